@@ -1,0 +1,104 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace app {
+namespace {
+
+bool ParseNumber(const std::string& text, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(text, &used);
+    return used == text.size();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ParseInteger(const std::string& text, long long& out) {
+  try {
+    size_t used = 0;
+    out = std::stoll(text, &used);
+    return used == text.size();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: citygame [options]\n"
+         "  --headless          run without a window (the default when there is no display)\n"
+         "  --data-dir DIR      folder for preferences and screenshots (default: the per-user data folder)\n"
+         "  --content DIR       content folder (default: this build's content/)\n"
+         "  --seed N            seed of the random stream (default 1)\n"
+         "  --scene INDEX       build index of the first scene (default 0, the menu)\n"
+         "  --seconds S         end the run after S seconds of game time\n"
+         "  --frame-dt DT       frame time of headless runs in seconds (default 1/60)\n"
+         "  --autoplay          let the bot play the level\n"
+         "  --script FILE       run a scenario file (see docs/scenarios.md); exit code 1 if an expectation fails\n"
+         "  --screenshot FILE   write a PNG of what the main camera sees when the run ends\n"
+         "  --help              show this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) { r.error = a + " needs a value"; return false; }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
+    else if (a == "--content") { if (!value(o.contentDir)) return r; }
+    else if (a == "--script") { if (!value(o.script)) return r; }
+    else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
+    else if (a == "--seed") {
+      long long n = 0;
+      if (!value(v)) return r;
+      if (!ParseInteger(v, n) || n < 0) { r.error = "--seed needs a non-negative integer, got '" + v + "'"; return r; }
+      o.seed = static_cast<uint64_t>(n);
+    } else if (a == "--scene") {
+      long long n = 0;
+      if (!value(v)) return r;
+      if (!ParseInteger(v, n) || n < 0) { r.error = "--scene needs a build index (0 or more), got '" + v + "'"; return r; }
+      o.scene = static_cast<int>(n);
+    } else if (a == "--seconds") {
+      double s = 0;
+      if (!value(v)) return r;
+      if (!ParseNumber(v, s) || s < 0) { r.error = "--seconds needs a number of seconds (0 or more), got '" + v + "'"; return r; }
+      o.seconds = s;
+    } else if (a == "--frame-dt") {
+      double s = 0;
+      if (!value(v)) return r;
+      if (!ParseNumber(v, s) || s <= 0 || s > 1) { r.error = "--frame-dt needs seconds in (0, 1], got '" + v + "'"; return r; }
+      o.frameDt = static_cast<float>(s);
+    } else {
+      r.error = "unknown option '" + a + "'";
+      return r;
+    }
+  }
+  return r;
+}
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/citygame";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/citygame";
+  return "citygame-data";
+}
+
+bool DisplayAvailable() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (d && *d) || (w && *w);
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// Command-line options of the citygame executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;       // forced with --headless; also when there is no display
+  std::string dataDir;         // empty: the per-user data folder
+  std::string contentDir;      // empty: the content folder of this build
+  uint64_t seed = 1;
+  int scene = 0;
+  std::optional<double> seconds;  // game time after which the run ends
+  float frameDt = 1.0f / 60.0f;   // headless frame time
+  bool autoplay = false;
+  std::string script;
+  std::string screenshot;      // file to write what the main camera sees at the end of the run
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // non-empty: the message to print before exiting with code 2
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+// $XDG_DATA_HOME/citygame, else ~/.local/share/citygame, else ./citygame-data.
+std::string DefaultDataDir();
+bool DisplayAvailable();
+
+}  // namespace app

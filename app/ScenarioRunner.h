@@ -1,0 +1,57 @@
+#pragma once
+// Runs scenario files: one command a line that loads scenes, steps frames, presses keys,
+// clicks UI elements, sets preferences and checks what the game shows. The language is
+// described in docs/scenarios.md. Exit codes: 0 all expectations held, 1 one failed (or a
+// command could not be carried out), 2 the script is malformed.
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+struct ScenarioLine {
+  int number = 0;
+  std::vector<std::string> words;
+};
+
+class ScenarioRunner {
+ public:
+  // `frameDt`: the frame time used by step without DT and by seconds.
+  ScenarioRunner(eng::Engine& engine, float frameDt, std::ostream& out);
+
+  int RunFile(const std::string& file);
+  int RunText(const std::string& text, const std::string& name);
+
+  // Value of a WHAT expression ("scene", "prefs KEY", "Canvas/Text.Text.text", ...).
+  // nullopt with `error` set when it cannot be read.
+  std::optional<nlohmann::json> Read(const std::vector<std::string>& what, std::string& error) const;
+
+  int expectationsPassed() const { return passed_; }
+  int expectationsFailed() const { return failed_; }
+
+ private:
+  bool Parse(const std::string& text, std::vector<ScenarioLine>& lines, std::string& error) const;
+  // False when the command could not be carried out (counted as a failure).
+  bool Execute(const ScenarioLine& line);
+  void Step(int frames, float dt);
+  bool Expect(const ScenarioLine& line);
+  bool Click(const std::string& path);
+  void Report(const ScenarioLine& line, const std::string& message) const;
+
+  eng::Engine& engine_;
+  float frameDt_;
+  std::ostream& out_;
+  std::string name_;
+  std::vector<int> releaseAfterFrame_;  // keys pressed with `press`, released after one frame
+  int passed_ = 0, failed_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,208 @@
+#pragma once
+// How each kind of field value is read from scene data, written back out (for the scenario
+// runner and for debugging) and copied when a template or an object is copied.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+
+// A scene or template file that cannot be loaded; the message names file, object and field.
+class SceneDataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LoadContext {
+  std::string file;
+  std::string objectName;
+  std::vector<std::string> fieldPath;
+  std::map<int64_t, GameObject*> ids;        // object ids of this file
+  std::vector<std::function<void()>> fixups;  // reference resolutions, run once all objects exist
+
+  std::string Where() const;  // "file: object 'Hero', field 'waves[2].enemyCount'"
+  [[noreturn]] void Fail(const std::string& what) const;
+  GameObject* ResolveId(int64_t id, const std::string& where) const;
+
+  struct FieldScope {
+    FieldScope(LoadContext& c, std::string name) : ctx(c) { ctx.fieldPath.push_back(std::move(name)); }
+    ~FieldScope() { ctx.fieldPath.pop_back(); }
+    LoadContext& ctx;
+  };
+};
+
+// Maps the objects and components of a copied tree to their copies, so references inside the
+// tree point into the copy and references outside it stay as they are.
+struct CopyContext {
+  std::map<const Object*, Object*> remap;
+  Object* Map(Object* o) const {
+    auto it = remap.find(o);
+    return it == remap.end() ? o : it->second;
+  }
+};
+
+// Records (nested plain structs) registered with ENG_REGISTER_RECORD.
+void RecordLoad(void* self, std::type_index type, const nlohmann::json& j, LoadContext& ctx);
+nlohmann::json RecordSave(const void* self, std::type_index type);
+void RecordCopy(void* dst, const void* src, std::type_index type, CopyContext& ctx);
+
+template <class T, class Enable = void>
+struct FieldCodec {
+  static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) { RecordLoad(&v, typeid(T), j, ctx); }
+  static nlohmann::json Save(const T& v) { return RecordSave(&v, typeid(T)); }
+  static void Copy(T& d, const T& s, CopyContext& ctx) { RecordCopy(&d, &s, typeid(T), ctx); }
+};
+
+// Plain values copy by assignment.
+template <class T>
+struct PlainCopy {
+  static void Copy(T& d, const T& s, CopyContext&) { d = s; }
+};
+
+template <>
+struct FieldCodec<bool> : PlainCopy<bool> {
+  static void Load(bool& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_boolean()) ctx.Fail("expected true or false, got " + j.dump());
+    v = j.get<bool>();
+  }
+  static nlohmann::json Save(bool v) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : PlainCopy<T> {
+  static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + j.dump());
+    v = j.get<T>();
+  }
+  static nlohmann::json Save(T v) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCopy<T> {
+  static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.Fail("expected an integer (enumeration value), got " + j.dump());
+    v = static_cast<T>(j.get<int>());
+  }
+  static nlohmann::json Save(T v) { return static_cast<int>(v); }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<T> {
+  static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.Fail("expected a number, got " + j.dump());
+    v = j.get<T>();
+  }
+  static nlohmann::json Save(T v) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> : PlainCopy<std::string> {
+  static void Load(std::string& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_string()) ctx.Fail("expected a string, got " + j.dump());
+    v = j.get<std::string>();
+  }
+  static nlohmann::json Save(const std::string& v) { return v; }
+};
+
+// Reads an array of `n` numbers (or `alt` numbers when alt > 0) into `out`; returns the count.
+size_t LoadNumbers(const nlohmann::json& j, float* out, size_t n, size_t alt, LoadContext& ctx, const char* what);
+
+template <>
+struct FieldCodec<Vec2> : PlainCopy<Vec2> {
+  static void Load(Vec2& v, const nlohmann::json& j, LoadContext& ctx) { LoadNumbers(j, &v.x, 2, 0, ctx, "[x, y]"); }
+  static nlohmann::json Save(const Vec2& v) { return {v.x, v.y}; }
+};
+
+template <>
+struct FieldCodec<Vec3> : PlainCopy<Vec3> {
+  static void Load(Vec3& v, const nlohmann::json& j, LoadContext& ctx) { LoadNumbers(j, &v.x, 3, 0, ctx, "[x, y, z]"); }
+  static nlohmann::json Save(const Vec3& v) { return {v.x, v.y, v.z}; }
+};
+
+// A rotation is [x, y, z, w] or {"euler": [x, y, z]} in degrees.
+template <>
+struct FieldCodec<Quat> : PlainCopy<Quat> {
+  static void Load(Quat& v, const nlohmann::json& j, LoadContext& ctx);
+  static nlohmann::json Save(const Quat& v) { return {v.x, v.y, v.z, v.w}; }
+};
+
+// A colour is [r, g, b], [r, g, b, a] (each 0..1) or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Color> : PlainCopy<Color> {
+  static void Load(Color& v, const nlohmann::json& j, LoadContext& ctx);
+  static nlohmann::json Save(const Color& v) { return {v.r, v.g, v.b, v.a}; }
+};
+
+// References by object id within the file: {"ref": 12}; null for none.
+void LoadObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void(GameObject*)> assign);
+nlohmann::json SaveObjectRef(const GameObject* o);
+std::string ComponentClassNameOf(const std::type_info& t);
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static void Load(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx) {
+    std::string where = ctx.Where();
+    LoadObjectRef(j, ctx, [&v, where](GameObject* o) {
+      if (!o) { v.Reset(); return; }
+      if constexpr (std::is_same_v<T, GameObject>) {
+        v = Ref<T>(o);
+      } else {
+        T* c = o->template GetComponent<T>();
+        if (!c) throw SceneDataError(where + ": the referenced object '" + o->name + "' has no " +
+                                     ComponentClassNameOf(typeid(T)) + " component");
+        v = Ref<T>(c);
+      }
+    });
+  }
+  static nlohmann::json Save(const Ref<T>& v) {
+    if constexpr (std::is_same_v<T, GameObject>) return SaveObjectRef(v.Get());
+    else return v ? SaveObjectRef(&v.Get()->gameObject()) : nlohmann::json();
+  }
+  static void Copy(Ref<T>& d, const Ref<T>& s, CopyContext& ctx) {
+    T* p = s.Get();
+    d = p ? Ref<T>(static_cast<T*>(ctx.Map(p))) : Ref<T>();
+  }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+  static void Load(std::vector<E>& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected an array, got " + j.dump());
+    v.clear();
+    v.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      std::string name = ctx.fieldPath.empty() ? "" : ctx.fieldPath.back();
+      ctx.fieldPath.back() = name + "[" + std::to_string(i) + "]";
+      try {
+        FieldCodec<E>::Load(v[i], j[i], ctx);
+      } catch (...) {
+        ctx.fieldPath.back() = name;
+        throw;
+      }
+      ctx.fieldPath.back() = name;
+    }
+  }
+  static nlohmann::json Save(const std::vector<E>& v) {
+    nlohmann::json a = nlohmann::json::array();
+    for (const E& e : v) a.push_back(FieldCodec<E>::Save(e));
+    return a;
+  }
+  static void Copy(std::vector<E>& d, const std::vector<E>& s, CopyContext& ctx) {
+    d.clear();
+    d.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) FieldCodec<E>::Copy(d[i], s[i], ctx);
+  }
+};
+
+}  // namespace eng

@@ -1,0 +1,122 @@
+#pragma once
+// A named object in a scene: tag, layer, activation, static mark, a Transform and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace eng {
+
+class Scene;
+
+class GameObject : public Object {
+ public:
+  explicit GameObject(std::string name = "GameObject");
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  bool isStatic = false;  // static mark: never moves, may be drawn in merged batches
+
+  int layer() const { return layer_; }
+  void SetLayer(int layer);  // 0..31; other values are clamped
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  // Components ------------------------------------------------------------
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (!c->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (!c->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Self first, then children depth-first; inactive children only with `includeInactive`.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* c : transform_.children())
+      if (T* t = c->gameObject().template GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  // Self first, then each parent up to the root.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+      if (T* c = t->gameObject().template GetComponent<T>()) return c;
+    return nullptr;
+  }
+  // By registered class name (a subclass matches its base's name too).
+  Component* GetComponent(std::string_view className) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Path of names from the scene root, e.g. "Canvas/MainMenu/PlayButton".
+  std::string Path() const;
+
+ private:
+  friend class Transform;
+  friend class Scene;
+  friend class Component;
+  friend class ObjectFactory;
+
+  Component* Attach(std::unique_ptr<Component> c);
+  void OnParentChanged(bool wasActiveInHierarchy);
+  void RefreshActive(bool wasActiveInHierarchy);
+  void ApplyActivationChange(bool nowActive);
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (Transform* c : transform_.children())
+      c->gameObject().template CollectInChildren<T>(out, includeInactive);
+  }
+
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Scene* scene_ = nullptr;
+  size_t sceneSlot_ = 0;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool live_ = false;  // lifecycle callbacks run (set when its scene starts running it)
+  bool destroying_ = false;
+};
+
+}  // namespace eng

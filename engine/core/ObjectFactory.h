@@ -1,0 +1,33 @@
+#pragma once
+// Builds object trees from scene data and copies existing trees (templates and live objects).
+// Trees come back detached (root first, then its descendants depth-first) for a Scene to adopt.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/FieldCodec.h"
+
+namespace eng {
+
+using ObjectTree = std::vector<std::unique_ptr<GameObject>>;
+
+class ObjectFactory {
+ public:
+  // Reads a file holding {"objects": [...]} (a scene) or one object (a template).
+  static nlohmann::json ReadJsonFile(const std::string& file);
+
+  // Every root object of a scene file, with references resolved.
+  static std::vector<ObjectTree> LoadSceneObjects(const nlohmann::json& scene, const std::string& file);
+  // One object tree (a template file), with references resolved.
+  static ObjectTree LoadTree(const nlohmann::json& object, const std::string& file);
+  // Copies `source` and everything below it; references inside the tree point into the copy.
+  static ObjectTree Clone(const GameObject& source);
+
+ private:
+  static void BuildObject(const nlohmann::json& j, Transform* parent, ObjectTree& out, LoadContext& ctx);
+  static void LoadComponents(GameObject& g, const nlohmann::json& list, LoadContext& ctx);
+  static void ApplyFields(Component& c, const nlohmann::json& fields, LoadContext& ctx, bool componentEntry);
+  static void RunFixups(LoadContext& ctx);
+};
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+#pragma once
+// Persistent integer preferences by key, kept in one JSON file in the data folder.
+// Every write replaces the file atomically (temporary file, flush, rename), so a crash leaves
+// the old or the new values. A file that cannot be read is logged, moved aside and treated as
+// empty; the game keeps running.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Prefs {
+ public:
+  // Points the store at `file` and loads it. Without a file the store lives in memory only.
+  static void Open(const std::string& file);
+  static void CloseInMemory();
+  static const std::string& FilePath();
+
+  static bool HasKey(std::string_view key);
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static void SetInt(std::string_view key, int value);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  static const std::map<std::string, int, std::less<>>& All();
+
+ private:
+  static void Save();
+};
+
+}  // namespace eng

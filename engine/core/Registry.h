@@ -1,0 +1,156 @@
+#pragma once
+// Registry of component classes and plain records by name: how to create them, their fields
+// (filled from scene data, read by the scenario runner, copied when a template is copied) and
+// their public handlers (bound to UI buttons and sliders by scene data).
+//
+//   ENG_REGISTER_COMPONENT(GameController, "GameController") {
+//     c.Field("enemyCount", &GameController::enemyCount);
+//     c.Handler("PlayButtonEvent", &GameController::PlayButtonEvent);
+//   }
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace eng {
+
+class Component;
+class GameObject;
+class Object;
+struct LoadContext;
+struct CopyContext;
+
+using Json = nlohmann::json;
+
+struct FieldInfo {
+  std::string name;
+  std::function<void(void* self, const Json& value, LoadContext& ctx)> load;  // throws SceneDataError
+  std::function<Json(const void* self)> save;
+  std::function<void(void* dst, const void* src, CopyContext& ctx)> copy;
+};
+
+struct HandlerInfo {
+  bool takesInt = false;
+  std::function<void(Component&, int)> invoke;
+};
+
+struct ClassInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::optional<std::type_index> base;
+  std::function<std::unique_ptr<Component>()> create;  // empty for records and abstract classes
+  std::vector<FieldInfo> fields;                          // own fields only
+  std::map<std::string, HandlerInfo, std::less<>> handlers;  // own handlers only
+  bool isComponent = false;
+  mutable std::vector<const FieldInfo*> allFieldsCache;  // filled on first AllFields()
+  mutable bool allFieldsCached = false;
+
+  // Own fields and handlers first, then the base chain's.
+  const FieldInfo* FindField(std::string_view name) const;
+  const HandlerInfo* FindHandler(std::string_view name) const;
+  const std::vector<const FieldInfo*>& AllFields() const;
+  const ClassInfo* Base() const;
+  bool IsOrDerivesFrom(std::string_view className) const;
+};
+
+class ClassRegistry {
+ public:
+  static ClassRegistry& Instance();
+
+  ClassInfo& Add(ClassInfo info);
+  const ClassInfo* Find(std::string_view name) const;
+  const ClassInfo* Find(std::type_index type) const;
+  std::vector<std::string> Names() const;
+
+ private:
+  std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> byName_;
+  std::map<std::type_index, ClassInfo*> byType_;
+};
+
+}  // namespace eng
+
+#include "engine/core/FieldCodec.h"
+
+namespace eng {
+
+template <class T>
+class ClassBuilder {
+ public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  template <class F>
+  ClassBuilder& Field(const char* name, F T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.load = [member](void* self, const Json& v, LoadContext& ctx) {
+      FieldCodec<F>::Load(static_cast<T*>(self)->*member, v, ctx);
+    };
+    f.save = [member](const void* self) { return FieldCodec<F>::Save(static_cast<const T*>(self)->*member); };
+    f.copy = [member](void* dst, const void* src, CopyContext& ctx) {
+      FieldCodec<F>::Copy(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, ctx);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  ClassBuilder& Handler(const char* name, void (T::*method)()) {
+    info_.handlers[name] = {false, [method](Component& c, int) { (static_cast<T&>(c).*method)(); }};
+    return *this;
+  }
+  ClassBuilder& Handler(const char* name, void (T::*method)(int)) {
+    info_.handlers[name] = {true, [method](Component& c, int a) { (static_cast<T&>(c).*method)(a); }};
+    return *this;
+  }
+  template <class B>
+  ClassBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    info_.base = std::type_index(typeid(B));
+    return *this;
+  }
+
+ private:
+  ClassInfo& info_;
+};
+
+template <class T>
+bool RegisterComponentClass(const char* name, void (*reflect)(ClassBuilder<T>&)) {
+  ClassInfo info;
+  info.name = name;
+  info.type = typeid(T);
+  info.isComponent = true;
+  if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
+  ClassInfo& stored = ClassRegistry::Instance().Add(std::move(info));
+  ClassBuilder<T> b(stored);
+  reflect(b);
+  return true;
+}
+
+template <class T>
+bool RegisterRecordClass(const char* name, void (*reflect)(ClassBuilder<T>&)) {
+  ClassInfo info;
+  info.name = name;
+  info.type = typeid(T);
+  ClassInfo& stored = ClassRegistry::Instance().Add(std::move(info));
+  ClassBuilder<T> b(stored);
+  reflect(b);
+  return true;
+}
+
+}  // namespace eng
+
+#define ENG_REGISTRY_CAT2(a, b) a##b
+#define ENG_REGISTRY_CAT(a, b) ENG_REGISTRY_CAT2(a, b)
+#define ENG_REGISTER_IMPL(Kind, Type, Name, Id)                                                  \
+  static void ENG_REGISTRY_CAT(engReflect_, Id)(::eng::ClassBuilder<Type> & c);                  \
+  [[maybe_unused]] static const bool ENG_REGISTRY_CAT(engRegistered_, Id) =                      \
+      ::eng::Kind<Type>(Name, &ENG_REGISTRY_CAT(engReflect_, Id));                               \
+  static void ENG_REGISTRY_CAT(engReflect_, Id)([[maybe_unused]] ::eng::ClassBuilder<Type> & c)
+
+// Registers a component class; the block that follows declares its fields and handlers on `c`.
+#define ENG_REGISTER_COMPONENT(Type, Name) ENG_REGISTER_IMPL(RegisterComponentClass, Type, Name, __COUNTER__)
+// Registers a plain record (a struct nested in components' fields).
+#define ENG_REGISTER_RECORD(Type, Name) ENG_REGISTER_IMPL(RegisterRecordClass, Type, Name, __COUNTER__)

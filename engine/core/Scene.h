@@ -1,0 +1,141 @@
+#pragma once
+// A loaded scene: owns its objects, drives their lifecycle callbacks, runs their timed
+// sequences and holds the scene systems (physics world, navigation, drawing, ...).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/core/Sequence.h"
+
+namespace eng {
+
+class TweenRunner;
+
+class Scene {
+ public:
+  Scene(std::string name, int buildIndex);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  int buildIndex() const { return buildIndex_; }
+  const std::string& file() const { return file_; }
+  void SetFile(std::string f) { file_ = std::move(f); }
+
+  // A new empty object, live at once.
+  GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+  // Takes ownership of a detached tree (root first) and, with `activate`, runs its creation
+  // callbacks now; otherwise ActivateLoaded() runs them later for the whole scene.
+  GameObject* Adopt(std::vector<std::unique_ptr<GameObject>> tree, bool activate);
+  // Runs creation callbacks for every adopted object, in load order (scene start).
+  void ActivateLoaded();
+
+  // Queries -------------------------------------------------------------------
+  std::vector<GameObject*> RootObjects() const;
+  // By path of names from the root ("Canvas/MainMenu/PlayButton"), inactive objects included.
+  GameObject* FindByPath(std::string_view path) const;
+  // By name (or path) among active objects, as the game looks objects up.
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (!c->IsDestroyed() && (includeInactive || c->isActiveAndEnabled()))
+        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : components_)
+      if (!c->IsDestroyed() && (includeInactive || c->isActiveAndEnabled()))
+        if (T* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  size_t objectCount() const { return objects_.size(); }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+  // Systems -------------------------------------------------------------------
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_)
+      if (T* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+  void AddSystem(std::unique_ptr<SceneSystem> system);
+  TweenRunner& tweens() { return *tweens_; }
+
+  // Destroying ------------------------------------------------------------------
+  void DestroyImmediate(GameObject& o);
+  void DestroyImmediate(Component& c);
+  void DestroyAtEndOfFrame(Object& o);
+  void DestroyAfter(Object& o, double seconds);  // scaled game time
+
+  // Frame phases (called by the engine, in the order of Engine::Frame) --------------
+  void RunPendingStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunSequences();
+  void RunOnGUI();
+  void EndOfFrame();  // due delayed destroys, end-of-frame destroys, freeing
+
+  // Sequences -----------------------------------------------------------------
+  void StartSequence(Component& owner, Sequence seq);
+  void StopSequences(const Component& owner);
+  size_t SequenceCount(const Component& owner) const;
+
+  // Runs `fn` as the callback `callback` of `c`, logging any error that escapes it.
+  template <class F>
+  static void Call(Component& c, const char* callback, F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      LogCallbackError(c, callback, e.what());
+    }
+  }
+  static void LogCallbackError(const Component& c, const char* callback, const char* what);
+
+  // Lifecycle plumbing used by GameObject and Component.
+  void OnComponentAttached(Component& c);
+  void ActivateComponent(Component& c);
+  void DeactivateComponent(Component& c);
+  void QueueStart(Component& c);
+
+ private:
+  struct RunningSequence {
+    Component* owner;
+    Sequence::Handle handle;
+  };
+  struct Doomed {
+    std::shared_ptr<Object*> token;
+    double at;
+  };
+  void RegisterTree(GameObject& root);
+  void DestroyTree(GameObject& o);
+  void ReleaseComponent(Component& c);
+  void DestroySequenceAt(size_t i);
+
+  std::string name_;
+  int buildIndex_;
+  std::string file_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // iteration list; destroyed entries removed at frame end
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> awaitingActivation_;
+  std::vector<std::unique_ptr<GameObject>> deadObjects_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
+  std::vector<Doomed> endOfFrame_;
+  std::vector<Doomed> delayed_;
+  std::vector<RunningSequence> sequences_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+  std::unique_ptr<TweenRunner> tweens_;
+  bool tearingDown_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,84 @@
+#include "engine/core/Template.h"
+
+#include <filesystem>
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/ObjectFactory.h"
+
+namespace eng {
+namespace {
+struct ContentState {
+  std::string root = "content";
+  std::map<std::string, std::shared_ptr<Template>, std::less<>> templates;
+};
+ContentState& S() {
+  static ContentState s;
+  return s;
+}
+}  // namespace
+
+Template::~Template() = default;
+
+GameObject& Template::Prototype() {
+  if (tree_.empty()) tree_ = ObjectFactory::LoadTree(ObjectFactory::ReadJsonFile(file_), file_);
+  return *tree_.front();
+}
+
+Template& TemplateRef::Get() const {
+  if (!resolved) {
+    if (name.empty()) throw MissingReferenceError("no template is set");
+    const_cast<TemplateRef*>(this)->resolved = Content::FindTemplate(name);
+    if (!resolved) throw MissingReferenceError("template '" + name + "' does not exist");
+  }
+  return *resolved;
+}
+
+TemplateRef TemplateRef::Named(const std::string& name) {
+  TemplateRef r;
+  r.name = name;
+  r.resolved = Content::FindTemplate(name);
+  if (!r.resolved) throw SceneDataError("template '" + name + "' does not exist (looked for " +
+                                        Content::PathOf("templates/" + name + ".json") + ")");
+  return r;
+}
+
+void Content::SetRoot(const std::string& dir) {
+  S().root = dir;
+  S().templates.clear();
+}
+
+const std::string& Content::Root() { return S().root; }
+
+std::string Content::PathOf(const std::string& relative) {
+  std::filesystem::path p(relative);
+  bool escapes = p.is_absolute();
+  for (const auto& part : p) escapes = escapes || part == "..";
+  if (escapes || relative.empty())
+    throw SceneDataError("content name '" + relative + "' must be a relative path inside the content folder");
+  return (std::filesystem::path(S().root) / p).string();
+}
+
+std::shared_ptr<Template> Content::FindTemplate(const std::string& name) {
+  auto it = S().templates.find(name);
+  if (it != S().templates.end()) return it->second;
+  std::string file = PathOf("templates/" + name + ".json");
+  if (!std::filesystem::exists(file)) return nullptr;
+  auto t = std::make_shared<Template>(name, file);
+  S().templates.emplace(name, t);
+  return t;
+}
+
+void Content::ClearCache() { S().templates.clear(); }
+
+void FieldCodec<TemplateRef>::Load(TemplateRef& v, const nlohmann::json& j, LoadContext& ctx) {
+  if (j.is_null()) { v = TemplateRef{}; return; }
+  if (!j.is_string()) ctx.Fail("expected a template name, got " + j.dump());
+  try {
+    v = TemplateRef::Named(j.get<std::string>());
+  } catch (const SceneDataError& e) {
+    ctx.Fail(e.what());
+  }
+}
+
+}  // namespace eng

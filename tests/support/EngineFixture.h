@@ -1,0 +1,48 @@
+#pragma once
+// A running engine over the test content folder, with a fresh data folder per test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace testsupport {
+
+inline std::string FixtureContent() { return std::string(CITYGAME_TEST_FIXTURES) + "/content"; }
+
+inline std::string MakeTempDir(const std::string& tag) {
+  std::string pattern = (std::filesystem::temp_directory_path() / ("citygame-" + tag + "-XXXXXX")).string();
+  char* made = mkdtemp(pattern.data());
+  return made ? std::string(made) : pattern;
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Log::Clear();
+    eng::Log::SetEcho(false);
+    dataDir = MakeTempDir("test");
+    eng::EngineConfig config;
+    config.contentDir = FixtureContent();
+    config.dataDir = dataDir;
+    engine = std::make_unique<eng::Engine>(config);
+  }
+  void TearDown() override {
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    eng::Log::SetEcho(true);
+  }
+  eng::Scene& NewScene() { return engine->NewEmptyScene("test"); }
+  void Step(int frames = 1, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < frames; ++i) engine->Frame(dt);
+  }
+
+  std::string dataDir;
+  std::unique_ptr<eng::Engine> engine;
+};
+
+}  // namespace testsupport
