@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
   bool headless = o.headless || !app::DisplayAvailable() || !o.script.empty();
 
   eng::EngineConfig config;
-  config.contentDir = o.contentDir.empty() ? CITYGAME_CONTENT_DIR : o.contentDir;
+  if (o.contentDir.empty()) config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
+  else config.contentDirs = {o.contentDir};
   config.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
   config.seed = o.seed;
   config.renderMode = headless ? (o.screenshot.empty() ? eng::RenderMode::None : eng::RenderMode::Offscreen)

@@ -35,7 +35,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   Time::State() = TimeState{};
   Input::Reset();
   Random::InitState(config_.seed);
-  if (!config_.contentDir.empty()) Content::SetRoot(config_.contentDir);
+  if (!config_.contentDirs.empty()) Content::SetRoots(config_.contentDirs);
   Content::ClearCache();
   if (!config_.dataDir.empty()) Prefs::Open(config_.dataDir + "/prefs.json");
   else Prefs::CloseInMemory();

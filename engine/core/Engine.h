@@ -19,7 +19,7 @@ enum class RenderMode {
 };
 
 struct EngineConfig {
-  std::string contentDir;      // folder holding build.json, scenes/ and templates/
+  std::vector<std::string> contentDirs;  // folders holding build.json, scenes/, templates/; searched in order
   std::string dataDir;         // writable folder: preferences, screenshots
   uint64_t seed = 1;
   RenderMode renderMode = RenderMode::None;

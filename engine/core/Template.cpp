@@ -9,7 +9,7 @@
 namespace eng {
 namespace {
 struct ContentState {
-  std::string root = "content";
+  std::vector<std::string> roots{"content"};
   std::map<std::string, std::shared_ptr<Template>, std::less<>> templates;
 };
 ContentState& S() {
@@ -43,12 +43,13 @@ TemplateRef TemplateRef::Named(const std::string& name) {
   return r;
 }
 
-void Content::SetRoot(const std::string& dir) {
-  S().root = dir;
+void Content::SetRoots(std::vector<std::string> dirs) {
+  if (dirs.empty()) dirs.push_back("content");
+  S().roots = std::move(dirs);
   S().templates.clear();
 }
 
-const std::string& Content::Root() { return S().root; }
+const std::vector<std::string>& Content::Roots() { return S().roots; }
 
 std::string Content::PathOf(const std::string& relative) {
   std::filesystem::path p(relative);
@@ -56,7 +57,11 @@ std::string Content::PathOf(const std::string& relative) {
   for (const auto& part : p) escapes = escapes || part == "..";
   if (escapes || relative.empty())
     throw SceneDataError("content name '" + relative + "' must be a relative path inside the content folder");
-  return (std::filesystem::path(S().root) / p).string();
+  for (const std::string& root : S().roots) {
+    std::filesystem::path candidate = std::filesystem::path(root) / p;
+    if (std::filesystem::exists(candidate)) return candidate.string();
+  }
+  return (std::filesystem::path(S().roots.back()) / p).string();
 }
 
 std::shared_ptr<Template> Content::FindTemplate(const std::string& name) {

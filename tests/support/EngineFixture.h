@@ -26,7 +26,7 @@ class EngineTest : public ::testing::Test {
     eng::Log::SetEcho(false);
     dataDir = MakeTempDir("test");
     eng::EngineConfig config;
-    config.contentDir = FixtureContent();
+    config.contentDirs = {FixtureContent()};
     config.dataDir = dataDir;
     engine = std::make_unique<eng::Engine>(config);
   }

@@ -1,0 +1,38 @@
+// Command-line options: accepted forms and the messages for bad ones.
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+namespace {
+
+TEST(OptionsTest, ParsesEveryOption) {
+  auto r = app::ParseOptions({"--headless", "--data-dir", "/tmp/d", "--seed", "42", "--scene", "2", "--seconds",
+                              "12.5", "--frame-dt", "0.02", "--autoplay", "--script", "a.scenario", "--screenshot", "s.png"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.dataDir, "/tmp/d");
+  EXPECT_EQ(r.options.seed, 42u);
+  EXPECT_EQ(r.options.scene, 2);
+  EXPECT_DOUBLE_EQ(*r.options.seconds, 12.5);
+  EXPECT_FLOAT_EQ(r.options.frameDt, 0.02f);
+  EXPECT_TRUE(r.options.autoplay);
+  EXPECT_EQ(r.options.script, "a.scenario");
+  EXPECT_EQ(r.options.screenshot, "s.png");
+}
+
+TEST(OptionsTest, BadOptionsGiveAClearMessage) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--fly"}, "unknown option '--fly'"},
+      {{"--seed"}, "--seed needs a value"},
+      {{"--seed", "-3"}, "--seed needs a non-negative integer"},
+      {{"--scene", "two"}, "--scene needs a build index"},
+      {{"--seconds", "1s"}, "--seconds needs a number"},
+      {{"--frame-dt", "0"}, "--frame-dt needs seconds in (0, 1]"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto r = app::ParseOptions(args);
+    EXPECT_NE(r.error.find(message), std::string::npos) << r.error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The scenario language: passing and failing expectations, malformed scripts, commands.
+#include <sstream>
+
+#include "app/ScenarioRunner.h"
+#include "engine/core/Input.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Registry.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+class Clicker : public eng::Component {
+ public:
+  int count = 0;
+  std::vector<int> history;
+  void Bump() { ++count; }
+  void Add(int n) { count += n; history.push_back(n); }
+  void Update() override {
+    if (eng::Input::GetKeyDown(eng::Key::R)) ++count;
+  }
+};
+ENG_REGISTER_COMPONENT(Clicker, "ScenarioClicker") {
+  c.Field("count", &Clicker::count);
+  c.Field("history", &Clicker::history);
+  c.Handler("Bump", &Clicker::Bump);
+  c.Handler("Add", &Clicker::Add);
+}
+
+class ScenarioRunnerTest : public testsupport::EngineTest {
+ protected:
+  int Run(const std::string& script) {
+    out.str("");
+    engine->LoadBuildList();
+    app::ScenarioRunner runner(*engine, 1.0f / 60, out);
+    return runner.RunText(script, "test.scenario");
+  }
+  std::ostringstream out;
+};
+
+TEST_F(ScenarioRunnerTest, PassingScriptExitsZero) {
+  int rc = Run(R"(# a level with one counter
+load 1
+expect scene == 1
+prefs set sound 0
+expect prefs sound == 0
+prefs delete sound
+expect prefs sound == null
+expect Hero.GameObject.tag == Player
+expect Controller.TestController.waves[1].enemyCount == 5
+expect Controller.TestController.title == "Level 1"
+expect Controller.TestController.spot[2] ~= 3.00001
+expect count Player == 1
+expect active Hidden == false
+expect exists Hero/Hand == true
+expect exists Hero/Foot == false
+expect log contains "loaded scene 'Data'"
+expect log lacks "no such text anywhere"
+load 2
+call Counter ScenarioClicker Add 4
+press R
+step 1
+expect Counter.ScenarioClicker.count == 5
+expect Counter.ScenarioClicker.history[0] == 4
+step 1
+expect Counter.ScenarioClicker.count == 5
+seconds 0.5
+expect time >= 0.5
+)");
+  EXPECT_EQ(rc, 0) << out.str();
+  EXPECT_NE(out.str().find("17 expectations held, 0 did not"), std::string::npos) << out.str();
+}
+
+TEST_F(ScenarioRunnerTest, FailedExpectationNamesTheLineAndBothValues) {
+  int rc = Run("load 1\nexpect Controller.TestController.waves[0].enemyCount == 3\nexpect scene == 1\n");
+  EXPECT_EQ(rc, 1);
+  EXPECT_NE(out.str().find("test.scenario:2: expect Controller.TestController.waves[0].enemyCount == 3 failed: "
+                           "expected == 3, actual 2"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("1 expectations held, 1 did not"), std::string::npos) << out.str();
+}
+
+TEST_F(ScenarioRunnerTest, MalformedScriptsExitTwoNamingTheLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"step 1\nfly away\n", "test.scenario:2: unknown command 'fly'"},
+      {"key Hyperdrive down\n", "test.scenario:1: unknown key 'Hyperdrive'"},
+      {"expect scene === 1\n", "test.scenario:1: unknown comparison '==='"},
+      {"expect log has \"x\"\n", "test.scenario:1: unknown comparison 'has'"},
+      {"step\n", "test.scenario:1: 'step' takes 1 to 2 arguments"},
+      {"print \"unclosed\n", "test.scenario:1: a quoted text is not closed"},
+      {"prefs set sound loud\n", "test.scenario:1: prefs takes"},
+  };
+  for (auto [script, message] : cases) {
+    EXPECT_EQ(Run(script), 2) << script;
+    EXPECT_NE(out.str().find(message), std::string::npos) << out.str();
+  }
+}
+
+TEST_F(ScenarioRunnerTest, CommandsThatCannotBeCarriedOutFailTheRun) {
+  EXPECT_EQ(Run("load 9\n"), 1);
+  EXPECT_NE(out.str().find("no scene with build index 9"), std::string::npos) << out.str();
+  EXPECT_EQ(Run("load 1\ncall Controller TestController Select\n"), 1);
+  EXPECT_NE(out.str().find("needs an integer argument"), std::string::npos) << out.str();
+  EXPECT_EQ(Run("load 1\nclick Hero\n"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Scene and template data: fields of every kind, references, templates, handlers, and the
+// errors a designer gets for bad data.
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/HandlerBinding.h"
+#include "engine/core/ObjectFactory.h"
+#include "engine/core/Registry.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct Wave {
+  int enemyCount = 1;
+  float enemyHealth = 100;
+  eng::TemplateRef enemy;
+};
+ENG_REGISTER_RECORD(Wave, "TestWave") {
+  c.Field("enemyCount", &Wave::enemyCount);
+  c.Field("enemyHealth", &Wave::enemyHealth);
+  c.Field("enemy", &Wave::enemy);
+}
+
+class Base : public eng::Component {
+ public:
+  std::string title = "base";
+  int clicks = 0;
+  void Click() { ++clicks; }
+};
+ENG_REGISTER_COMPONENT(Base, "TestBaseMenu") {
+  c.Field("title", &Base::title);
+  c.Handler("Click", &Base::Click);
+}
+
+class Controller : public Base {
+ public:
+  bool flag = false;
+  eng::Vec3 spot;
+  eng::Quat turn;
+  eng::Color tint;
+  std::vector<Wave> waves;
+  eng::Ref<eng::GameObject> hero;
+  eng::Ref<Controller> self;
+  std::vector<eng::HandlerBinding> onClick;
+  int selected = -1;
+  void Select(int level) { selected = level; }
+};
+ENG_REGISTER_COMPONENT(Controller, "TestController") {
+  c.Base<Base>();
+  c.Field("flag", &Controller::flag);
+  c.Field("spot", &Controller::spot);
+  c.Field("turn", &Controller::turn);
+  c.Field("tint", &Controller::tint);
+  c.Field("waves", &Controller::waves);
+  c.Field("hero", &Controller::hero);
+  c.Field("self", &Controller::self);
+  c.Field("onClick", &Controller::onClick);
+  c.Handler("Select", &Controller::Select);
+}
+
+class Link : public eng::Component {
+ public:
+  eng::Ref<eng::GameObject> partner;
+};
+ENG_REGISTER_COMPONENT(Link, "TestLink") { c.Field("partner", &Link::partner); }
+
+class SceneDataTest : public testsupport::EngineTest {
+ protected:
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string f = dataDir + "/" + name;
+    std::ofstream(f) << text;
+    return f;
+  }
+};
+
+TEST_F(SceneDataTest, LoadsFieldsReferencesRecordsAndBindings) {
+  engine->LoadSceneFileNow(testsupport::FixtureContent() + "/scenes/data.json");
+  eng::Scene& s = *engine->activeScene();
+  eng::GameObject* ctrlObj = s.FindByPath("Controller");
+  ASSERT_NE(ctrlObj, nullptr);
+  auto* c = ctrlObj->GetComponent<Controller>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->title, "Level 1");  // a base-class field
+  EXPECT_TRUE(c->flag);
+  EXPECT_EQ(c->spot, eng::Vec3(1, 2, 3));
+  EXPECT_NEAR(c->turn.EulerAngles().y, 90.0f, 0.01f);
+  EXPECT_NEAR(c->tint.g, 128.0f / 255.0f, 1e-6);
+  ASSERT_EQ(c->waves.size(), 2u);
+  EXPECT_EQ(c->waves[1].enemyCount, 5);
+  EXPECT_EQ(c->waves[0].enemyHealth, 100.0f);  // a default kept
+  EXPECT_EQ(c->waves[1].enemy.name, "soldier");
+  EXPECT_EQ(c->hero.Get(), s.FindByPath("Hero"));
+  EXPECT_EQ(c->self.Get(), c);
+  EXPECT_EQ(s.FindByPath("Hero")->tag, "Player");
+  EXPECT_EQ(s.FindByPath("Hero/Hand")->layer(), 3);
+  EXPECT_FALSE(s.FindByPath("Hidden")->activeSelf());
+
+  ASSERT_EQ(c->onClick.size(), 2u);
+  c->onClick[0].Invoke();
+  c->onClick[1].Invoke();
+  EXPECT_EQ(c->clicks, 1);
+  EXPECT_EQ(c->selected, 2);
+
+  // A template placed by the scene, with an override on its root component.
+  eng::GameObject* placed = s.FindByPath("Guard");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->GetComponent<Base>()->title, "guard override");
+  EXPECT_EQ(placed->transform().position(), eng::Vec3(10, 0, 5));
+}
+
+TEST_F(SceneDataTest, CopiedTemplateReferencesPointIntoTheCopy) {
+  NewScene();
+  eng::TemplateRef t = eng::TemplateRef::Named("soldier");
+  eng::GameObject* a = eng::Instantiate(t, eng::Vec3(1, 0, 0), eng::Quat::Identity());
+  eng::GameObject* b = eng::Instantiate(t);
+  ASSERT_NE(a, b);
+  for (eng::GameObject* g : {a, b}) {
+    eng::Transform* gun = g->transform().Find("Gun");
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(g->GetComponent<Link>()->partner.Get(), &gun->gameObject());
+    EXPECT_EQ(gun->gameObject().GetComponent<Link>()->partner.Get(), g);
+  }
+  EXPECT_EQ(a->transform().position(), eng::Vec3(1, 0, 0));
+  EXPECT_EQ(b->transform().position(), eng::Vec3(0, 0.5f, 0));  // the template's own pose
+
+  // A live object copies too, with its current field values.
+  b->GetComponent<Base>()->title = "changed";
+  eng::GameObject* c = eng::Instantiate(*b);
+  EXPECT_EQ(c->GetComponent<Base>()->title, "changed");
+}
+
+struct BadCase {
+  const char* what;
+  const char* json;
+  const char* message;
+};
+
+TEST_F(SceneDataTest, BadDataNamesFileObjectAndField) {
+  const BadCase cases[] = {
+      {"unknown class", R"({"objects": [{"name": "Hero", "components": [{"type": "NoSuchThing"}]}]})",
+       "object 'Hero', field 'components[0]': unknown component class 'NoSuchThing'"},
+      {"unknown field", R"({"objects": [{"name": "Boss", "components": [{"type": "TestController", "flagg": true}]}]})",
+       "object 'Boss', field 'TestController.flagg': class TestController has no field 'flagg'"},
+      {"wrong type", R"({"objects": [{"name": "Boss", "components": [{"type": "TestController", "flag": 1}]}]})",
+       "object 'Boss', field 'TestController.flag': expected true or false, got 1"},
+      {"nested record field", R"({"objects": [{"name": "GC", "components": [{"type": "TestController", "waves": [{}, {"enemyCount": "many"}]}]}]})",
+       "object 'GC', field 'TestController.waves[1].enemyCount': expected an integer"},
+      {"dangling id", R"({"objects": [{"name": "GC", "components": [{"type": "TestController", "hero": {"ref": 42}}]}]})",
+       "field 'TestController.hero': no object with id 42"},
+      {"missing template", R"({"objects": [{"name": "GC", "components": [{"type": "TestController", "waves": [{"enemy": "ghost"}]}]}]})",
+       "template 'ghost' does not exist"},
+      {"template outside content", R"({"objects": [{"name": "GC", "components": [{"type": "TestController", "waves": [{"enemy": "../../etc/passwd"}]}]}]})",
+       "must be a relative path inside the content folder"},
+      {"handler", R"({"objects": [{"id": 1, "name": "B", "components": [{"type": "TestController", "onClick": [{"target": {"ref": 1}, "component": "TestController", "handler": "Nope"}]}]}]})",
+       "TestController has no handler 'Nope'"},
+      {"handler argument", R"({"objects": [{"id": 1, "name": "B", "components": [{"type": "TestController", "onClick": [{"target": {"ref": 1}, "component": "TestController", "handler": "Select"}]}]}]})",
+       "TestController.Select takes an integer \"arg\""},
+      {"layer range", R"({"objects": [{"name": "L", "layer": 32}]})", "object 'L', field 'layer': layer must be 0..31"},
+      {"object key", R"({"objects": [{"name": "K", "postion": [0, 0, 0]}]})", "object 'K': unknown object key 'postion'"},
+      {"not json", R"({"objects": [)", "not valid JSON"},
+  };
+  for (const BadCase& c : cases) {
+    std::string file = Write("bad.json", c.json);
+    try {
+      engine->LoadSceneFileNow(file);
+      ADD_FAILURE() << c.what << ": loaded without an error";
+    } catch (const eng::SceneDataError& e) {
+      std::string m = e.what();
+      EXPECT_NE(m.find(file), std::string::npos) << c.what << ": " << m;
+      EXPECT_NE(m.find(c.message), std::string::npos) << c.what << ": " << m;
+    }
+  }
+}
+
+TEST_F(SceneDataTest, FailedLoadKeepsTheCurrentScene) {
+  eng::Scene& s = NewScene();
+  s.CreateGameObject("still here");
+  EXPECT_THROW(engine->LoadSceneFileNow(Write("bad.json", "{\"objects\": 3}")), eng::SceneDataError);
+  ASSERT_NE(engine->activeScene(), nullptr);
+  EXPECT_NE(engine->activeScene()->FindByPath("still here"), nullptr);
+}
+
+}  // namespace
