@@ -1,32 +1,11 @@
 #include "app/Options.h"
 
+#include "app/Numbers.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
 namespace app {
-namespace {
-
-bool ParseNumber(const std::string& text, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(text, &used);
-    return used == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-bool ParseInteger(const std::string& text, long long& out) {
-  try {
-    size_t used = 0;
-    out = std::stoll(text, &used);
-    return used == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-}  // namespace
 
 std::string Usage() {
   return "usage: citygame [options]\n"
@@ -64,22 +43,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--seed") {
       long long n = 0;
       if (!value(v)) return r;
-      if (!ParseInteger(v, n) || n < 0) { r.error = "--seed needs a non-negative integer, got '" + v + "'"; return r; }
+      if (!ParseWholeInteger(v, n) || n < 0) { r.error = "--seed needs a non-negative integer, got '" + v + "'"; return r; }
       o.seed = static_cast<uint64_t>(n);
     } else if (a == "--scene") {
       long long n = 0;
       if (!value(v)) return r;
-      if (!ParseInteger(v, n) || n < 0) { r.error = "--scene needs a build index (0 or more), got '" + v + "'"; return r; }
+      if (!ParseWholeInteger(v, n) || n < 0) { r.error = "--scene needs a build index (0 or more), got '" + v + "'"; return r; }
       o.scene = static_cast<int>(n);
     } else if (a == "--seconds") {
       double s = 0;
       if (!value(v)) return r;
-      if (!ParseNumber(v, s) || s < 0) { r.error = "--seconds needs a number of seconds (0 or more), got '" + v + "'"; return r; }
+      if (!ParseWholeDouble(v, s) || s < 0) { r.error = "--seconds needs a number of seconds (0 or more), got '" + v + "'"; return r; }
       o.seconds = s;
     } else if (a == "--frame-dt") {
       double s = 0;
       if (!value(v)) return r;
-      if (!ParseNumber(v, s) || s <= 0 || s > 1) { r.error = "--frame-dt needs seconds in (0, 1], got '" + v + "'"; return r; }
+      if (!ParseWholeDouble(v, s) || s <= 0 || s > 1) { r.error = "--frame-dt needs seconds in (0, 1], got '" + v + "'"; return r; }
       o.frameDt = static_cast<float>(s);
     } else {
       r.error = "unknown option '" + a + "'";

@@ -1,5 +1,7 @@
 #include "app/ScenarioRunner.h"
 
+#include "app/Numbers.h"
+
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -48,26 +50,6 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
   return true;
 }
 
-bool IsNumber(const std::string& s, double& v) {
-  try {
-    size_t used = 0;
-    v = std::stod(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
-}
-
-bool IsInt(const std::string& s, long long& v) {
-  try {
-    size_t used = 0;
-    v = std::stoll(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
-}
-
 // A literal in an expectation: JSON when it parses as JSON, otherwise a plain string.
 json ParseLiteral(const std::string& s) {
   try {
@@ -98,7 +80,7 @@ std::optional<json> Navigate(json v, const std::string& path, std::string& error
     if (path[i] == '[') {
       size_t close = path.find(']', i);
       long long idx = 0;
-      if (close == std::string::npos || !IsInt(path.substr(i + 1, close - i - 1), idx)) {
+      if (close == std::string::npos || !ParseWholeInteger(path.substr(i + 1, close - i - 1), idx)) {
         error = "bad index in '" + path + "'";
         return std::nullopt;
       }
@@ -174,18 +156,18 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
     if (n < a->min || n > a->max) return fail("'" + cmd + "' takes " + std::to_string(a->min) + (a->max != a->min ? " to " + std::to_string(a->max) : "") + " arguments");
     double d = 0;
     long long i = 0;
-    if (cmd == "load" && (!IsInt(line.words[1], i) || i < 0)) return fail("load needs a build index");
-    if (cmd == "step" && (!IsInt(line.words[1], i) || i < 0)) return fail("step needs a frame count");
-    if (cmd == "step" && n == 2 && (!IsNumber(line.words[2], d) || d <= 0)) return fail("step needs a positive frame time");
-    if (cmd == "seconds" && (!IsNumber(line.words[1], d) || d < 0)) return fail("seconds needs a number of seconds");
+    if (cmd == "load" && (!ParseWholeInteger(line.words[1], i) || i < 0)) return fail("load needs a build index");
+    if (cmd == "step" && (!ParseWholeInteger(line.words[1], i) || i < 0)) return fail("step needs a frame count");
+    if (cmd == "step" && n == 2 && (!ParseWholeDouble(line.words[2], d) || d <= 0)) return fail("step needs a positive frame time");
+    if (cmd == "seconds" && (!ParseWholeDouble(line.words[1], d) || d < 0)) return fail("seconds needs a number of seconds");
     if ((cmd == "key" || cmd == "press") && eng::KeyFromName(line.words[1]) == eng::Key::None)
       return fail("unknown key '" + line.words[1] + "'");
     if (cmd == "key" && line.words[2] != "down" && line.words[2] != "up") return fail("key needs down or up");
-    if (cmd == "slider" && !IsNumber(line.words[2], d)) return fail("slider needs a number");
-    if (cmd == "call" && n == 4 && !IsInt(line.words[4], i)) return fail("call's argument must be an integer");
+    if (cmd == "slider" && !ParseWholeDouble(line.words[2], d)) return fail("slider needs a number");
+    if (cmd == "call" && n == 4 && !ParseWholeInteger(line.words[4], i)) return fail("call's argument must be an integer");
     if (cmd == "prefs") {
       const std::string& sub = line.words[1];
-      bool ok = (sub == "set" && n == 3 && IsInt(line.words[3], i)) || (sub == "delete" && n == 2) || (sub == "clear" && n == 1);
+      bool ok = (sub == "set" && n == 3 && ParseWholeInteger(line.words[3], i)) || (sub == "delete" && n == 2) || (sub == "clear" && n == 1);
       if (!ok) return fail("prefs takes: set KEY INTEGER | delete KEY | clear");
     }
     if (cmd == "print" && n == 2 && !TakesArgument(line.words[1])) return fail("print takes one WHAT");

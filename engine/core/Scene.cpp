@@ -81,25 +81,19 @@ GameObject* Scene::Adopt(std::vector<std::unique_ptr<GameObject>> tree, bool act
     awaitingActivation_.push_back(root);
     return root;
   }
-  // Mark the whole tree live first, so components added by Awake calls behave as at run time.
-  std::vector<GameObject*> order;
-  std::vector<GameObject*> stack{root};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    g->live_ = true;
-    order.push_back(g);
-    auto& kids = g->transform().children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
-  }
-  for (GameObject* g : order)
-    if (!g->IsDestroyed() && g->activeInHierarchy()) g->ApplyActivationChange(true);
+  MakeLive({root});
   return root;
 }
 
 void Scene::ActivateLoaded() {
-  std::vector<GameObject*> roots = std::move(awaitingActivation_);
-  awaitingActivation_.clear();
+  std::vector<GameObject*> roots;
+  roots.swap(awaitingActivation_);
+  MakeLive(roots);
+}
+
+// Marks every object of the trees live first, so that components added by creation callbacks
+// behave as at run time, then runs the creation callbacks in depth-first order.
+void Scene::MakeLive(const std::vector<GameObject*>& roots) {
   std::vector<GameObject*> order;
   for (GameObject* root : roots) {
     std::vector<GameObject*> stack{root};
@@ -141,32 +135,19 @@ void Scene::RunPendingStarts() {
   }
 }
 
-void Scene::RunFixedUpdate() {
-  size_t n = components_.size();
+template <class F>
+void Scene::ForEachRunning(const char* callback, F&& call) {
+  size_t n = components_.size();  // components added by these calls start next frame
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
     if (c->started_ && !c->IsDestroyed() && c->enabled_ && c->owner_->activeInHierarchy())
-      Call(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+      Call(*c, callback, [&] { call(*c); });
   }
 }
 
-void Scene::RunUpdate() {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && !c->IsDestroyed() && c->enabled_ && c->owner_->activeInHierarchy())
-      Call(*c, "Update", [&] { c->Update(); });
-  }
-}
-
-void Scene::RunOnGUI() {
-  size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && !c->IsDestroyed() && c->enabled_ && c->owner_->activeInHierarchy())
-      Call(*c, "OnGUI", [&] { c->OnGUI(); });
-  }
-}
+void Scene::RunFixedUpdate() { ForEachRunning("FixedUpdate", [](Component& c) { c.FixedUpdate(); }); }
+void Scene::RunUpdate() { ForEachRunning("Update", [](Component& c) { c.Update(); }); }
+void Scene::RunOnGUI() { ForEachRunning("OnGUI", [](Component& c) { c.OnGUI(); }); }
 
 // Sequences ----------------------------------------------------------------------
 

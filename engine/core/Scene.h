@@ -117,6 +117,9 @@ class Scene {
     double at;
   };
   void RegisterTree(GameObject& root);
+  void MakeLive(const std::vector<GameObject*>& roots);
+  template <class F>
+  void ForEachRunning(const char* callback, F&& call);
   void DestroyTree(GameObject& o);
   void ReleaseComponent(Component& c);
   void DestroySequenceAt(size_t i);
