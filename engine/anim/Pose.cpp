@@ -50,8 +50,9 @@ Pose Gait(float phase, float stride, float knee, float arm, float elbow, float l
   float s = std::sin(2 * kPi * phase);
   Builder b(kAllParts);
   b.Set(BodyPart::LegL, -stride * s).Set(BodyPart::LegR, stride * s);
-  // A knee bends while its leg swings back and lifts off the ground.
-  b.Set(BodyPart::ShinL, 8 + knee * std::max(0.0f, -s)).Set(BodyPart::ShinR, 8 + knee * std::max(0.0f, s));
+  // A knee bends while its leg swings forward under the body; the standing leg stays straight.
+  float c = std::cos(2 * kPi * phase);
+  b.Set(BodyPart::ShinL, 5 + knee * std::max(0.0f, c)).Set(BodyPart::ShinR, 5 + knee * std::max(0.0f, -c));
   b.Set(BodyPart::ArmL, arm * s, 0, -5).Set(BodyPart::ArmR, -arm * s, 0, 5);
   b.Set(BodyPart::ForearmL, -elbow).Set(BodyPart::ForearmR, -elbow);
   b.Set(BodyPart::Torso, lean, 5 * s).Set(BodyPart::Head, -lean * 0.5f, -3 * s);
@@ -115,8 +116,9 @@ Pose Lie() {
 Pose Dead() {
   Builder b(kAllParts);
   b.Set(BodyPart::Hips, 88);  // face down
-  b.Set(BodyPart::ArmL, -20, 0, -80).Set(BodyPart::ArmR, 10, 0, 70);
-  b.Set(BodyPart::ForearmL, -40).Set(BodyPart::ForearmR, -15);
+  // With the body face down, a part's backward (positive x) bend points up, away from the ground.
+  b.Set(BodyPart::ArmL, 10, 0, -80).Set(BodyPart::ArmR, 12, 0, 70);
+  b.Set(BodyPart::ForearmL, 35).Set(BodyPart::ForearmR, 10);
   b.Set(BodyPart::LegL, 0, 0, -14).Set(BodyPart::LegR, 5, 0, 10).Set(BodyPart::ShinR, 25);
   b.Set(BodyPart::Head, 0, 60);
   b.pose.hipsDrop = 0.82f;
@@ -154,7 +156,7 @@ Pose SamplePose(PoseKind kind, float phase, float seconds) {
   switch (kind) {
     case PoseKind::None: return Pose{};
     case PoseKind::Idle: return Idle(seconds);
-    case PoseKind::Walk: return Gait(phase, 26, 40, 22, 15, 3, 0.035f);
+    case PoseKind::Walk: return Gait(phase, 26, 35, 22, 15, 3, 0.035f);
     case PoseKind::Run: return Gait(phase, 48, 80, 45, 75, 14, 0.07f);
     case PoseKind::Aim: return Aim(seconds);
     case PoseKind::Swing: return Swing(phase);
