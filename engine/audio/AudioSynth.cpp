@@ -129,7 +129,7 @@ AudioClipPtr Explosion() {
     float hz = 30.0f + 40.0f * std::exp(-t / 0.2f);
     phase += kTwoPi * hz / kRate;
     float rumble = std::sin(phase) * std::exp(-t / 0.6f) * std::min(1.0f, t / 0.01f);
-    b.s[i] = 3.0f * blast + 0.7f * rumble;
+    b.s[i] = 4.0f * blast + 0.45f * rumble;
   }
   return b.Finish("explosion", 0.95f);
 }
@@ -226,7 +226,7 @@ AudioClipPtr Music() {
     for (int n = 0; n < 3; ++n)  // soft pad through the bar
       AddNote(b, t0, 4 * beat + 0.3f, MidiToHz(chord[n]), 0.05f, 0.35f, 3.0f, 0.15f);
     for (int q : {0, 2, 3})  // plucked bass on beats 1 and 3 and the last beat
-      AddNote(b, t0 + q * beat, beat * 0.95f, MidiToHz(roots[bar % 4]), 0.22f, 0.005f, 0.25f, 0.4f, 0.2f);
+      AddNote(b, t0 + q * beat, beat * 0.95f, MidiToHz(roots[bar % 4]), 0.16f, 0.005f, 0.25f, 0.4f, 0.2f);
     for (int e = 0; e < 8; ++e) {  // bell arpeggio in eighths
       int idx = arp[e];
       int note = chord[idx % 3] + 12 * (idx / 3) + 12;
@@ -239,7 +239,7 @@ AudioClipPtr Music() {
       AddNote(b, t0 + 3 * beat, beat * 1.2f, MidiToHz(chord[0] + 12), 0.06f, 0.02f, 0.5f, 0.1f);
     }
     for (int q = 0; q < 4; ++q) {
-      if (q % 2 == 0) AddKick(b, t0 + q * beat, 0.35f);
+      if (q % 2 == 0) AddKick(b, t0 + q * beat, 0.25f);
       AddHat(b, t0 + q * beat + beat / 2, 0.12f, noise);
     }
   }
