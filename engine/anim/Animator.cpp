@@ -185,6 +185,17 @@ bool Animator::HasParameter(const std::string& name) const {
   return std::any_of(params_.begin(), params_.end(), [&](const Param& p) { return p.name == name; });
 }
 
+nlohmann::json Animator::ParameterValues() const {
+  const_cast<Animator*>(this)->EnsureBuilt();
+  nlohmann::json out = nlohmann::json::object();
+  for (const Param& p : params_) {
+    if (p.type == AnimatorParameterType::Float) out[p.name] = p.value;
+    else if (p.type == AnimatorParameterType::Int) out[p.name] = static_cast<int>(p.value);
+    else out[p.name] = p.value != 0;
+  }
+  return out;
+}
+
 // States -------------------------------------------------------------------------------
 
 int Animator::FindState(const std::string& name, int layer) const {
@@ -441,6 +452,9 @@ ENG_REGISTER_COMPONENT(Animator, "Animator") {
   c.Field("transitions", &Animator::transitions);
   c.Field("defaultState", &Animator::defaultState);
   c.Field("speed", &Animator::speed);
+  c.ReadOnly("state", [](const Animator& a) { return Json(a.GetCurrentAnimatorStateInfo(0).name); });
+  c.ReadOnly("normalizedTime", [](const Animator& a) { return Json(a.GetCurrentAnimatorStateInfo(0).normalizedTime); });
+  c.ReadOnly("params", [](const Animator& a) { return a.ParameterValues(); });
 }
 
 }  // namespace eng

@@ -37,6 +37,8 @@ class Animator : public Component {
   void SetTrigger(const std::string& name);
   void ResetTrigger(const std::string& name);
   bool HasParameter(const std::string& name) const;
+  // Every parameter's present value by name (bools and triggers as true/false).
+  nlohmann::json ParameterValues() const;
 
   // Jumps to `state` at `normalizedTime` with no blending. Another state is left (its exit
   // hooks run) and `state` entered; naming the current state restarts it in place, without

@@ -143,6 +143,8 @@ ENG_REGISTER_COMPONENT(AudioSource, "AudioSource") {
   c.Field("loop", &AudioSource::loop);
   c.Field("playOnAwake", &AudioSource::playOnAwake);
   c.Field("mute", &AudioSource::mute);
+  c.ReadOnly("isPlaying", [](const AudioSource& s) { return Json(s.isPlaying()); });
+  c.ReadOnly("time", [](const AudioSource& s) { return Json(s.time()); });
   c.Handler("Play", &AudioSource::Play);
   c.Handler("Pause", &AudioSource::Pause);
   c.Handler("Stop", &AudioSource::Stop);

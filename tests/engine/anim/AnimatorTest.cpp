@@ -1,11 +1,13 @@
 // The animator: parameters, transitions from data, state hooks (exit exactly once when a
 // state is left), restarting a state, and the procedural poses it writes on a part-built body.
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateMachineBehaviour.h"
+#include "app/ScenarioRunner.h"
 #include "engine/core/Time.h"
 #include "support/EngineFixture.h"
 
@@ -253,6 +255,23 @@ TEST_F(AnimatorTest, AnimatorBuiltInCodeWithoutParts) {
   a->SetBool("open", true);
   Step();
   EXPECT_EQ(a->GetCurrentAnimatorStateInfo().name, "Open");
+}
+
+TEST_F(AnimatorTest, ScenariosReadTheStateAndParametersAndDataCannotSetThem) {
+  std::ostringstream out;
+  app::ScenarioRunner runner(*engine, 1.0f / 60.0f, out);
+  anim->SetFloat("Speed", 1.5f);
+  anim->SetBool("isSwing", true);
+  Step(2);  // one transition a frame: to Walk, then to Swing
+  std::string error;
+  EXPECT_EQ(runner.Read({"Hero.Animator.state"}, error), nlohmann::json("Swing")) << error;
+  EXPECT_EQ(runner.Read({"Hero.Animator.params.isSwing"}, error), nlohmann::json(true)) << error;
+  EXPECT_EQ(runner.Read({"Hero.Animator.params.Weapon"}, error), nlohmann::json(2)) << error;
+  EXPECT_EQ(runner.Read({"Hero.Animator.params.Speed"}, error), nlohmann::json(1.5f)) << error;
+
+  std::string file = dataDir + "/state.json";
+  std::ofstream(file) << R"({"objects": [{"name": "G", "components": [{"type": "Animator", "state": "Walk"}]}]})";
+  EXPECT_THROW(engine->LoadSceneFileNow(file), eng::SceneDataError);
 }
 
 class AnimatorDataTest : public testsupport::EngineTest {

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "app/ScenarioRunner.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
@@ -131,6 +133,11 @@ TEST_F(AudioSourceTest, SceneDataNamesSynthesisedAndWavClipsAndPlaysOnAwake) {
   Step(20, 1.0f / 60.0f);
   EXPECT_FALSE(beep->isPlaying());
   EXPECT_TRUE(music->isPlaying());
+  std::ostringstream out;
+  app::ScenarioRunner runner(*engine, 1.0f / 60.0f, out);
+  std::string error;
+  EXPECT_EQ(runner.Read({"Music.AudioSource.isPlaying"}, error), nlohmann::json(true)) << error;
+  EXPECT_EQ(runner.Read({"Beep.AudioSource.isPlaying"}, error), nlohmann::json(false)) << error;
   // The device never fails the game: it is a driver, the dummy one, or silence.
   EXPECT_NE(eng::AudioDevice::Get().output(), eng::AudioOutput::Closed);
 }
