@@ -25,10 +25,14 @@ const char* TypeName(AnimatorParameterType t) {
 
 uint32_t MaskOf(PoseKind kind) { return SamplePose(kind, 0, 0).mask; }
 
-Transform* FindPart(Transform& root, const char* name) {
+// Depth-first by name, not descending into another animated character (a driver seated in
+// an animated car keeps its own parts).
+GameObject* FindPart(Transform& root, const char* name) {
   for (Transform* c : root.children()) {
-    if (c->gameObject().name == name) return c;
-    if (Transform* t = FindPart(*c, name)) return t;
+    GameObject& g = c->gameObject();
+    if (g.GetComponent<Animator>()) continue;
+    if (g.name == name) return &g;
+    if (GameObject* found = FindPart(*c, name)) return found;
   }
   return nullptr;
 }
@@ -402,26 +406,26 @@ void Animator::Evaluate(float dt) {
 void Animator::ApplyPose(uint32_t driven) {
   for (int i = 0; i < kBodyPartCount; ++i) {
     Bone& b = bones_[static_cast<size_t>(i)];
-    if (!b.transform || !((driven >> i) & 1u)) continue;
-    b.transform->SetLocalRotation(b.restRotation * pose_.rotation[static_cast<size_t>(i)]);
+    Transform* t = b.transform();
+    if (!t || !((driven >> i) & 1u)) continue;
+    t->SetLocalRotation(b.restRotation * pose_.rotation[static_cast<size_t>(i)]);
     if (static_cast<BodyPart>(i) == BodyPart::Hips)
-      b.transform->SetLocalPosition(b.restPosition + pose_.hipsOffset -
-                                    Vec3(0, pose_.hipsDrop * b.restPosition.y, 0));
+      t->SetLocalPosition(b.restPosition + pose_.hipsOffset - Vec3(0, pose_.hipsDrop * b.restPosition.y, 0));
   }
 }
 
 void Animator::Rebind() {
   for (Bone& b : bones_)
-    if (b.transform) {
-      b.transform->SetLocalRotation(b.restRotation);
-      b.transform->SetLocalPosition(b.restPosition);
+    if (Transform* t = b.transform()) {
+      t->SetLocalRotation(b.restRotation);
+      t->SetLocalPosition(b.restPosition);
     }
   for (int i = 0; i < kBodyPartCount; ++i) {
     Bone& b = bones_[static_cast<size_t>(i)];
-    b.transform = FindPart(transform(), BodyPartName(static_cast<BodyPart>(i)));
-    if (b.transform) {
-      b.restPosition = b.transform->localPosition();
-      b.restRotation = b.transform->localRotation();
+    b.part = Ref<GameObject>(FindPart(transform(), BodyPartName(static_cast<BodyPart>(i))));
+    if (Transform* t = b.transform()) {
+      b.restPosition = t->localPosition();
+      b.restRotation = t->localRotation();
     }
   }
   bound_ = true;

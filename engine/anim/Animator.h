@@ -15,6 +15,7 @@
 #include "engine/anim/Pose.h"
 #include "engine/anim/StateMachineBehaviour.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace eng {
 
@@ -99,7 +100,8 @@ class Animator : public Component {
     bool started = false;
   };
   struct Bone {
-    Transform* transform = nullptr;
+    Ref<GameObject> part;  // parts may be destroyed under the animator
+    Transform* transform() const { return part ? &part.Get()->transform() : nullptr; }
     Vec3 restPosition;
     Quat restRotation;
   };

@@ -217,6 +217,23 @@ TEST_F(AnimatorTest, PosesMoveThePartsAndBlendBetweenStates) {
   EXPECT_NEAR(Part("Hips").localPosition().y, 1.0f, 0.01f);
 }
 
+TEST_F(AnimatorTest, PartsInsideAnotherAnimatedCharacterAreLeftAloneAndDestroyedPartsAreSkipped) {
+  // A passenger seated under the hero, with an animator of its own.
+  eng::GameObject* rider = engine->activeScene()->CreateGameObject("Rider", &hero->transform());
+  eng::GameObject* riderLeg = engine->activeScene()->CreateGameObject("LegL", &rider->transform());
+  rider->AddComponent<Animator>();
+  eng::DestroyImmediate(&Part("Hips/LegL").gameObject());
+  anim->Rebind();
+  anim->SetFloat("Speed", 1.0f);
+  Step(15);
+  EXPECT_EQ(riderLeg->transform().localRotation(), eng::Quat::Identity());
+  EXPECT_GT(Reach("Hips/LegR"), -1.0f);  // the rest of the body walks on
+  EXPECT_LT(Reach("Hips/LegR"), -0.3f);
+  eng::DestroyImmediate(&Part("Hips/Torso/ArmL").gameObject());  // gone between two frames
+  Step(5);
+  EXPECT_EQ(State(), "Walk");
+}
+
 TEST_F(AnimatorTest, StandsStillWhilePausedOrDisabled) {
   anim->SetFloat("Speed", 1.0f);
   Step(20);
