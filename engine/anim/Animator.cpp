@@ -91,12 +91,14 @@ void Animator::EnsureBuilt() {
     if (d.name.empty()) { Log::Error(at + "a state needs a name; it is ignored"); continue; }
     if (d.layer < 0 || d.layer > 7) { Log::Error(at + "layer must be 0..7, got " + std::to_string(d.layer) + "; the state is ignored"); continue; }
     if (FindState(d.name, -1) >= 0) { Log::Error(at + "state '" + d.name + "' is declared twice; the second one is ignored"); continue; }
+    int speedParam = -1;
     if (!d.speedParam.empty()) {
       auto it = std::find_if(params_.begin(), params_.end(), [&](const Param& p) { return p.name == d.speedParam; });
       if (it == params_.end() || it->type != AnimatorParameterType::Float)
         Log::Error(at + "speedParam '" + d.speedParam + "' is not a float parameter; the state plays at its own speed");
+      else speedParam = static_cast<int>(it - params_.begin());
     }
-    State s{&d, static_cast<int>(i), {}};
+    State s{&d, speedParam, {}};
     for (const StateBehaviourName& b : d.behaviours) {
       auto made = StateBehaviourRegistry::Create(b.name);
       if (made) s.behaviours.push_back(std::move(made));
@@ -121,22 +123,25 @@ void Animator::EnsureBuilt() {
     std::string at = Where() + ".transitions[" + std::to_string(i) + "]: ";
     int to = FindState(t.to, -1);
     if (to < 0) { Log::Error(at + "goes to unknown state '" + t.to + "'; the transition is ignored"); continue; }
+    int from = -1;
     if (t.from != "any") {
-      int from = FindState(t.from, -1);
+      from = FindState(t.from, -1);
       if (from < 0) { Log::Error(at + "comes from unknown state '" + t.from + "'; the transition is ignored"); continue; }
       if (states_[static_cast<size_t>(from)].def->layer != states_[static_cast<size_t>(to)].def->layer) {
         Log::Error(at + "joins states of different layers; the transition is ignored");
         continue;
       }
     }
-    bool ok = true;
-    for (const AnimatorConditionDef& c : t.conditions)
-      if (std::none_of(params_.begin(), params_.end(), [&](const Param& p) { return p.name == c.param; })) {
+    Transition resolved{&t, from, to, {}};
+    for (const AnimatorConditionDef& c : t.conditions) {
+      auto p = std::find_if(params_.begin(), params_.end(), [&](const Param& q) { return q.name == c.param; });
+      if (p == params_.end()) {
         Log::Error(at + "tests unknown parameter '" + c.param + "'; the transition is ignored");
-        ok = false;
         break;
       }
-    if (ok) transitions_.push_back(&t);
+      resolved.params.push_back(static_cast<int>(p - params_.begin()));
+    }
+    if (resolved.params.size() == t.conditions.size()) transitions_.push_back(std::move(resolved));
   }
 }
 
@@ -215,9 +220,7 @@ int Animator::layerCount() const {
 
 float Animator::Rate(const State& s) const {
   float r = speed * s.def->speed;
-  if (!s.def->speedParam.empty())
-    for (const Param& p : params_)
-      if (p.name == s.def->speedParam && p.type == AnimatorParameterType::Float) r *= p.value;
+  if (s.speedParam >= 0) r *= params_[static_cast<size_t>(s.speedParam)].value;
   return std::max(0.0f, r);
 }
 
@@ -323,26 +326,19 @@ void Animator::RunPendingPlays() {
 bool Animator::TryTransitions(int layer) {
   Layer& l = layers_[static_cast<size_t>(layer)];
   if (l.current < 0) return false;
-  for (const AnimatorTransitionDef* t : transitions_) {
-    int to = FindState(t->to, -1);
-    if (states_[static_cast<size_t>(to)].def->layer != layer) continue;
-    if (t->from == "any") {
-      if (to == l.current) continue;
-    } else if (states_[static_cast<size_t>(l.current)].def->name != t->from) {
-      continue;
-    }
-    if (t->exitTime >= 0 && l.normalizedTime < t->exitTime) continue;
+  for (const Transition& t : transitions_) {
+    if (states_[static_cast<size_t>(t.to)].def->layer != layer) continue;
+    if (t.from < 0 ? t.to == l.current : t.from != l.current) continue;
+    if (t.def->exitTime >= 0 && l.normalizedTime < t.def->exitTime) continue;
     bool holds = true;
-    for (const AnimatorConditionDef& c : t->conditions) {
-      auto p = std::find_if(params_.begin(), params_.end(), [&](const Param& q) { return q.name == c.param; });
-      holds = p->type == AnimatorParameterType::Trigger ? p->value != 0 : c.Holds(p->value);
-      if (!holds) break;
+    for (size_t c = 0; c < t.params.size() && holds; ++c) {
+      const Param& p = params_[static_cast<size_t>(t.params[c])];
+      holds = p.type == AnimatorParameterType::Trigger ? p.value != 0 : t.def->conditions[c].Holds(p.value);
     }
     if (!holds) continue;
-    for (const AnimatorConditionDef& c : t->conditions)  // the transition uses up its triggers
-      for (Param& p : params_)
-        if (p.name == c.param && p.type == AnimatorParameterType::Trigger) p.value = 0;
-    Switch(layer, to, 0, std::max(0.0f, t->duration));
+    for (int p : t.params)  // the transition uses up its triggers
+      if (params_[static_cast<size_t>(p)].type == AnimatorParameterType::Trigger) params_[static_cast<size_t>(p)].value = 0;
+    Switch(layer, t.to, 0, std::max(0.0f, t.def->duration));
     return true;
   }
   return false;

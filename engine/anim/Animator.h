@@ -87,7 +87,7 @@ class Animator : public Component {
   };
   struct State {
     const AnimatorStateDef* def;
-    int index;
+    int speedParam;  // index into params_, -1 for none
     std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;
   };
   struct Layer {
@@ -125,7 +125,13 @@ class Animator : public Component {
   std::vector<Param> params_;
   std::vector<State> states_;
   std::vector<Layer> layers_;
-  std::vector<const AnimatorTransitionDef*> transitions_;  // the valid ones
+  struct Transition {
+    const AnimatorTransitionDef* def;
+    int from;                 // index into states_, -1 for "any"
+    int to;
+    std::vector<int> params;  // index into params_ of each condition
+  };
+  std::vector<Transition> transitions_;  // the valid ones, in listed order
   std::vector<PendingPlay> pendingPlays_;
   std::array<Bone, kBodyPartCount> bones_{};
   Pose pose_;
