@@ -1,6 +1,7 @@
 // Play state of audio sources kept by game frames (headless, with or without a device),
 // clips from scene data, and the mixer turning voices into samples.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -140,6 +141,26 @@ TEST_F(AudioSourceTest, SceneDataNamesSynthesisedAndWavClipsAndPlaysOnAwake) {
   EXPECT_EQ(runner.Read({"Beep.AudioSource.isPlaying"}, error), nlohmann::json(false)) << error;
   // The device never fails the game: it is a driver, the dummy one, or silence.
   EXPECT_NE(eng::AudioDevice::Get().output(), eng::AudioOutput::Closed);
+}
+
+TEST_F(AudioSourceTest, WithNoDeviceAtAllSourcesStillPlayAndEnd) {
+  eng::AudioDevice& device = eng::AudioDevice::Get();
+  device.Close();
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  device.EnsureOpen(true);
+  unsetenv("SDL_AUDIODRIVER");
+  EXPECT_EQ(device.output(), eng::AudioOutput::Silent);
+  EXPECT_TRUE(eng::Log::Contains("audio: playing silently (no audio device)"));
+
+  AudioSource* src = MakeSource(ConstantClip(1.0f));
+  src->Play();
+  Step(5, kDt);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_NEAR(src->time(), 0.5f, 1e-4f);
+  EXPECT_EQ(device.mixer().voiceCount(), 0u);  // nothing piles up that nobody mixes
+  Step(6, kDt);
+  EXPECT_FALSE(src->isPlaying());
+  device.Close();  // the next scene opens the dummy driver again
 }
 
 TEST_F(AudioSourceTest, BadClipNamesInSceneDataNameTheFileObjectAndField) {
