@@ -82,6 +82,7 @@ void AudioSource::SetTime(float seconds) {
 
 void AudioSource::StartVoice() {
   sentGain_ = Gain(1);
+  sentLoop_ = loop;
   voice_ = Mixer().Start(playingClip_, time_, sentGain_, loop);
 }
 
@@ -95,6 +96,11 @@ void AudioSource::Advance(float dt) {
     sentGain_ = Gain(1);
     if (voice_) Mixer().SetVolume(voice_, sentGain_);
     for (const OneShot& o : oneShots_) Mixer().SetVolume(o.voice, Gain(o.volumeScale));
+  }
+  if (playing_ && loop != sentLoop_) {  // looping switched on or off while playing
+    Mixer().Stop(voice_);
+    StartVoice();
+    if (paused_) Mixer().SetPaused(voice_, true);
   }
   if (paused_) return;
   if (playing_) {

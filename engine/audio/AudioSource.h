@@ -58,6 +58,7 @@ class AudioSource : public Component {
   AudioClipPtr playingClip_;  // the clip the main voice plays (clip may be changed meanwhile)
   float time_ = 0;
   float sentGain_ = -1;
+  bool sentLoop_ = false;  // the loop flag the main voice was started with
   bool playing_ = false;
   bool paused_ = false;
   bool registered_ = false;
