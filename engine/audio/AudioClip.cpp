@@ -60,15 +60,15 @@ AudioClipPtr AudioClip::Load(const std::string& name) {
 }
 
 AudioClipPtr AudioClip::LoadWav(const std::string& name, const std::string& path) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes))
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &bytes))
     throw AudioClipError("audio clip '" + name + "': cannot read the WAV file " + path + " (" + SDL_GetError() + ")");
 
-  int channels = spec.channels >= 2 ? 2 : 1;
+  int channels = wav.channels >= 2 ? 2 : 1;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
                         kAudioSampleRate) < 0) {
     std::string err = SDL_GetError();
     SDL_FreeWAV(buffer);
