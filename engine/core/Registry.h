@@ -97,6 +97,19 @@ class ClassBuilder {
     info_.fields.push_back(std::move(f));
     return *this;
   }
+  // A value the object keeps for itself (play state, current state name): the scenario runner
+  // and debug output read it; scene data cannot set it, and copies do not take it over.
+  ClassBuilder& ReadOnly(const char* name, Json (*get)(const T&)) {
+    FieldInfo f;
+    f.name = name;
+    f.load = [](void*, const Json&, LoadContext& ctx) {
+      ctx.Fail("this value is kept by the game and cannot be set from scene data");
+    };
+    f.save = [get](const void* self) { return get(*static_cast<const T*>(self)); };
+    f.copy = [](void*, const void*, CopyContext&) {};
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
   ClassBuilder& Handler(const char* name, void (T::*method)()) {
     info_.handlers[name] = {false, [method](Component& c, int) { (static_cast<T&>(c).*method)(); }};
     return *this;

@@ -1,0 +1,67 @@
+#pragma once
+// Plays clips on an object: one main clip (play, pause, stop, loop) and any number of
+// fire-and-forget one-shots. The play state (is playing, time into the clip, the end of a
+// non-looping clip) is kept by game frames, in real time so a paused game's music plays on;
+// the mixer only turns it into sound. So headless runs without a device keep the same state.
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Component.h"
+
+namespace eng {
+
+class AudioSource : public Component {
+ public:
+  AudioClipPtr clip;        // the main clip
+  float volume = 1.0f;      // [0, 1]; also scales the one-shots
+  bool loop = false;
+  bool playOnAwake = true;  // plays the main clip whenever the source is enabled
+  bool mute = false;        // keeps playing, silently
+
+  // Plays the main clip from the start, or resumes it from where Pause() left it.
+  void Play();
+  void Pause();
+  void UnPause();
+  // Stops the main clip and every one-shot; the time goes back to 0.
+  void Stop();
+  // Plays `c` once over whatever else plays, at `volumeScale` times this source's volume.
+  void PlayOneShot(const AudioClipPtr& c, float volumeScale = 1.0f);
+  void SetVolume(float v);
+
+  // True while the main clip or any one-shot plays (a paused clip does not count).
+  bool isPlaying() const;
+  bool isPaused() const { return paused_; }
+  float time() const { return time_; }  // seconds into the main clip
+  void SetTime(float seconds);
+  size_t oneShotCount() const { return oneShots_.size(); }
+
+  // Advances the play state by `dt` seconds of real time (called by the audio system).
+  void Advance(float dt);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  struct OneShot {
+    AudioMixer::VoiceId voice;
+    float remaining;  // seconds
+    float volumeScale;
+  };
+  float Gain(float scale) const { return mute ? 0.0f : volume * scale; }
+  void StartVoice();
+  void StopVoice();
+
+  AudioMixer::VoiceId voice_ = 0;
+  std::vector<OneShot> oneShots_;
+  AudioClipPtr playingClip_;  // the clip the main voice plays (clip may be changed meanwhile)
+  float time_ = 0;
+  float sentGain_ = -1;
+  bool sentLoop_ = false;  // the loop flag the main voice was started with
+  bool playing_ = false;
+  bool paused_ = false;
+  bool registered_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,270 @@
+#include "engine/audio/AudioSynth.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+namespace {
+
+constexpr float kRate = static_cast<float>(kAudioSampleRate);
+constexpr float kTwoPi = 2.0f * kPi;
+
+// A private noise stream, so building sounds never moves the game's own random stream.
+class Noise {
+ public:
+  explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
+  float Next() {  // white noise in [-1, 1]
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<float>(state_) / 2147483648.0f - 1.0f;
+  }
+
+ private:
+  uint32_t state_;
+};
+
+// One-pole low-pass; `cutoff` in Hz.
+class LowPass {
+ public:
+  float Run(float x, float cutoff) {
+    float a = 1.0f - std::exp(-kTwoPi * cutoff / kRate);
+    y_ += a * (x - y_);
+    return y_;
+  }
+
+ private:
+  float y_ = 0;
+};
+
+float MidiToHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
+
+// Sample buffer of a sound. With `wrap` the writes past the end come round to the start,
+// so the tails of notes near the end of a loop ring on into its beginning.
+struct Buffer {
+  std::vector<float> s;
+  bool wrap = false;
+  explicit Buffer(float seconds, bool wrapAround = false)
+      : s(static_cast<size_t>(seconds * kRate)), wrap(wrapAround) {}
+  void Add(size_t i, float v) {
+    if (i < s.size()) s[i] += v;
+    else if (wrap && !s.empty()) s[i % s.size()] += v;
+  }
+  // Scales the whole sound so that its loudest sample is `peak`, and shapes it gently.
+  AudioClipPtr Finish(const std::string& name, float peak) {
+    float loudest = 1e-6f;
+    for (float v : s) loudest = std::max(loudest, std::fabs(v));
+    for (float& v : s) v = std::tanh(1.2f * v / loudest) / std::tanh(1.2f) * peak;
+    return std::make_shared<AudioClip>("synth:" + name, 1, std::move(s));
+  }
+};
+
+// A note of a pitched voice: attack in seconds, then an exponential decay with `decay`
+// seconds to fall to 1/e; `harmonics` adds the 2nd and 3rd partials for a rounder tone.
+void AddNote(Buffer& b, float start, float length, float hz, float amp, float attack, float decay,
+             float second = 0, float third = 0) {
+  size_t from = static_cast<size_t>(start * kRate);
+  size_t count = static_cast<size_t>(length * kRate);
+  for (size_t k = 0; k < count; ++k) {
+    float t = static_cast<float>(k) / kRate;
+    float env = (t < attack ? t / attack : 1.0f) * std::exp(-std::max(0.0f, t - attack) / decay);
+    float release = std::min(1.0f, (length - t) / 0.02f);  // no click at the note's end
+    float ph = kTwoPi * hz * t;
+    float v = std::sin(ph) + second * std::sin(2 * ph) + third * std::sin(3 * ph);
+    b.Add(from + k, amp * env * release * v);
+  }
+}
+
+void AddKick(Buffer& b, float start, float amp) {
+  size_t from = static_cast<size_t>(start * kRate);
+  float phase = 0;
+  for (size_t k = 0; k < static_cast<size_t>(0.3f * kRate); ++k) {
+    float t = static_cast<float>(k) / kRate;
+    float hz = 45.0f + 70.0f * std::exp(-t / 0.03f);
+    phase += kTwoPi * hz / kRate;
+    b.Add(from + k, amp * std::exp(-t / 0.09f) * std::sin(phase));
+  }
+}
+
+void AddHat(Buffer& b, float start, float amp, Noise& noise) {
+  size_t from = static_cast<size_t>(start * kRate);
+  LowPass lp;
+  for (size_t k = 0; k < static_cast<size_t>(0.06f * kRate); ++k) {
+    float t = static_cast<float>(k) / kRate;
+    float n = noise.Next();
+    float high = n - lp.Run(n, 6000.0f);  // what is left above 6 kHz
+    b.Add(from + k, amp * std::exp(-t / 0.012f) * high);
+  }
+}
+
+AudioClipPtr Gunshot() {
+  Buffer b(0.35f);
+  Noise noise(11);
+  LowPass lp;
+  float phase = 0;
+  for (size_t i = 0; i < b.s.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float crack = lp.Run(noise.Next(), 9000.0f * std::exp(-t / 0.04f) + 400.0f) * std::exp(-t / 0.05f);
+    float hz = 50.0f + 110.0f * std::exp(-t / 0.02f);
+    phase += kTwoPi * hz / kRate;
+    float thump = 0.8f * std::sin(phase) * std::exp(-t / 0.07f);
+    b.s[i] = 1.6f * crack + thump;
+  }
+  return b.Finish("gunshot", 0.95f);
+}
+
+AudioClipPtr Explosion() {
+  Buffer b(1.8f);
+  Noise noise(23);
+  LowPass lp1, lp2;
+  float phase = 0;
+  for (size_t i = 0; i < b.s.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float cutoff = 150.0f + 2500.0f * std::exp(-t / 0.15f);
+    float blast = lp2.Run(lp1.Run(noise.Next(), cutoff), cutoff) * std::exp(-t / 0.55f);
+    float hz = 30.0f + 40.0f * std::exp(-t / 0.2f);
+    phase += kTwoPi * hz / kRate;
+    float rumble = std::sin(phase) * std::exp(-t / 0.6f) * std::min(1.0f, t / 0.01f);
+    b.s[i] = 4.0f * blast + 0.45f * rumble;
+  }
+  return b.Finish("explosion", 0.95f);
+}
+
+AudioClipPtr Crash() {
+  Buffer b(0.9f);
+  Noise noise(37);
+  LowPass lp;
+  for (size_t i = 0; i < b.s.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float thud = lp.Run(noise.Next(), 1200.0f) * std::exp(-t / 0.08f);
+    b.s[i] = 2.5f * thud;
+  }
+  // Bent panels ring at inharmonic pitches.
+  const float partials[] = {412.0f, 637.0f, 1123.0f, 1871.0f};
+  for (int p = 0; p < 4; ++p) AddNote(b, 0.0f, 0.9f, partials[p], 0.25f / (1.0f + 0.5f * p), 0.002f, 0.18f);
+  return b.Finish("crash", 0.9f);
+}
+
+AudioClipPtr Hook() {
+  Buffer b(0.4f);
+  Noise noise(41);
+  LowPass lp;
+  float phase = 0;
+  for (size_t i = 0; i < b.s.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float hz = 300.0f + 1200.0f * (t / 0.4f) * (t / 0.4f);
+    phase += kTwoPi * hz / kRate;
+    float zip = (std::sin(phase) + 0.3f * std::sin(3 * phase)) * std::exp(-t / 0.18f);
+    float n = noise.Next();
+    float air = (n - lp.Run(n, 2000.0f)) * 0.4f * std::sin(kPi * t / 0.4f);
+    b.s[i] = 0.6f * zip * std::min(1.0f, t / 0.01f) + air;
+  }
+  return b.Finish("hook", 0.8f);
+}
+
+AudioClipPtr HookAttach() {
+  Buffer b(0.25f);
+  Noise noise(43);
+  for (size_t i = 0; i < static_cast<size_t>(0.004f * kRate); ++i) b.s[i] = noise.Next() * 0.8f;
+  AddNote(b, 0.0f, 0.25f, 1790.0f, 0.5f, 0.001f, 0.05f);
+  AddNote(b, 0.0f, 0.25f, 2710.0f, 0.3f, 0.001f, 0.035f);
+  AddNote(b, 0.0f, 0.25f, 880.0f, 0.35f, 0.001f, 0.07f);
+  return b.Finish("hookattach", 0.8f);
+}
+
+AudioClipPtr Footstep() {
+  Buffer b(0.12f);
+  Noise noise(53);
+  LowPass lp;
+  for (size_t i = 0; i < b.s.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    b.s[i] = lp.Run(noise.Next(), 900.0f) * std::exp(-t / 0.025f) * 2.0f +
+             0.5f * std::sin(kTwoPi * 85.0f * t) * std::exp(-t / 0.03f);
+  }
+  return b.Finish("footstep", 0.6f);
+}
+
+AudioClipPtr Click() {
+  Buffer b(0.06f);
+  AddNote(b, 0.0f, 0.06f, 1500.0f, 1.0f, 0.0005f, 0.008f);
+  AddNote(b, 0.0f, 0.06f, 3000.0f, 0.3f, 0.0005f, 0.004f);
+  return b.Finish("click", 0.6f);
+}
+
+AudioClipPtr Hurt() {
+  Buffer b(0.45f);
+  LowPass formant;
+  float phase = 0;
+  for (size_t i = 0; i < b.s.size(); ++i) {
+    float t = static_cast<float>(i) / kRate;
+    float hz = 260.0f - 120.0f * (t / 0.45f);
+    phase += hz / kRate;
+    float saw = 2.0f * (phase - std::floor(phase)) - 1.0f;
+    float env = std::min(1.0f, t / 0.03f) * std::exp(-t / 0.2f);
+    b.s[i] = formant.Run(saw, 900.0f) * env;
+  }
+  return b.Finish("hurt", 0.7f);
+}
+
+AudioClipPtr Music() {
+  const float beat = 60.0f / 96.0f;
+  const int bars = 8;
+  Buffer b(beat * 4 * bars, true);
+  Noise noise(61);
+  // Chords by bar: C, G, Am, F, twice. Triads as MIDI notes, and each bar's bass root.
+  const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
+  const int roots[4] = {36, 43, 45, 41};
+  // The arpeggio's order of chord tones (indices, +3 means an octave up).
+  const int arp[8] = {0, 1, 2, 4, 5, 4, 2, 1};
+  for (int bar = 0; bar < bars; ++bar) {
+    const int* chord = chords[bar % 4];
+    float t0 = bar * 4 * beat;
+    for (int n = 0; n < 3; ++n)  // soft pad through the bar
+      AddNote(b, t0, 4 * beat + 0.3f, MidiToHz(chord[n]), 0.05f, 0.35f, 3.0f, 0.15f);
+    for (int q : {0, 2, 3})  // plucked bass on beats 1 and 3 and the last beat
+      AddNote(b, t0 + q * beat, beat * 0.95f, MidiToHz(roots[bar % 4]), 0.16f, 0.005f, 0.25f, 0.4f, 0.2f);
+    for (int e = 0; e < 8; ++e) {  // bell arpeggio in eighths
+      int idx = arp[e];
+      int note = chord[idx % 3] + 12 * (idx / 3) + 12;
+      float amp = (bar >= 4 ? 0.09f : 0.07f) * (e % 2 == 0 ? 1.0f : 0.75f);
+      AddNote(b, t0 + e * beat / 2, beat * 1.2f, MidiToHz(note), amp, 0.003f, 0.22f, 0.25f);
+    }
+    if (bar >= 4) {  // a simple melody over the second half: the chord's top tones
+      AddNote(b, t0, beat * 1.8f, MidiToHz(chord[2] + 12), 0.08f, 0.02f, 0.6f, 0.1f);
+      AddNote(b, t0 + 2 * beat, beat * 1.8f, MidiToHz(chord[1] + 12), 0.07f, 0.02f, 0.6f, 0.1f);
+      AddNote(b, t0 + 3 * beat, beat * 1.2f, MidiToHz(chord[0] + 12), 0.06f, 0.02f, 0.5f, 0.1f);
+    }
+    for (int q = 0; q < 4; ++q) {
+      if (q % 2 == 0) AddKick(b, t0 + q * beat, 0.25f);
+      AddHat(b, t0 + q * beat + beat / 2, 0.12f, noise);
+    }
+  }
+  return b.Finish("music", 0.7f);
+}
+
+const std::map<std::string, std::function<AudioClipPtr()>>& Makers() {
+  static const std::map<std::string, std::function<AudioClipPtr()>> m = {
+      {"gunshot", Gunshot}, {"explosion", Explosion}, {"crash", Crash},   {"hook", Hook},
+      {"hookattach", HookAttach}, {"footstep", Footstep}, {"click", Click}, {"hurt", Hurt},
+      {"music", Music}};
+  return m;
+}
+
+}  // namespace
+
+AudioClipPtr AudioSynth::Make(const std::string& sound) {
+  auto it = Makers().find(sound);
+  return it == Makers().end() ? nullptr : it->second();
+}
+
+std::vector<std::string> AudioSynth::Names() {
+  std::vector<std::string> out;
+  for (const auto& [n, _] : Makers()) out.push_back(n);
+  return out;
+}
+
+}  // namespace eng
