@@ -148,6 +148,17 @@ TEST_F(CityBakeTest, ReportListsCellsTrafficAndVisualsWithRulesAndTurns) {
   EXPECT_EQ(zebraTurn[std::make_pair(3, 2)], nlohmann::json({0, 0, 180}));
   EXPECT_EQ(zebraTurn[std::make_pair(2, 3)], nlohmann::json({0, 0, 0}));
   EXPECT_EQ(zebraTurn[std::make_pair(1, 2)], nlohmann::json({0, 0, 0}));
+
+  // The map is a PNG of 24 pixels per cell for a grid this small.
+  std::string png = ReadFile(dir + "/out/map.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 120u);
+  EXPECT_EQ(be32(20), 120u);
 }
 
 TEST_F(CityBakeTest, BakedSceneLoadsBackWithItsNetworkAndZebrasFacingTheCrossing) {

@@ -198,4 +198,14 @@ TEST_F(WaypointGeneratorTest, RunsInsideTheBuildersMarkersNotificationAndRelinks
   EXPECT_TRUE(scene->FindObjectsOfType<city::Waypoint>(true).empty());
 }
 
+TEST_F(WaypointGeneratorTest, ForeignNodeWithTooFewNeighboursIsReportedAndKeepsWhatItHas) {
+  eng::GameObject* stray = eng::Instantiate(generator->nodeTemplate, {500, 0, 500}, eng::Quat::Identity());
+  generator->BuildCityWaypoints(CityFromRows({"000"}));
+  auto* node = stray->GetComponent<traffic::TrafficNode>();
+  EXPECT_FALSE(node->previousNode);
+  EXPECT_FALSE(node->nextNode);
+  EXPECT_TRUE(eng::Log::Contains("has 0 adjacent waypoints; a node needs two"));
+  EXPECT_TRUE(eng::Log::Contains("Complete"));
+}
+
 }  // namespace
