@@ -107,7 +107,8 @@ TEST_F(CityBakeTest, BadRecipeIsAnErrorNamingFieldAndLineAndWritesNothing) {
 const char* kCrossRecipe = R"({
  "name": "cross",
  "seed": 3,
- "grid": ["11011", "11011", "00000", "11011", "11011"]
+ "grid": ["11011", "11011", "00000", "11011", "11011"],
+ "objects": [{"id": 40, "name": "MissionText", "children": [{"id": 41, "name": "Label"}]}]
 })";
 
 TEST_F(CityBakeTest, ReportListsCellsTrafficAndVisualsWithRulesAndTurns) {
@@ -169,6 +170,7 @@ TEST_F(CityBakeTest, BakedSceneLoadsBackWithItsNetworkAndZebrasFacingTheCrossing
   engine.LoadSceneFileNow(dir + "/out/levels/cross.json");
   eng::Scene& s = *engine.activeScene();
 
+  EXPECT_NE(s.Find("MissionText/Label"), nullptr);  // the recipe's own objects, ids kept apart
   eng::GameObject* builderObject = s.Find("GridTownBuilder");
   ASSERT_NE(builderObject, nullptr);
   EXPECT_NE(builderObject->GetComponent("GridCityBuilder"), nullptr);

@@ -209,8 +209,11 @@ TEST(GeneratedLayout, SeedDecidesTheStreetsAndTheWallRingsTheTown) {
   for (const auto& c : a.cells()) {
     bool border = c.x == 0 || c.z == 0 || c.x == a.width() - 1 || c.z == a.length() - 1;
     bool ring = !border && (c.x == 1 || c.z == 1 || c.x == a.width() - 2 || c.z == a.length() - 2);
-    if (border) EXPECT_EQ(c.type, city::CellType::CityWall) << c.x << "," << c.z;
-    if (ring) EXPECT_EQ(c.type, city::CellType::Road) << c.x << "," << c.z;
+    if (border) {
+      EXPECT_EQ(c.type, city::CellType::CityWall) << c.x << "," << c.z;
+    } else if (ring) {
+      EXPECT_EQ(c.type, city::CellType::Road) << c.x << "," << c.z;
+    }
     roads += c.type == city::CellType::Road;
   }
   // Inner streets too, not just the ring road.
