@@ -103,8 +103,23 @@ void LoadObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void
   ctx.fixups.push_back([c, id, where, assign] { assign(c->ResolveId(id, where)); });
 }
 
+namespace {
+std::function<nlohmann::json(const GameObject*)>& RefSaver() {
+  static std::function<nlohmann::json(const GameObject*)> saver;
+  return saver;
+}
+}  // namespace
+
+ScopedObjectRefSaver::ScopedObjectRefSaver(std::function<nlohmann::json(const GameObject*)> save)
+    : previous_(std::move(RefSaver())) {
+  RefSaver() = std::move(save);
+}
+
+ScopedObjectRefSaver::~ScopedObjectRefSaver() { RefSaver() = std::move(previous_); }
+
 nlohmann::json SaveObjectRef(const GameObject* o) {
   if (!o || o->IsDestroyed()) return nullptr;
+  if (RefSaver()) return RefSaver()(o);
   return o->Path();
 }
 

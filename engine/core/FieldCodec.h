@@ -147,6 +147,18 @@ struct FieldCodec<Color> : PlainCopy<Color> {
 // References by object id within the file: {"ref": 12}; null for none.
 void LoadObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void(GameObject*)> assign);
 nlohmann::json SaveObjectRef(const GameObject* o);
+// While alive, SaveObjectRef writes references through `save` instead of as paths; scene-file
+// writers use it to write {"ref": id}. Scopes nest; the innermost wins.
+class ScopedObjectRefSaver {
+ public:
+  explicit ScopedObjectRefSaver(std::function<nlohmann::json(const GameObject*)> save);
+  ~ScopedObjectRefSaver();
+  ScopedObjectRefSaver(const ScopedObjectRefSaver&) = delete;
+  ScopedObjectRefSaver& operator=(const ScopedObjectRefSaver&) = delete;
+
+ private:
+  std::function<nlohmann::json(const GameObject*)> previous_;
+};
 std::string ComponentClassNameOf(const std::type_info& t);
 
 template <class T>

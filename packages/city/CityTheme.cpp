@@ -1,0 +1,133 @@
+#include "packages/city/CityTheme.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/FieldCodec.h"
+#include "packages/city/CityRules.h"
+#include "packages/city/JsonLines.h"
+
+namespace city {
+namespace {
+
+struct ThemeReader {
+  const std::string& file;
+  const JsonLines& lines;
+
+  [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+    throw CityDataError(file + ":" + std::to_string(lines.LineOf(path)) + ": field '" + path + "': " + what);
+  }
+  eng::Vec3 ReadVec3(const nlohmann::json& j, const std::string& path) const {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
+      Fail(path, "expected [x, y, z], got " + j.dump());
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+  }
+  eng::Quat ReadRotation(const nlohmann::json& j, const std::string& path) const {
+    if (j.is_object() && j.size() == 1 && j.contains("euler")) return eng::Quat::Euler(ReadVec3(j["euler"], path + ".euler"));
+    if (j.is_array() && j.size() == 4) {
+      float q[4];
+      for (int k = 0; k < 4; ++k) {
+        if (!j[k].is_number()) Fail(path, "expected [x, y, z, w] or {\"euler\": [x, y, z]}, got " + j.dump());
+        q[k] = j[k].get<float>();
+      }
+      return eng::Quat{q[0], q[1], q[2], q[3]}.Normalized();
+    }
+    Fail(path, "expected [x, y, z, w] or {\"euler\": [x, y, z]}, got " + j.dump());
+  }
+  std::string ReadString(const nlohmann::json& j, const std::string& path) const {
+    if (!j.is_string()) Fail(path, "expected a string, got " + j.dump());
+    return j.get<std::string>();
+  }
+
+  ThemeVisual ReadVisual(const nlohmann::json& v, const std::string& path) const {
+    if (!v.is_object()) Fail(path, "a visual must be an object, got " + v.dump());
+    ThemeVisual out;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      const std::string& k = it.key();
+      std::string p = path + "." + k;
+      if (k == "template") {
+        out.templateName = ReadString(it.value(), p);
+        try {
+          out.templateRef = eng::TemplateRef::Named(out.templateName);
+        } catch (const eng::SceneDataError& e) {
+          Fail(p, std::string("unknown template: ") + e.what());
+        }
+      } else if (k == "selectionRule") {
+        out.selectionRule = ReadString(it.value(), p);
+        if (!CityRuleRegistry::Instance().HasSelectionRule(out.selectionRule))
+          Fail(p, "no selection rule class named '" + out.selectionRule + "' is registered");
+      } else if (k == "transformRule") {
+        out.transformRule = ReadString(it.value(), p);
+        if (!CityRuleRegistry::Instance().HasTransformRule(out.transformRule))
+          Fail(p, "no transform rule class named '" + out.transformRule + "' is registered");
+      } else if (k == "chance") {
+        if (!it.value().is_number()) Fail(p, "expected a number in [0, 1], got " + it.value().dump());
+        out.chance = it.value().get<float>();
+        if (out.chance < 0 || out.chance > 1) Fail(p, "the placement chance must lie in [0, 1], got " + it.value().dump());
+      } else if (k == "consume") {
+        if (!it.value().is_boolean()) Fail(p, "expected true or false, got " + it.value().dump());
+        out.consume = it.value().get<bool>();
+      } else if (k == "offset") {
+        if (!it.value().is_object()) Fail(p, "expected {\"position\", \"rotation\", \"scale\"}");
+        for (auto o = it.value().begin(); o != it.value().end(); ++o) {
+          std::string op = p + "." + o.key();
+          if (o.key() == "position") out.offsetPosition = ReadVec3(o.value(), op);
+          else if (o.key() == "rotation") out.offsetRotation = ReadRotation(o.value(), op);
+          else if (o.key() == "scale") out.offsetScale = ReadVec3(o.value(), op);
+          else Fail(op, "unknown offset key (expected position, rotation or scale)");
+        }
+      } else if (k == "comment") {
+        // free text for the designer
+      } else {
+        Fail(p, "unknown visual key (expected template, offset, selectionRule, transformRule, chance, consume)");
+      }
+    }
+    if (out.templateName.empty()) Fail(path, "a visual needs a \"template\"");
+    return out;
+  }
+};
+
+}  // namespace
+
+CityTheme CityTheme::Parse(const std::string& text, const std::string& file) {
+  JsonLines lines(text);
+  ThemeReader r{file, lines};
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw CityDataError(file + ": not valid JSON (" + e.what() + ")");
+  }
+  if (!j.is_object() || !j.contains("markers") || !j["markers"].is_object())
+    r.Fail("markers", "a theme needs \"markers\": {marker name: [visuals]}");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "markers" && it.key() != "name" && it.key() != "comment") r.Fail(it.key(), "unknown theme key");
+  CityTheme theme;
+  theme.file = file;
+  for (auto it = j["markers"].begin(); it != j["markers"].end(); ++it) {
+    std::string p = "markers." + it.key();
+    if (!it.value().is_array()) r.Fail(p, "expected an array of visuals");
+    std::vector<ThemeVisual>& list = theme.markers[it.key()];
+    for (size_t i = 0; i < it.value().size(); ++i)
+      list.push_back(r.ReadVisual(it.value()[i], p + "[" + std::to_string(i) + "]"));
+  }
+  return theme;
+}
+
+CityTheme CityTheme::Load(const std::string& contentName) {
+  std::string file;
+  try {
+    file = eng::Content::PathOf(contentName);
+  } catch (const eng::SceneDataError& e) {
+    throw CityDataError(e.what());
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw CityDataError(file + ": cannot open the theme file");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), file);
+}
+
+}  // namespace city

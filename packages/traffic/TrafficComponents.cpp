@@ -1,0 +1,22 @@
+#include "engine/core/Registry.h"
+#include "packages/traffic/JunctionController.h"
+#include "packages/traffic/TrafficNode.h"
+
+namespace traffic {
+
+ENG_REGISTER_COMPONENT(TrafficNode, "TrafficNode") {
+  c.Field("previousNode", &TrafficNode::previousNode);
+  c.Field("nextNode", &TrafficNode::nextNode);
+  c.Field("widthDistance", &TrafficNode::widthDistance);
+  c.Field("mode", &TrafficNode::mode);
+}
+
+ENG_REGISTER_COMPONENT(JunctionController, "JunctionController") {
+  c.Field("wayCount", &JunctionController::wayCount);
+  c.Field("way1", &JunctionController::way1);
+  c.Field("way2", &JunctionController::way2);
+  c.Field("way3", &JunctionController::way3);
+  c.Field("way4", &JunctionController::way4);
+}
+
+}  // namespace traffic

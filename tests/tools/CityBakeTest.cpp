@@ -1,0 +1,207 @@
+// citybake end to end: byte-identical bakes, clear errors for bad recipes with nothing written,
+// the report's contents, and the baked scene loading back with its references and turned zebras.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "packages/city/CityPlacementRecord.h"
+#include "packages/city/GridCityBuilder.h"
+#include "packages/city/Waypoint.h"
+#include "packages/traffic/JunctionController.h"
+#include "support/EngineFixture.h"
+#include "tools/citybake/Bake.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class CityBakeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = testsupport::MakeTempDir("bake"); }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    eng::Log::SetEcho(true);
+  }
+  std::string WriteRecipe(const std::string& name, const std::string& text) {
+    fs::path p = fs::path(dir) / (name + ".json");
+    std::ofstream(p) << text;
+    return p.string();
+  }
+  int Bake(const std::string& recipe, const std::string& out, const std::string& content = CITYGAME_CONTENT_DIR) {
+    citybake::BakeOptions o;
+    o.recipe = recipe;
+    o.outDir = out;
+    o.reportFile = out + "/report.json";
+    o.mapFile = out + "/map.png";
+    o.contentDir = content;
+    std::ostringstream sout, serr;
+    int rc = citybake::RunBake(o, sout, serr);
+    stdoutText = sout.str();
+    stderrText = serr.str();
+    return rc;
+  }
+
+  std::string dir, stdoutText, stderrText;
+};
+
+TEST_F(CityBakeTest, SameRecipeAndSeedGiveTheSameBytes) {
+  std::string recipe = std::string(CITYGAME_CONTENT_DIR) + "/recipes/town32.json";
+  ASSERT_EQ(Bake(recipe, dir + "/a"), 0) << stderrText;
+  EXPECT_NE(stdoutText.find("town32: 1024 cells"), std::string::npos) << stdoutText;
+  ASSERT_EQ(Bake(recipe, dir + "/b"), 0) << stderrText;
+  for (const char* f : {"levels/town32.json", "levels/town32.navgeom.json", "report.json", "map.png"}) {
+    std::string a = ReadFile(fs::path(dir) / "a" / f), b = ReadFile(fs::path(dir) / "b" / f);
+    EXPECT_FALSE(a.empty()) << f;
+    EXPECT_EQ(a, b) << f << " differs between two bakes";
+  }
+}
+
+TEST_F(CityBakeTest, BadRecipeIsAnErrorNamingFieldAndLineAndWritesNothing) {
+  const std::string fixtures = testsupport::FixtureContent();
+  const std::string traffic = R"("traffic": {"nodeTemplate": "traffic/node", "wayControlTemplate": "traffic/junction"})";
+  struct Case { const char* what; std::string text; std::vector<std::string> expected; };
+  const Case cases[] = {
+      {"unknown rule in the theme",
+       "{\"name\": \"bad\",\n \"theme\": \"themes/bad_rule.json\",\n " + traffic + "}",
+       {"bad.json:2: field 'theme'", "bad_rule.json:6: field 'markers.House[1].selectionRule'", "NoSuchRule"}},
+      {"unknown template",
+       "{\"name\": \"bad\",\n \"theme\": \"themes/empty.json\",\n \"traffic\": {\n  \"nodeTemplate\": \"traffic/nope\"}}",
+       {"bad.json:4: field 'traffic.nodeTemplate'", "traffic/nope"}},
+      {"rows of different lengths",
+       "{\"name\": \"bad\", \"theme\": \"themes/empty.json\", " + traffic + ",\n \"grid\": [\n  \"000\",\n  \"00\"]}",
+       {"bad.json:4: field 'grid[1]'", "row 1 has 2 cells"}},
+      {"cell digit out of range",
+       "{\"name\": \"bad\", \"theme\": \"themes/empty.json\", " + traffic + ",\n \"grid\": [\"000\",\n  \"070\"]}",
+       {"bad.json:3: field 'grid[1]'", "cell '7' at row 1, column 1"}},
+      {"unknown key", "{\"name\": \"bad\",\n\n \"colour\": 3}", {"bad.json:3: field 'colour'", "unknown recipe key"}},
+      {"level name that would leave the folder", "{\"name\": \"../up\"}", {"bad.json:1: field 'name'"}},
+      {"not JSON", "{\"name\": ", {"bad.json: not valid JSON"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out = dir + "/out";
+    EXPECT_EQ(Bake(WriteRecipe("bad", c.text), out, fixtures), 1);
+    for (const std::string& e : c.expected) EXPECT_NE(stderrText.find(e), std::string::npos) << stderrText;
+    EXPECT_FALSE(fs::exists(out)) << "something was written";
+  }
+}
+
+// A crossing at (2, 2) of a 5 x 5 grid of houses: four straights beside it, dead ends at the edges.
+const char* kCrossRecipe = R"({
+ "name": "cross",
+ "seed": 3,
+ "grid": ["11011", "11011", "00000", "11011", "11011"],
+ "objects": [{"id": 40, "name": "MissionText", "children": [{"id": 41, "name": "Label"}]}]
+})";
+
+TEST_F(CityBakeTest, ReportListsCellsTrafficAndVisualsWithRulesAndTurns) {
+  ASSERT_EQ(Bake(WriteRecipe("cross", kCrossRecipe), dir + "/out"), 0) << stderrText;
+  nlohmann::json r = nlohmann::json::parse(ReadFile(dir + "/out/report.json"));
+  EXPECT_EQ(r["summary"]["trafficNodes"], 4);
+  EXPECT_EQ(r["summary"]["junctions"], 5);
+
+  std::map<std::pair<int, int>, std::string> piece;
+  for (const auto& c : r["cells"]) piece[{c["x"], c["z"]}] = c["piece"].get<std::string>() + "/" + c["type"].get<std::string>();
+  EXPECT_EQ((piece[{2, 2}]), "Road_X/Road");
+  EXPECT_EQ((piece[{2, 1}]), "Road_S/Road");
+  EXPECT_EQ((piece[{2, 0}]), "Road_E/Road");
+  EXPECT_EQ((piece[{1, 1}]), "Road_Corner/House");
+
+  // Scan order ids: (0,2)=1 (1,2)=2 (2,0)=3 (2,1)=4 (2,2)=5 (2,3)=6 (2,4)=7 (3,2)=8 (4,2)=9.
+  std::map<int, nlohmann::json> byId;
+  for (const auto& t : r["traffic"]) byId[t["id"]] = t;
+  ASSERT_EQ(byId.size(), 9u);
+  EXPECT_EQ(byId[5]["kind"], "junction");
+  EXPECT_EQ(byId[5]["cell"], nlohmann::json({2, 2}));
+  EXPECT_EQ(byId[5]["adjacent"], nlohmann::json({4, 2, 6, 8}));
+  EXPECT_EQ(byId[5]["ways"], nlohmann::json({4, 2, 6, 8}));
+  EXPECT_EQ(byId[5]["wayCount"], 4);
+  EXPECT_EQ(byId[2]["kind"], "node");
+  EXPECT_EQ(byId[2]["name"], "1");
+  EXPECT_EQ(byId[2]["previous"], 1);
+  EXPECT_EQ(byId[2]["next"], 5);
+  EXPECT_EQ(byId[2]["widthDistance"], 4);
+  EXPECT_EQ(byId[3]["ways"], nlohmann::json({4, 0, 0, 0}));
+
+  // Zebra crossings beside the crossing; turned half around z where the crossing is at +z or -x.
+  std::map<std::pair<int, int>, nlohmann::json> zebraTurn;
+  for (const auto& v : r["visuals"])
+    if (v["template"] == "city/zebra_crossing") zebraTurn[{v["cell"][0], v["cell"][1]}] = v["rotation"];
+  EXPECT_EQ(zebraTurn.size(), 4u);
+  EXPECT_EQ(zebraTurn[std::make_pair(2, 1)], nlohmann::json({0, 0, 180}));
+  EXPECT_EQ(zebraTurn[std::make_pair(3, 2)], nlohmann::json({0, 0, 180}));
+  EXPECT_EQ(zebraTurn[std::make_pair(2, 3)], nlohmann::json({0, 0, 0}));
+  EXPECT_EQ(zebraTurn[std::make_pair(1, 2)], nlohmann::json({0, 0, 0}));
+
+  // The map is a PNG of 24 pixels per cell for a grid this small.
+  std::string png = ReadFile(dir + "/out/map.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 120u);
+  EXPECT_EQ(be32(20), 120u);
+}
+
+TEST_F(CityBakeTest, BakedSceneLoadsBackWithItsNetworkAndZebrasFacingTheCrossing) {
+  ASSERT_EQ(Bake(WriteRecipe("cross", kCrossRecipe), dir + "/out"), 0) << stderrText;
+  eng::EngineConfig config;
+  config.contentDir = CITYGAME_CONTENT_DIR;
+  eng::Engine engine(config);
+  engine.LoadSceneFileNow(dir + "/out/levels/cross.json");
+  eng::Scene& s = *engine.activeScene();
+
+  EXPECT_NE(s.Find("MissionText/Label"), nullptr);  // the recipe's own objects, ids kept apart
+  eng::GameObject* builderObject = s.Find("GridTownBuilder");
+  ASSERT_NE(builderObject, nullptr);
+  EXPECT_NE(builderObject->GetComponent("GridCityBuilder"), nullptr);
+  EXPECT_NE(builderObject->GetComponent("WaypointGenerator"), nullptr);
+
+  std::map<int, city::Waypoint*> byId;
+  for (city::Waypoint* w : s.FindObjectsOfType<city::Waypoint>()) byId[w->id] = w;
+  ASSERT_EQ(byId.size(), 9u);
+  auto* crossing = byId[5]->gameObject().GetComponent<traffic::JunctionController>();
+  ASSERT_NE(crossing, nullptr);
+  EXPECT_EQ(crossing->wayCount, 4);
+  EXPECT_EQ(crossing->way2.Get(), &byId[2]->gameObject());
+  ASSERT_EQ(byId[5]->adjacentWaypoints.size(), 4u);
+  EXPECT_EQ(byId[5]->adjacentWaypoints[3].Get(), byId[8]);
+
+  // Each zebra's stripes lie at the end of its road cell that touches the crossing at (20, 20).
+  int zebras = 0;
+  for (auto* rec : s.FindObjectsOfType<city::CityPlacementRecord>()) {
+    if (rec->templateName != "city/zebra_crossing") continue;
+    ++zebras;
+    eng::Transform* stripes = rec->transform().Find("Stripes");
+    ASSERT_NE(stripes, nullptr);
+    eng::Vec3 cell{rec->cellX * 10.0f, 0, rec->cellZ * 10.0f}, toCrossing = eng::Vec3{20, 0, 20} - cell;
+    eng::Vec3 offset = stripes->position() - cell;
+    EXPECT_GT(eng::Dot(offset, toCrossing), 30.0f) << rec->cellX << "," << rec->cellZ;
+    ASSERT_GT(stripes->childCount(), 0);
+    float barY = stripes->GetChild(0)->position().y;  // painted on top of the road, not under it
+    EXPECT_GT(barY, 0.0f);
+    EXPECT_LT(barY, 0.1f);
+  }
+  EXPECT_EQ(zebras, 4);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// The bake report (docs/citybake.md describes the format) and the top-down map picture.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Scene.h"
+#include "packages/city/GridCityBuilder.h"
+
+namespace citybake {
+
+struct TrafficEntry {
+  const eng::GameObject* object = nullptr;
+  int cellX = 0, cellZ = 0;
+  bool isNode = false;
+  std::string name;
+  int id = 0;
+  std::vector<int> adjacent;
+  int previous = 0, next = 0;  // nodes; 0 for none
+  float widthDistance = 0;
+  int wayCount = 0;            // junctions
+  int ways[4] = {0, 0, 0, 0};  // junctions: ids of ways 1..4, 0 for none
+};
+
+// Every waypoint of the scene in identifier order, with its cell worked out from its position.
+std::vector<TrafficEntry> CollectTraffic(const eng::Scene& scene, const city::CityModel& model, const eng::Vec3& offset);
+
+nlohmann::json MakeReport(const eng::Scene& scene, const city::GridCityBuilder& builder,
+                          const std::vector<TrafficEntry>& traffic, const nlohmann::json& summary);
+// One line per cell, traffic object and visual.
+std::string ReportText(const nlohmann::json& report);
+
+// Top-down picture, +x to the right and +z up; returns the PNG bytes (empty on failure).
+std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityModel& model,
+                                   const std::vector<TrafficEntry>& traffic);
+
+}  // namespace citybake

@@ -1,0 +1,39 @@
+#pragma once
+// What the navigation-mesh bake needs from a level: ground slabs people walk on (roads,
+// sidewalks, parks) and volumes nobody walks through (buildings, walls, poles, trunks).
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+
+namespace citybake {
+
+struct Box {
+  eng::Vec3 min, max;  // world axis-aligned bounds
+};
+
+struct NavBakeGeometry {
+  std::vector<Box> walkable;  // tops are walkable surfaces
+  std::vector<Box> blocked;   // marked as no area before erosion
+  Box bounds;
+};
+
+// Collects the solid box colliders of the scene. A collider no taller than `maxStep` (world
+// units) is ground; anything taller blocks. Triggers are left out.
+NavBakeGeometry CollectNavGeometry(const eng::Scene& scene, float maxStep = 0.5f);
+nlohmann::json NavGeometryJson(const NavBakeGeometry& g);
+
+struct NavBakeResult {
+  bool baked = false;         // false until the navigation-mesh bake is wired in
+  int polygons = 0;
+  std::vector<unsigned char> blob;
+  std::string note;
+};
+
+// The one place where the level's navigation mesh is baked from the collected geometry.
+NavBakeResult BakeNavigationMesh(const NavBakeGeometry& g);
+
+}  // namespace citybake

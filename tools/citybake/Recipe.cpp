@@ -1,0 +1,142 @@
+#include "tools/citybake/Recipe.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Template.h"
+#include "packages/city/CityLayout.h"
+#include "packages/city/CityTheme.h"
+
+namespace citybake {
+namespace {
+
+struct Reader {
+  const Recipe& r;
+  [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+    throw city::CityDataError(r.Where(path) + what);
+  }
+  int Int(const nlohmann::json& j, const std::string& path, int lo, int hi) const {
+    if (!j.is_number_integer()) Fail(path, "expected an integer, got " + j.dump());
+    long long v = j.get<long long>();
+    if (v < lo || v > hi) Fail(path, "must lie in [" + std::to_string(lo) + ", " + std::to_string(hi) + "], got " + j.dump());
+    return static_cast<int>(v);
+  }
+  float Number(const nlohmann::json& j, const std::string& path) const {
+    if (!j.is_number()) Fail(path, "expected a number, got " + j.dump());
+    return j.get<float>();
+  }
+  std::string String(const nlohmann::json& j, const std::string& path) const {
+    if (!j.is_string()) Fail(path, "expected a string, got " + j.dump());
+    return j.get<std::string>();
+  }
+  void Template(const std::string& name, const std::string& path) const {
+    try {
+      eng::TemplateRef::Named(name);
+    } catch (const eng::SceneDataError& e) {
+      Fail(path, std::string("unknown template: ") + e.what());
+    }
+  }
+};
+
+bool IsPlainName(const std::string& s) {
+  if (s.empty() || s.size() > 64) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string Recipe::Where(const std::string& path) const {
+  return file + ":" + std::to_string(lines.LineOf(path)) + ": field '" + path + "': ";
+}
+
+Recipe ParseRecipe(const std::string& text, const std::string& file) {
+  Recipe r;
+  r.file = file;
+  r.lines = city::JsonLines(text);
+  Reader in{r};
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw city::CityDataError(file + ": not valid JSON (" + e.what() + ")");
+  }
+  if (!j.is_object()) throw city::CityDataError(file + ":1: a recipe must be a JSON object");
+  if (!j.contains("name")) throw city::CityDataError(file + ":1: field 'name': a recipe needs a level name");
+
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    const nlohmann::json& v = it.value();
+    if (k == "name") {
+      r.name = in.String(v, k);
+      if (!IsPlainName(r.name)) in.Fail(k, "a level name is 1 to 64 letters, digits, '_' or '-', got " + v.dump());
+    } else if (k == "seed") {
+      r.seed = in.Int(v, k, 0, 2147483647);
+    } else if (k == "size") {
+      if (!v.is_array() || v.size() != 2) in.Fail(k, "expected [W, L], got " + v.dump());
+      r.width = in.Int(v[0], "size[0]", 1, 1024);
+      r.length = in.Int(v[1], "size[1]", 1, 1024);
+    } else if (k == "cellSize") {
+      if (!v.is_array() || v.size() != 2) in.Fail(k, "expected [x, z], got " + v.dump());
+      r.cellSize = {in.Number(v[0], "cellSize[0]"), in.Number(v[1], "cellSize[1]")};
+      if (r.cellSize.x <= 0 || r.cellSize.y <= 0) in.Fail(k, "cell sizes must be positive, got " + v.dump());
+    } else if (k == "theme") {
+      r.theme = in.String(v, k);
+    } else if (k == "cityWall") {
+      if (!v.is_boolean()) in.Fail(k, "expected true or false, got " + v.dump());
+      r.cityWall = v.get<bool>();
+    } else if (k == "blockSize") {
+      if (!v.is_array() || v.size() != 2) in.Fail(k, "expected [min, max], got " + v.dump());
+      r.minBlock = in.Int(v[0], "blockSize[0]", 1, 64);
+      r.maxBlock = in.Int(v[1], "blockSize[1]", r.minBlock, 64);
+    } else if (k == "parkChance") {
+      r.parkChance = in.Number(v, k);
+      if (r.parkChance < 0 || r.parkChance > 1) in.Fail(k, "must lie in [0, 1], got " + v.dump());
+    } else if (k == "grid") {
+      if (!v.is_array()) in.Fail(k, "expected an array of rows of digits 0..5");
+      for (size_t i = 0; i < v.size(); ++i) r.grid.push_back(in.String(v[i], "grid[" + std::to_string(i) + "]"));
+      try {
+        city::ParseLiteralGrid(r.grid);
+      } catch (const city::LiteralGridError& e) {
+        in.Fail(e.row < 0 ? std::string("grid") : "grid[" + std::to_string(e.row) + "]", e.what());
+      }
+    } else if (k == "traffic") {
+      if (!v.is_object()) in.Fail(k, "expected an object");
+      for (auto t = v.begin(); t != v.end(); ++t) {
+        std::string p = "traffic." + t.key();
+        if (t.key() == "nodeTemplate") r.nodeTemplate = in.String(t.value(), p);
+        else if (t.key() == "wayControlTemplate") r.wayControlTemplate = in.String(t.value(), p);
+        else if (t.key() == "roadWidth") r.roadWidth = in.Number(t.value(), p);
+        else if (t.key() == "waypointOffset") {
+          const auto& o = t.value();
+          if (!o.is_array() || o.size() != 3) in.Fail(p, "expected [x, y, z], got " + o.dump());
+          r.waypointOffset = {in.Number(o[0], p), in.Number(o[1], p), in.Number(o[2], p)};
+        } else {
+          in.Fail(p, "unknown traffic key (expected nodeTemplate, wayControlTemplate, roadWidth, waypointOffset)");
+        }
+      }
+    } else if (k == "objects") {
+      if (!v.is_array()) in.Fail(k, "expected an array of scene objects");
+      r.objects = v;
+    } else if (k == "comment") {
+    } else {
+      in.Fail(k, "unknown recipe key");
+    }
+  }
+  in.Template(r.nodeTemplate, j.contains("traffic") && j["traffic"].contains("nodeTemplate") ? "traffic.nodeTemplate" : "traffic");
+  in.Template(r.wayControlTemplate,
+              j.contains("traffic") && j["traffic"].contains("wayControlTemplate") ? "traffic.wayControlTemplate" : "traffic");
+  return r;
+}
+
+Recipe ReadRecipe(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw city::CityDataError(file + ": cannot open the recipe");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ParseRecipe(ss.str(), file);
+}
+
+}  // namespace citybake

@@ -1,0 +1,45 @@
+#pragma once
+// A level recipe: the designer's description of a level's city, the source the bake starts from.
+//   {"name": "level1", "seed": 7, "size": [32, 32], "cellSize": [10, 10], "theme": "themes/town.json",
+//    "cityWall": true, "blockSize": [2, 5], "parkChance": 0.15, "grid": ["00000", "01110", ...],
+//    "traffic": {"nodeTemplate": "city/traffic_node", "wayControlTemplate": "city/junction",
+//                "roadWidth": 4.0, "waypointOffset": [0, 1, 0]},
+//    "objects": [extra scene objects, written into the level as they are]}
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "packages/city/JsonLines.h"
+
+namespace citybake {
+
+struct Recipe {
+  std::string file;
+  std::string name;
+  int seed = 0;
+  int width = 32, length = 32;
+  eng::Vec2 cellSize{10, 10};
+  std::string theme = "themes/town.json";
+  bool cityWall = false;
+  int minBlock = 2, maxBlock = 5;
+  float parkChance = 0.15f;
+  std::vector<std::string> grid;
+  std::string nodeTemplate = "city/traffic_node";
+  std::string wayControlTemplate = "city/junction";
+  float roadWidth = 4.0f;
+  eng::Vec3 waypointOffset{0, 1, 0};
+  nlohmann::json objects = nlohmann::json::array();
+  city::JsonLines lines;
+
+  // "recipe.json:12: field 'grid[3]': " for error messages.
+  std::string Where(const std::string& path) const;
+};
+
+// Reads and checks a recipe file (the templates it names must exist under the content folder).
+// Raises city::CityDataError naming the file, the field and the line.
+Recipe ReadRecipe(const std::string& file);
+Recipe ParseRecipe(const std::string& text, const std::string& file);
+
+}  // namespace citybake
