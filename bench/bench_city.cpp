@@ -66,7 +66,7 @@ void BM_BuildCity(benchmark::State& state) {
   RegisterMissingVisualClasses();
   eng::Log::SetEcho(false);
   eng::EngineConfig config;
-  config.contentDir = CITYGAME_CONTENT_DIR;
+  config.contentDirs = {CITYGAME_CONTENT_DIR};
   eng::Engine engine(config);
   city::GridCityBuilder::SetAuthoring(true);
   int n = static_cast<int>(state.range(0));

@@ -165,7 +165,7 @@ TEST_F(CityBakeTest, ReportListsCellsTrafficAndVisualsWithRulesAndTurns) {
 TEST_F(CityBakeTest, BakedSceneLoadsBackWithItsNetworkAndZebrasFacingTheCrossing) {
   ASSERT_EQ(Bake(WriteRecipe("cross", kCrossRecipe), dir + "/out"), 0) << stderrText;
   eng::EngineConfig config;
-  config.contentDir = CITYGAME_CONTENT_DIR;
+  config.contentDirs = {CITYGAME_CONTENT_DIR};
   eng::Engine engine(config);
   engine.LoadSceneFileNow(dir + "/out/levels/cross.json");
   eng::Scene& s = *engine.activeScene();

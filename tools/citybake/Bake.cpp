@@ -80,7 +80,7 @@ int RunBake(const BakeOptions& options, std::ostream& out, std::ostream& err, Ba
   eng::Log::SetEcho(false);
 
   eng::EngineConfig config;
-  config.contentDir = options.contentDir;
+  config.contentDirs = {options.contentDir};
   config.renderMode = eng::RenderMode::None;
   eng::Engine engine(config);
   city::GridCityBuilder::SetAuthoring(true);
