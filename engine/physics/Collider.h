@@ -1,0 +1,103 @@
+#pragma once
+// Base of the collision shapes. A collider belongs to the nearest rigid body on its object or
+// a parent; with none it is a static collider that only moves when its transform is moved.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class btCollisionShape;
+class btCollisionObject;
+
+namespace eng {
+
+class PhysicsWorld;
+class Rigidbody;
+
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+
+  bool isTrigger = false;  // overlaps are reported, nothing is pushed
+  Vec3 center;             // local offset of the shape from the object's origin
+  std::shared_ptr<PhysicsMaterial> material;  // none: friction 0.6, bounciness 0
+
+  void SetTrigger(bool trigger);
+  void SetCenter(const Vec3& c);
+  void SetMaterial(const PhysicsMaterial& m);
+  void RemoveMaterial();
+
+  // The rigid body this collider moves with (its own object's or a parent's), or nullptr.
+  Rigidbody* attachedRigidbody() const;
+  // World-space box around the shape; a zero box at the object when not in a physics world.
+  Bounds bounds() const;
+  // The point on the collider nearest to `p` (p itself when inside); approximated by the bounds.
+  Vec3 ClosestPointOnBounds(const Vec3& p) const;
+
+  // Builds the Bullet shape in world units for the given world scale. Owned by the caller.
+  virtual std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const = 0;
+  // Triangle meshes cannot move with a dynamic body; they stay static colliders.
+  virtual bool CanJoinBody() const { return true; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Changes that need the Bullet shape rebuilt (size, radius, ...), called by the shapes.
+  void MarkShapeChanged();
+  // The body as the physics world last resolved it (no pending changes applied).
+  Rigidbody* resolvedBody() const { return body_; }
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsWorld* world_ = nullptr;
+  uint64_t serial_ = 0;                      // registration order, keys contact pairs
+  Rigidbody* body_ = nullptr;                // body this collider is a child shape of
+  int childIndex_ = -1;                      // index in the body's compound shape
+  btCollisionObject* object_ = nullptr;      // own Bullet object (static or trigger)
+  std::unique_ptr<btCollisionShape> shape_;
+  Vec3 builtScale_ = Vec3::One();
+  uint32_t syncedChange_ = 0;
+  int syncedLayer_ = -1;
+  bool dirty_ = false;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size = Vec3::One();  // local size before the object's scale
+  void SetSize(const Vec3& s) { size = s; MarkShapeChanged(); }
+  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;  // local radius; scaled by the largest axis of the object's scale
+  void SetRadius(float r) { radius = r; MarkShapeChanged(); }
+  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;  // end to end, caps included
+  int direction = 1;    // axis: 0 x, 1 y, 2 z
+  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+};
+
+// Static triangle mesh (ground, buildings). `triangles` holds three vertex indices per triangle.
+class MeshCollider : public Collider {
+ public:
+  std::vector<Vec3> vertices;
+  std::vector<int> triangles;
+  void SetMesh(std::vector<Vec3> v, std::vector<int> t) {
+    vertices = std::move(v);
+    triangles = std::move(t);
+    MarkShapeChanged();
+  }
+  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+  bool CanJoinBody() const override { return false; }
+};
+
+}  // namespace eng
