@@ -60,6 +60,22 @@ void Collider::MarkShapeChanged() {
   if (world_) world_->MarkColliderDirty(*this);
 }
 
+bool Collider::BuiltFromCurrentFields() const {
+  if (isTrigger != builtTrigger_ || !(center == builtCenter_) || material != builtMaterial_) return false;
+  if (material && (material->dynamicFriction != builtMaterialValues_.dynamicFriction ||
+                   material->bounciness != builtMaterialValues_.bounciness))
+    return false;
+  return ShapeParams() == builtParams_;
+}
+
+void Collider::RememberBuiltFields() {
+  builtTrigger_ = isTrigger;
+  builtCenter_ = center;
+  builtMaterial_ = material;
+  if (material) builtMaterialValues_ = *material;
+  builtParams_ = ShapeParams();
+}
+
 void Collider::SetTrigger(bool trigger) {
   if (isTrigger == trigger) return;
   isTrigger = trigger;

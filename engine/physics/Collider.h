@@ -1,6 +1,7 @@
 #pragma once
 // Base of the collision shapes. A collider belongs to the nearest rigid body on its object or
 // a parent; with none it is a static collider that only moves when its transform is moved.
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -41,6 +42,8 @@ class Collider : public Component {
   virtual std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const = 0;
   // Triangle meshes cannot move with a dynamic body; they stay static colliders.
   virtual bool CanJoinBody() const { return true; }
+  // The values the shape is built from, so that fields written directly are noticed.
+  virtual std::array<float, 4> ShapeParams() const = 0;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -62,6 +65,14 @@ class Collider : public Component {
   uint32_t syncedChange_ = 0;
   int syncedLayer_ = -1;
   bool dirty_ = false;
+  // What the Bullet object was built from.
+  bool builtTrigger_ = false;
+  Vec3 builtCenter_;
+  std::shared_ptr<PhysicsMaterial> builtMaterial_;
+  PhysicsMaterial builtMaterialValues_;
+  std::array<float, 4> builtParams_{};
+  bool BuiltFromCurrentFields() const;
+  void RememberBuiltFields();
 };
 
 class BoxCollider : public Collider {
@@ -69,6 +80,7 @@ class BoxCollider : public Collider {
   Vec3 size = Vec3::One();  // local size before the object's scale
   void SetSize(const Vec3& s) { size = s; MarkShapeChanged(); }
   std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+  std::array<float, 4> ShapeParams() const override { return {size.x, size.y, size.z, 0}; }
 };
 
 class SphereCollider : public Collider {
@@ -76,6 +88,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;  // local radius; scaled by the largest axis of the object's scale
   void SetRadius(float r) { radius = r; MarkShapeChanged(); }
   std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+  std::array<float, 4> ShapeParams() const override { return {radius, 0, 0, 0}; }
 };
 
 class CapsuleCollider : public Collider {
@@ -84,6 +97,7 @@ class CapsuleCollider : public Collider {
   float height = 2.0f;  // end to end, caps included
   int direction = 1;    // axis: 0 x, 1 y, 2 z
   std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+  std::array<float, 4> ShapeParams() const override { return {radius, height, static_cast<float>(direction), 0}; }
 };
 
 // Static triangle mesh (ground, buildings). `triangles` holds three vertex indices per triangle.
@@ -97,6 +111,11 @@ class MeshCollider : public Collider {
     MarkShapeChanged();
   }
   std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
+  // Replacing the lists is noticed; editing them in place needs MarkShapeChanged().
+  std::array<float, 4> ShapeParams() const override {
+    return {static_cast<float>(vertices.size()), static_cast<float>(triangles.size()),
+            vertices.empty() ? 0 : vertices[0].x, vertices.empty() ? 0 : vertices.back().z};
+  }
   bool CanJoinBody() const override { return false; }
 };
 

@@ -209,6 +209,7 @@ void PhysicsWorld::BuildColliderObject(Collider& c) {
   world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   c.syncedChange_ = c.transform().changeCount();
   c.syncedLayer_ = c.gameObject().layer();
+  c.RememberBuiltFields();
 }
 
 void PhysicsWorld::DropColliderObject(Collider& c) {
@@ -245,6 +246,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   for (size_t i = 0; i < slots.size(); ++i) {
     Collider& c = *slots[i];
     c.childIndex_ = static_cast<int>(i);
+    c.RememberBuiltFields();
     const Transform& ct = c.transform();
     Vec3 scale = ct.lossyScale();
     shapes.push_back(c.CreateShape(Abs(scale)));
@@ -290,6 +292,17 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
 // Stepping ----------------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
+  // Fields written directly (isTrigger, size, isKinematic, ...) are picked up here.
+  for (Collider* c : colliders_)
+    if (!c->dirty_ && !c->BuiltFromCurrentFields()) MarkColliderDirty(*c);
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_ || b->dirty_ || b->applied_ == b->Current()) continue;
+    if (b->isKinematic != b->applied_.isKinematic) {
+      MarkBodyDirty(*b);  // keeps a velocity set since; SetKinematic() clears it
+    } else {
+      b->ApplySettings();
+    }
+  }
   Flush();
   for (Collider* c : colliders_) {
     if (!c->object_) continue;

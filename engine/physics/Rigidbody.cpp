@@ -49,6 +49,7 @@ void Rigidbody::ApplySettings() {
   b.setGravity(useGravity && world_ ? ToBt(world_->gravity()) : btVector3(0, 0, 0));
   b.updateInertiaTensor();
   b.setActivationState(DISABLE_DEACTIVATION);
+  applied_ = Current();
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {

@@ -81,6 +81,14 @@ class Rigidbody : public Component {
   uint32_t syncedChange_ = 0;
   bool dirty_ = false;
   bool inWorld_ = false;
+  // Settings as last given to Bullet, so that fields written directly are noticed.
+  struct Applied {
+    float mass, drag, angularDrag;
+    bool useGravity, isKinematic, freezeRotation;
+    bool operator==(const Applied&) const = default;
+  };
+  Applied applied_{};
+  Applied Current() const { return {mass, drag, angularDrag, useGravity, isKinematic, freezeRotation}; }
 };
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -391,6 +392,61 @@ TEST_F(PhysicsTest, BoundsFollowScaleCentreAndBody) {
   EXPECT_NEAR(b.size.y, 4.0f, 0.1f);
   EXPECT_TRUE(b.Contains({1, 5.9f, 3}));
   EXPECT_FALSE(b.Contains({1, 6.2f, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, SceneDataBuildsBodiesAndCollidersAndNamesBadFields) {
+  engine->LoadSceneFileNow(Content::PathOf("scenes/physics.json"));
+  Scene& yard = *engine->activeScene();
+  GameObject* crate = yard.Find("Crate");
+  ASSERT_TRUE(crate);
+  auto* rb = crate->GetComponent<Rigidbody>();
+  ASSERT_TRUE(rb);
+  EXPECT_FLOAT_EQ(rb->mass, 20);
+  EXPECT_EQ(crate->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+  Step(120, 0.02f);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+  EXPECT_FLOAT_EQ(yard.Find("Barrel")->transform().position().y, 3.0f);
+  EXPECT_FLOAT_EQ(yard.Find("Ground")->GetComponent<BoxCollider>()->material->dynamicFriction, 0.9f);
+  // The pickup sits on the ignore-ray-cast layer: overlaps with the default mask skip it.
+  EXPECT_TRUE(Physics::OverlapSphere({-4, 0.5f, 0}, 0.1f).empty());
+  EXPECT_EQ(Physics::OverlapSphere({-4, 0.5f, 0}, 0.1f, kAllLayers).size(), 1u);
+
+  try {
+    engine->LoadSceneFileNow(Content::PathOf("scenes/physics_bad_material.json"));
+    FAIL() << "a bad material field loaded";
+  } catch (const SceneDataError& e) {
+    std::string what = e.what();
+    EXPECT_NE(what.find("physics_bad_material.json"), std::string::npos) << what;
+    EXPECT_NE(what.find("Ramp"), std::string::npos) << what;
+    EXPECT_NE(what.find("friction"), std::string::npos) << what;
+  }
+}
+
+TEST_F(PhysicsTest, FieldsWrittenDirectlyTakeEffectAtTheNextStep) {
+  std::vector<std::string> events;
+  Ground();
+  GameObject* walker = Box("Walker", {0, 0.5f, 0}, {1, 1, 1});
+  walker->AddComponent<ContactLog>()->out = &events;
+  auto* rb = walker->AddComponent<Rigidbody>();
+  rb->isKinematic = true;  // as game code writes it
+  GameObject* zone = Box("Zone", {5, 0.5f, 0}, {1, 1, 1});
+  Physics(10);
+  EXPECT_FLOAT_EQ(walker->transform().position().y, 0.5f);
+
+  zone->GetComponent<BoxCollider>()->isTrigger = true;
+  zone->GetComponent<BoxCollider>()->size = {12, 1, 1};  // now reaches the walker
+  Physics(1);
+  EXPECT_EQ(events, std::vector<std::string>{"enter:Zone"});
+
+  rb->isKinematic = false;
+  rb->useGravity = false;
+  rb->SetVelocity({0, 1, 0});
+  Physics(50);
+  EXPECT_GT(walker->transform().position().y, 1.4f);  // floats up: no gravity, dynamic
 }
 
 }  // namespace
