@@ -450,3 +450,30 @@ TEST_F(PhysicsTest, FieldsWrittenDirectlyTakeEffectAtTheNextStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, ChildCollidersReportToTheirObjectAndTheBodysObject) {
+  std::vector<std::string> carEvents, bumperEvents;
+  Ground();
+  GameObject* car = scene->CreateGameObject("Car");
+  car->transform().SetPosition({0, 3, 0});
+  car->AddComponent<ContactLog>()->out = &carEvents;
+  GameObject* bumper = Box("Bumper", {0, 3, 0}, {2, 1, 4});
+  bumper->transform().SetParent(&car->transform());
+  bumper->AddComponent<ContactLog>()->out = &bumperEvents;
+  // The driver's trigger rides on the car and finds a door-handle trigger standing by the road.
+  GameObject* seat = Box("Seat", {2, 3.5f, 0}, {0.5f, 0.5f, 0.5f}, 0, true);
+  seat->transform().SetParent(&car->transform());
+  Box("Handle", {2, 1, 0}, {0.5f, 0.5f, 0.5f}, 0, true);
+  car->AddComponent<Rigidbody>();
+
+  Physics(100);
+  EXPECT_NEAR(car->transform().position().y, 0.5f, 0.05f);
+  EXPECT_EQ(bumperEvents.front(), "collision:Ground");
+  EXPECT_EQ(std::count(carEvents.begin(), carEvents.end(), "collision:Ground"), 1);
+  EXPECT_EQ(std::count(carEvents.begin(), carEvents.end(), "enter:Handle"), 1);  // via the seat
+  EXPECT_EQ(seat->GetComponent<BoxCollider>()->attachedRigidbody(), car->GetComponent<Rigidbody>());
+}
+
+}  // namespace
