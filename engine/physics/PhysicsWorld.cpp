@@ -279,6 +279,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   b.body_->setWorldTransform(pose);
   b.body_->setInterpolationWorldTransform(pose);
   b.syncedChange_ = bt.changeCount();
+  b.syncedLayer_ = b.gameObject().layer();
   b.ApplySettings();
   world_->addRigidBody(b.body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   b.ApplySettings();  // adding resets the gravity to the world's
@@ -323,6 +324,10 @@ void PhysicsWorld::SyncTransforms() {
   Flush();
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) continue;
+    if (b->gameObject().layer() != b->syncedLayer_) {
+      b->syncedLayer_ = b->gameObject().layer();
+      broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(b->body_->getBroadphaseHandle(), dispatcher_.get());
+    }
     const Transform& t = b->transform();
     if (t.changeCount() == b->syncedChange_) continue;
     btTransform pose = ToBt(t.position(), t.rotation());

@@ -79,6 +79,7 @@ class Rigidbody : public Component {
   Vec3 pendingVelocity_, pendingAngularVelocity_;
   Vec3 stepStartVelocity_;  // before the current step, for collision relative velocities
   uint32_t syncedChange_ = 0;
+  int syncedLayer_ = -1;
   bool dirty_ = false;
   bool inWorld_ = false;
   // Settings as last given to Bullet, so that fields written directly are noticed.

@@ -205,6 +205,21 @@ TEST_F(PhysicsTest, DestroyingOrDisablingAColliderInATriggerEndsItsStays) {
   b->GetComponent<BoxCollider>()->SetEnabled(true);
   Physics(1);
   EXPECT_EQ(events, std::vector<std::string>{"enter:B"});
+
+  // A pickup that removes itself from inside its own enter callback: nothing about it follows.
+  struct SelfDestroying : Component {
+    void OnTriggerEnter(Collider&) override { eng::DestroyImmediate(&gameObject()); }
+  };
+  GameObject* pickup = Box("Pickup", {5, 0, 0}, {1, 1, 1}, 0, true);
+  pickup->AddComponent<SelfDestroying>();
+  std::vector<std::string> walkerEvents;
+  b->AddComponent<ContactLog>()->out = &walkerEvents;
+  b->transform().SetPosition({5, 0, 0});
+  Physics(3);
+  EXPECT_EQ(std::count(walkerEvents.begin(), walkerEvents.end(), "enter:Pickup"), 1);
+  EXPECT_EQ(std::count(walkerEvents.begin(), walkerEvents.end(), "stay:Pickup"), 0);
+  EXPECT_EQ(std::count(walkerEvents.begin(), walkerEvents.end(), "exit:Pickup"), 0);
+  EXPECT_EQ(scene->Find("Pickup"), nullptr);
 }
 
 TEST_F(PhysicsTest, DisabledComponentsAndInactiveObjectsHearNothing) {
