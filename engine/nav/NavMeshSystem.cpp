@@ -269,6 +269,10 @@ void NavMeshSystem::Step(float dt) {
       PlaceAgent(*a);  // it may have been moved onto the mesh since
       continue;
     }
+    if (FilterSlot(a->areaMask) != a->filterSlot_) {
+      a->filterSlot_ = FilterSlot(a->areaMask);
+      a->appliedSpeed_ = -1;  // re-sends the parameters with the new filter below
+    }
     if (!a->updatePosition && Distance(a->transform().position(), a->lastWritten_) > 1e-4f)
       FollowTransform(a->crowdIndex_, a->transform().position(), a->filterSlot_);
     // Brakes ahead of the stopping distance so the agent stops there instead of coasting past.
