@@ -52,6 +52,7 @@ class Collider : public Component {
   void MarkShapeChanged();
   // The body as the physics world last resolved it (no pending changes applied).
   Rigidbody* resolvedBody() const { return body_; }
+  bool movedTrigger() const { return isTrigger && moved_; }
 
  private:
   friend class PhysicsWorld;
@@ -65,6 +66,7 @@ class Collider : public Component {
   uint32_t syncedChange_ = 0;
   int syncedLayer_ = -1;
   bool dirty_ = false;
+  bool moved_ = false;  // a trigger moved by its transform since it was built: counts as kinematic
   // What the Bullet object was built from.
   bool builtTrigger_ = false;
   Vec3 builtCenter_;

@@ -19,6 +19,7 @@ struct ProxyInfo {
   bool ours = false;
   int layer = 0;
   bool trigger = false;
+  bool moving = false;  // has a rigid body, or is a trigger moved by its transform
   const Rigidbody* body = nullptr;
   bool dynamic = false;
 };
@@ -32,18 +33,20 @@ ProxyInfo Describe(const btCollisionObject* o) {
     info.trigger = c->isTrigger;
     info.body = c->resolvedBody();
     info.dynamic = info.body && !info.body->isKinematic;
+    info.moving = info.body || c->movedTrigger();
   } else if (o->getUserIndex() == kBulletTagBody) {
     auto* b = static_cast<const Rigidbody*>(o->getUserPointer());
     info.ours = true;
     info.layer = b->gameObject().layer();
     info.body = b;
     info.dynamic = !b->isKinematic;
+    info.moving = true;
   }
   return info;
 }
 
 // Which pairs Bullet looks at: the layer matrix, and only pairs that can report something
-// (a trigger with a rigid body on either side, or a dynamic body on either side).
+// (a trigger and something that moves, or a dynamic body on either side).
 struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
@@ -54,7 +57,7 @@ struct LayerFilter : btOverlapFilterCallback {
              (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
     if (!Physics::LayersCollide(a.layer, b.layer)) return false;
     if (a.body && a.body == b.body) return false;
-    if (a.trigger || b.trigger) return a.body || b.body;
+    if (a.trigger || b.trigger) return a.moving || b.moving;
     return a.dynamic || b.dynamic;
   }
 };
@@ -316,6 +319,7 @@ void PhysicsWorld::SyncTransforms() {
     }
     c->object_->setWorldTransform(ColliderPose(*c));
     world_->updateSingleAabb(c->object_);
+    c->moved_ = true;
     if (layer != c->syncedLayer_)
       broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(c->object_->getBroadphaseHandle(), dispatcher_.get());
     c->syncedChange_ = t.changeCount();
