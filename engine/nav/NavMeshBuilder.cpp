@@ -254,14 +254,13 @@ std::shared_ptr<NavMeshAsset> NavMeshBuilder::Build(const NavMeshBuildInput& in,
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshModifier.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace eng {
-
-ENG_REGISTER_COMPONENT(NavMeshModifier, "NavMeshModifier") {
-  c.Field("walkable", &NavMeshModifier::walkable);
-  c.Field("area", &NavMeshModifier::area);
-}
 
 namespace {
 

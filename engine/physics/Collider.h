@@ -77,48 +77,4 @@ class Collider : public Component {
   void RememberBuiltFields();
 };
 
-class BoxCollider : public Collider {
- public:
-  Vec3 size = Vec3::One();  // local size before the object's scale
-  void SetSize(const Vec3& s) { size = s; MarkShapeChanged(); }
-  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
-  std::array<float, 4> ShapeParams() const override { return {size.x, size.y, size.z, 0}; }
-};
-
-class SphereCollider : public Collider {
- public:
-  float radius = 0.5f;  // local radius; scaled by the largest axis of the object's scale
-  void SetRadius(float r) { radius = r; MarkShapeChanged(); }
-  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
-  std::array<float, 4> ShapeParams() const override { return {radius, 0, 0, 0}; }
-};
-
-class CapsuleCollider : public Collider {
- public:
-  float radius = 0.5f;
-  float height = 2.0f;  // end to end, caps included
-  int direction = 1;    // axis: 0 x, 1 y, 2 z
-  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
-  std::array<float, 4> ShapeParams() const override { return {radius, height, static_cast<float>(direction), 0}; }
-};
-
-// Static triangle mesh (ground, buildings). `triangles` holds three vertex indices per triangle.
-class MeshCollider : public Collider {
- public:
-  std::vector<Vec3> vertices;
-  std::vector<int> triangles;
-  void SetMesh(std::vector<Vec3> v, std::vector<int> t) {
-    vertices = std::move(v);
-    triangles = std::move(t);
-    MarkShapeChanged();
-  }
-  std::unique_ptr<btCollisionShape> CreateShape(const Vec3& scale) const override;
-  // Replacing the lists is noticed; editing them in place needs MarkShapeChanged().
-  std::array<float, 4> ShapeParams() const override {
-    return {static_cast<float>(vertices.size()), static_cast<float>(triangles.size()),
-            vertices.empty() ? 0 : vertices[0].x, vertices.empty() ? 0 : vertices.back().z};
-  }
-  bool CanJoinBody() const override { return false; }
-};
-
 }  // namespace eng

@@ -16,6 +16,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/BoxCollider.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;

@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
