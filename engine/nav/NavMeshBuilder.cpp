@@ -9,6 +9,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMeshModifier.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
 namespace eng {
 namespace {
 
@@ -249,16 +258,6 @@ std::shared_ptr<NavMeshAsset> NavMeshBuilder::Build(const NavMeshBuildInput& in,
 }  // namespace eng
 
 // Collecting from a scene -------------------------------------------------------------------------
-
-#include "engine/core/Registry.h"
-#include "engine/core/Scene.h"
-#include "engine/nav/NavMeshModifier.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/SphereCollider.h"
-#include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/MeshCollider.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace eng {
 

@@ -3,11 +3,9 @@
 // active objects; structural changes are applied before each step and before each query.
 // Each fixed step: push moved static/kinematic objects, step Bullet by exactly the fixed step,
 // copy dynamic bodies back to their transforms, then deliver trigger and collision callbacks.
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "engine/core/Object.h"
