@@ -145,6 +145,17 @@ TEST_F(NavMeshTest, MeshFileRoundTripsThroughSceneData) {
   std::string error;
   ASSERT_TRUE(asset->Save(dataDir + "/navmesh/city.nav", error)) << error;
   Content::SetRoot(dataDir);
+  {  // the same input bakes to the same bytes
+    NavMeshBuildInput input;
+    NavMeshBuilder::CollectFromScene(*scene, input);
+    input.areaBoxes.push_back({{{-3, -1, -30}, {3, 1, 30}}, kRoadArea});
+    ASSERT_TRUE(NavMeshBuilder::Build(input, Settings(), error)->Save(dataDir + "/navmesh/again.nav", error));
+    auto bytes = [](const std::string& f) {
+      std::ifstream in(f, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(dataDir + "/navmesh/city.nav"), bytes(dataDir + "/navmesh/again.nav"));
+  }
 
   Nav().SetNavMesh(asset);
   size_t bakedTriangles = NavMesh::CalculateTriangulation().areas.size();
