@@ -1,0 +1,35 @@
+#pragma once
+// A baked navigation mesh (Detour tiles) and its binary file.
+#include <memory>
+#include <string>
+
+#include "engine/nav/NavMeshTypes.h"
+
+class dtNavMesh;
+
+namespace eng {
+
+class NavMeshAsset {
+ public:
+  explicit NavMeshAsset(dtNavMesh* mesh, const NavMeshBuildSettings& settings);  // takes ownership
+  ~NavMeshAsset();
+  NavMeshAsset(const NavMeshAsset&) = delete;
+  NavMeshAsset& operator=(const NavMeshAsset&) = delete;
+
+  // Reads a file written by Save; nullptr with `error` set when it cannot be read.
+  static std::shared_ptr<NavMeshAsset> Load(const std::string& path, std::string& error);
+  // Writes the mesh atomically (temporary file, then rename). False with `error` on failure.
+  bool Save(const std::string& path, std::string& error) const;
+
+  dtNavMesh* mesh() const { return mesh_; }
+  const NavMeshBuildSettings& settings() const { return settings_; }
+  int tileCount() const;
+  int polygonCount() const;
+  bool empty() const { return polygonCount() == 0; }
+
+ private:
+  dtNavMesh* mesh_;
+  NavMeshBuildSettings settings_;
+};
+
+}  // namespace eng

@@ -1,0 +1,337 @@
+#include "engine/nav/NavMeshBuilder.h"
+
+#include <DetourAlloc.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMeshModifier.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace eng {
+namespace {
+
+// Recast's area 0 means "not walkable", so our area i is baked as i + 1 and mapped back.
+unsigned char ToRecastArea(uint8_t area) {
+  return area == kNavMeshNotWalkable ? RC_NULL_AREA : static_cast<unsigned char>(std::min<int>(area, kNavMeshAreaCount - 1) + 1);
+}
+
+struct RecastTile {
+  rcHeightfield* solid = nullptr;
+  rcCompactHeightfield* chf = nullptr;
+  rcContourSet* cset = nullptr;
+  rcPolyMesh* pmesh = nullptr;
+  rcPolyMeshDetail* dmesh = nullptr;
+  ~RecastTile() {
+    rcFreeHeightField(solid);
+    rcFreeCompactHeightfield(chf);
+    rcFreeContourSet(cset);
+    rcFreePolyMesh(pmesh);
+    rcFreePolyMeshDetail(dmesh);
+  }
+};
+
+int NextPow2(int v) {
+  int p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+
+int Log2(int v) {
+  int r = 0;
+  while ((1 << r) < v) ++r;
+  return r;
+}
+
+// Builds one tile; returns the Detour tile data (nullptr when the tile holds nothing walkable).
+unsigned char* BuildTile(rcContext& ctx, const NavMeshBuildInput& in, const std::vector<unsigned char>& triAreas,
+                         const rcConfig& base, int tx, int tz, const float* meshMin, int& dataSize,
+                         std::string& error) {
+  rcConfig cfg = base;
+  float tileWorld = cfg.tileSize * cfg.cs;
+  cfg.bmin[0] = meshMin[0] + tx * tileWorld - cfg.borderSize * cfg.cs;
+  cfg.bmin[2] = meshMin[2] + tz * tileWorld - cfg.borderSize * cfg.cs;
+  cfg.bmax[0] = meshMin[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
+  cfg.bmax[2] = meshMin[2] + (tz + 1) * tileWorld + cfg.borderSize * cfg.cs;
+
+  RecastTile t;
+  t.solid = rcAllocHeightfield();
+  if (!rcCreateHeightfield(&ctx, *t.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    error = "out of memory for the heightfield";
+    return nullptr;
+  }
+  const float* verts = &in.vertices[0].x;
+  int nv = static_cast<int>(in.vertices.size());
+  int nt = static_cast<int>(in.indices.size() / 3);
+  if (!rcRasterizeTriangles(&ctx, verts, nv, in.indices.data(), triAreas.data(), nt, *t.solid, cfg.walkableClimb)) {
+    error = "rasterising the triangles failed";
+    return nullptr;
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *t.solid);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *t.solid);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *t.solid);
+
+  t.chf = rcAllocCompactHeightfield();
+  if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *t.solid, *t.chf)) {
+    error = "building the compact heightfield failed";
+    return nullptr;
+  }
+  // Closed volumes are hollow to Recast: clear their insides before eroding by the agent radius,
+  // so agents keep their radius away from the walls too.
+  for (const NavMeshBox& b : in.blockers) {
+    float lo[3] = {b.min.x, b.min.y - cfg.ch, b.min.z}, hi[3] = {b.max.x, b.max.y + cfg.ch, b.max.z};
+    rcMarkBoxArea(&ctx, lo, hi, RC_NULL_AREA, *t.chf);
+  }
+  if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *t.chf)) {
+    error = "eroding the walkable area failed";
+    return nullptr;
+  }
+  for (const NavMeshAreaBox& a : in.areaBoxes) {
+    float lo[3] = {a.box.min.x, a.box.min.y, a.box.min.z}, hi[3] = {a.box.max.x, a.box.max.y, a.box.max.z};
+    rcMarkBoxArea(&ctx, lo, hi, ToRecastArea(static_cast<uint8_t>(std::clamp(a.area, 0, kNavMeshAreaCount - 1))), *t.chf);
+  }
+  if (!rcBuildDistanceField(&ctx, *t.chf) ||
+      !rcBuildRegions(&ctx, *t.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    error = "building the regions failed";
+    return nullptr;
+  }
+  t.cset = rcAllocContourSet();
+  if (!rcBuildContours(&ctx, *t.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *t.cset)) {
+    error = "building the contours failed";
+    return nullptr;
+  }
+  if (t.cset->nconts == 0) return nullptr;
+  t.pmesh = rcAllocPolyMesh();
+  if (!rcBuildPolyMesh(&ctx, *t.cset, cfg.maxVertsPerPoly, *t.pmesh)) {
+    error = "building the polygon mesh failed";
+    return nullptr;
+  }
+  t.dmesh = rcAllocPolyMeshDetail();
+  if (!rcBuildPolyMeshDetail(&ctx, *t.pmesh, *t.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *t.dmesh)) {
+    error = "building the detail mesh failed";
+    return nullptr;
+  }
+  if (t.pmesh->npolys == 0) return nullptr;
+  if (t.pmesh->nverts >= 0xffff) {
+    error = "a tile has more than 65535 vertices; use a smaller tile size";
+    return nullptr;
+  }
+  for (int i = 0; i < t.pmesh->npolys; ++i) {
+    int area = t.pmesh->areas[i] == RC_NULL_AREA ? 0 : t.pmesh->areas[i] - 1;
+    t.pmesh->areas[i] = static_cast<unsigned char>(area);
+    t.pmesh->flags[i] = static_cast<unsigned short>(1u << area);
+  }
+
+  dtNavMeshCreateParams p;
+  std::memset(&p, 0, sizeof p);
+  p.verts = t.pmesh->verts;
+  p.vertCount = t.pmesh->nverts;
+  p.polys = t.pmesh->polys;
+  p.polyAreas = t.pmesh->areas;
+  p.polyFlags = t.pmesh->flags;
+  p.polyCount = t.pmesh->npolys;
+  p.nvp = t.pmesh->nvp;
+  p.detailMeshes = t.dmesh->meshes;
+  p.detailVerts = t.dmesh->verts;
+  p.detailVertsCount = t.dmesh->nverts;
+  p.detailTris = t.dmesh->tris;
+  p.detailTriCount = t.dmesh->ntris;
+  p.walkableHeight = cfg.walkableHeight * cfg.ch;
+  p.walkableRadius = cfg.walkableRadius * cfg.cs;
+  p.walkableClimb = cfg.walkableClimb * cfg.ch;
+  p.tileX = tx;
+  p.tileY = tz;
+  p.tileLayer = 0;
+  rcVcopy(p.bmin, t.pmesh->bmin);
+  rcVcopy(p.bmax, t.pmesh->bmax);
+  p.cs = cfg.cs;
+  p.ch = cfg.ch;
+  p.buildBvTree = true;
+  unsigned char* data = nullptr;
+  if (!dtCreateNavMeshData(&p, &data, &dataSize)) {
+    error = "creating the Detour tile data failed";
+    return nullptr;
+  }
+  return data;
+}
+
+}  // namespace
+
+std::shared_ptr<NavMeshAsset> NavMeshBuilder::Build(const NavMeshBuildInput& in, const NavMeshBuildSettings& s,
+                                                    std::string& error) {
+  error.clear();
+  if (in.indices.size() % 3 != 0) {
+    error = "the triangle index list is not a multiple of three";
+    return nullptr;
+  }
+  for (int i : in.indices)
+    if (i < 0 || i >= static_cast<int>(in.vertices.size())) {
+      error = "triangle index " + std::to_string(i) + " is outside the vertex list";
+      return nullptr;
+    }
+  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.tileSize < 16) {
+    error = "bad settings: cell size, cell height and agent height must be positive, tile size at least 16";
+    return nullptr;
+  }
+  int nt = static_cast<int>(in.indices.size() / 3);
+
+  dtNavMesh* mesh = dtAllocNavMesh();
+  auto asset = std::make_shared<NavMeshAsset>(mesh, s);
+  float meshMin[3] = {0, 0, 0}, meshMax[3] = {1, 1, 1};
+  if (!in.vertices.empty()) rcCalcBounds(&in.vertices[0].x, static_cast<int>(in.vertices.size()), meshMin, meshMax);
+  int gw = 0, gh = 0;
+  rcCalcGridSize(meshMin, meshMax, s.cellSize, &gw, &gh);
+  int tilesX = std::max(1, (gw + s.tileSize - 1) / s.tileSize);
+  int tilesZ = std::max(1, (gh + s.tileSize - 1) / s.tileSize);
+  int tileBits = std::min(Log2(NextPow2(tilesX * tilesZ)), 14);
+  int polyBits = 22 - tileBits;
+
+  dtNavMeshParams params;
+  std::memset(&params, 0, sizeof params);
+  rcVcopy(params.orig, meshMin);
+  params.tileWidth = s.tileSize * s.cellSize;
+  params.tileHeight = s.tileSize * s.cellSize;
+  params.maxTiles = 1 << tileBits;
+  params.maxPolys = 1 << polyBits;
+  if (dtStatusFailed(mesh->init(&params))) {
+    error = "cannot initialise the navigation mesh";
+    return nullptr;
+  }
+  if (nt == 0) return asset;  // nothing to walk on: an empty but valid mesh
+
+  std::vector<unsigned char> triAreas(nt, 0);
+  rcContext ctx(false);
+  rcMarkWalkableTriangles(&ctx, s.agentSlope, &in.vertices[0].x, static_cast<int>(in.vertices.size()),
+                          in.indices.data(), nt, triAreas.data());
+  for (int i = 0; i < nt; ++i) {
+    uint8_t wanted = i < static_cast<int>(in.areas.size()) ? in.areas[i] : 0;
+    triAreas[i] = (triAreas[i] == RC_NULL_AREA || wanted == kNavMeshNotWalkable) ? RC_NULL_AREA : ToRecastArea(wanted);
+  }
+
+  rcConfig cfg;
+  std::memset(&cfg, 0, sizeof cfg);
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
+  cfg.mergeRegionArea = 400;
+  cfg.maxVertsPerPoly = 6;
+  cfg.tileSize = s.tileSize;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.tileSize + cfg.borderSize * 2;
+  cfg.detailSampleDist = s.cellSize * 6;
+  cfg.detailSampleMaxError = s.cellHeight;
+  cfg.bmin[1] = meshMin[1] - 1.0f;
+  cfg.bmax[1] = meshMax[1] + s.agentHeight + 1.0f;
+
+  for (int tz = 0; tz < tilesZ; ++tz)
+    for (int tx = 0; tx < tilesX; ++tx) {
+      int size = 0;
+      unsigned char* data = BuildTile(ctx, in, triAreas, cfg, tx, tz, meshMin, size, error);
+      if (!error.empty()) return nullptr;
+      if (!data) continue;
+      if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+        dtFree(data);
+        error = "cannot add tile " + std::to_string(tx) + "," + std::to_string(tz);
+        return nullptr;
+      }
+    }
+  return asset;
+}
+
+}  // namespace eng
+
+// Collecting from a scene -------------------------------------------------------------------------
+
+namespace eng {
+
+namespace {
+
+// The local box of a collider before its object's transform.
+bool LocalBox(const Collider& c, Vec3& lo, Vec3& hi) {
+  if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+    lo = c.center - b->size * 0.5f;
+    hi = c.center + b->size * 0.5f;
+    return true;
+  }
+  if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
+    Vec3 r(s->radius, s->radius, s->radius);
+    lo = c.center - r;
+    hi = c.center + r;
+    return true;
+  }
+  if (auto* k = dynamic_cast<const CapsuleCollider*>(&c)) {
+    Vec3 half(k->radius, k->radius, k->radius);
+    half[std::clamp(k->direction, 0, 2)] = std::max(k->radius, k->height * 0.5f);
+    lo = c.center - half;
+    hi = c.center + half;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int NavMeshBuilder::CollectFromScene(const Scene& scene, NavMeshBuildInput& out) {
+  int taken = 0;
+  for (Collider* c : scene.FindObjectsOfType<Collider>()) {
+    if (c->isTrigger || c->gameObject().GetComponentInParent<Rigidbody>()) continue;
+    const NavMeshModifier* mod = c->gameObject().GetComponentInParent<NavMeshModifier>();
+    if (!mod) continue;
+    uint8_t area = mod->walkable ? static_cast<uint8_t>(std::clamp(mod->area, 0, kNavMeshAreaCount - 1)) : kNavMeshNotWalkable;
+    const Transform& t = c->transform();
+    size_t first = out.vertices.size();
+    Vec3 lo, hi;
+    if (auto* m = dynamic_cast<const MeshCollider*>(c)) {
+      const Mat4& w = t.localToWorldMatrix();
+      int n = static_cast<int>(m->vertices.size());
+      for (size_t i = 0; i + 2 < m->triangles.size(); i += 3) {
+        int a = m->triangles[i], b = m->triangles[i + 1], d = m->triangles[i + 2];
+        if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) continue;
+        out.AddTriangle(w.MultiplyPoint(m->vertices[a]), w.MultiplyPoint(m->vertices[b]), w.MultiplyPoint(m->vertices[d]), area);
+      }
+    } else if (LocalBox(*c, lo, hi)) {
+      if (t.rotation() == Quat::Identity() || Angle(t.rotation(), Quat::Identity()) < 0.01f) {
+        Vec3 a = t.TransformPoint(lo), b = t.TransformPoint(hi);
+        out.AddBox(Min(a, b), Max(a, b), area);
+      } else {
+        // A turned box: its eight corners in world space, faces as for an upright box.
+        NavMeshBuildInput local;
+        local.AddBox(lo, hi, area);
+        for (size_t i = 0; i < local.vertices.size(); i += 3)
+          out.AddTriangle(t.TransformPoint(local.vertices[i]), t.TransformPoint(local.vertices[i + 1]),
+                          t.TransformPoint(local.vertices[i + 2]), area);
+      }
+    } else {
+      continue;
+    }
+    if (!mod->walkable && out.vertices.size() > first) {
+      Vec3 bmin = out.vertices[first], bmax = out.vertices[first];
+      for (size_t i = first; i < out.vertices.size(); ++i) {
+        bmin = Min(bmin, out.vertices[i]);
+        bmax = Max(bmax, out.vertices[i]);
+      }
+      out.blockers.push_back({bmin, bmax});
+    }
+    ++taken;
+  }
+  return taken;
+}
+
+}  // namespace eng

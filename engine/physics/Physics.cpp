@@ -1,0 +1,197 @@
+#include "engine/physics/Physics.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace eng {
+namespace {
+
+std::array<uint32_t, 32>& LayerMatrix() {
+  static std::array<uint32_t, 32> m = [] {
+    std::array<uint32_t, 32> a;
+    a.fill(kAllLayers);
+    return a;
+  }();
+  return m;
+}
+
+bool ValidLayer(int l) { return l >= 0 && l < 32; }
+
+PhysicsWorld* ActiveWorld() {
+  Engine* e = Engine::TryGet();
+  Scene* s = e ? e->activeScene() : nullptr;
+  return s ? s->GetSystem<PhysicsWorld>() : nullptr;
+}
+
+bool HitsTriggers(QueryTriggerInteraction q) {
+  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+}
+
+const bool registered = RegisterSceneSystem(100, [] { return std::make_unique<PhysicsWorld>(); });
+
+}  // namespace
+
+bool Physics::queriesHitTriggers = true;
+
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->resolvedBody() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+Transform& Collision::root() const {
+  if (!transform) throw MissingReferenceError("the collision has no other object");
+  return transform->root();
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+                      QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = ActiveWorld();
+  return w && w->Raycast(origin, direction, hit, maxDistance, layerMask, HitsTriggers(triggers));
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                      QueryTriggerInteraction triggers) {
+  RaycastHit hit;
+  return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
+                                              QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = ActiveWorld();
+  if (!w) return {};
+  return w->OverlapSphere(center, radius, layerMask, HitsTriggers(triggers));
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (!ValidLayer(a) || !ValidLayer(b)) return;
+  auto& m = LayerMatrix();
+  if (ignore) {
+    m[a] &= ~(1u << b);
+    m[b] &= ~(1u << a);
+  } else {
+    m[a] |= 1u << b;
+    m[b] |= 1u << a;
+  }
+  if (PhysicsWorld* w = ActiveWorld()) w->RefilterPairs();
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) { return !LayersCollide(a, b); }
+
+bool Physics::LayersCollide(int a, int b) {
+  if (!ValidLayer(a) || !ValidLayer(b)) return false;
+  return (LayerMatrix()[a] >> b) & 1u;
+}
+
+void Physics::ResetSettings() {
+  LayerMatrix().fill(kAllLayers);
+  queriesHitTriggers = true;
+  if (PhysicsWorld* w = ActiveWorld()) w->RefilterPairs();
+}
+
+Vec3 Physics::gravity() {
+  PhysicsWorld* w = ActiveWorld();
+  return w ? w->gravity() : Vec3(0, -9.81f, 0);
+}
+
+void Physics::SetGravity(const Vec3& g) {
+  if (PhysicsWorld* w = ActiveWorld()) w->SetGravity(g);
+}
+
+void Physics::SyncTransforms() {
+  if (PhysicsWorld* w = ActiveWorld()) w->SyncTransforms();
+}
+
+// Queries on one world ------------------------------------------------------------------------
+
+namespace {
+
+bool PassesFilter(const Collider* c, uint32_t layerMask, bool hitTriggers) {
+  if (!c) return false;
+  if (c->isTrigger && !hitTriggers) return false;
+  int layer = c->gameObject().layer();
+  return layer >= 0 && layer < 32 && ((layerMask >> layer) & 1u);
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+  RayCallback(const btVector3& from, const btVector3& to, const PhysicsWorld& w, uint32_t mask, bool triggers)
+      : ClosestRayResultCallback(from, to), world(w), layerMask(mask), hitTriggers(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kBulletTagCollider) return PassesFilter(world.ColliderOf(o, -1), layerMask, hitTriggers);
+    return o->getUserIndex() == kBulletTagBody;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = world.ColliderOf(r.m_collisionObject, r.m_collisionObject->getUserIndex() == kBulletTagBody ? child : -1);
+    if (!PassesFilter(c, layerMask, hitTriggers)) return m_closestHitFraction;
+    collider = c;
+    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  const PhysicsWorld& world;
+  uint32_t layerMask;
+  bool hitTriggers;
+  Collider* collider = nullptr;
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  OverlapCallback(const PhysicsWorld& w, const btCollisionObject* p, uint32_t mask, bool triggers)
+      : world(w), probe(p), layerMask(mask), hitTriggers(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == probe) return false;
+    if (o->getUserIndex() == kBulletTagCollider) return PassesFilter(world.ColliderOf(o, -1), layerMask, hitTriggers);
+    return o->getUserIndex() == kBulletTagBody;
+  }
+  btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    bool firstIsProbe = w0->getCollisionObject() == probe;
+    const btCollisionObjectWrapper* other = firstIsProbe ? w1 : w0;
+    int index = other->m_index >= 0 ? other->m_index : (firstIsProbe ? index1 : index0);
+    const btCollisionObject* o = other->getCollisionObject();
+    Collider* c = world.ColliderOf(o, o->getUserIndex() == kBulletTagBody ? index : -1);
+    if (PassesFilter(c, layerMask, hitTriggers) && std::find(found.begin(), found.end(), c) == found.end())
+      found.push_back(c);
+    return 0;
+  }
+  const PhysicsWorld& world;
+  const btCollisionObject* probe;
+  uint32_t layerMask;
+  bool hitTriggers;
+  std::vector<Collider*> found;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                           uint32_t layerMask, bool hitTriggers) {
+  Flush();
+  Vec3 dir = direction.Normalized();
+  if (dir == Vec3::Zero() || !(maxDistance > 0)) return false;
+  float length = std::isfinite(maxDistance) ? maxDistance : 1e5f;
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  RayCallback cb(from, to, *this, layerMask, hitTriggers);
+  world_->rayTest(from, to, cb);
+  if (!cb.hasHit() || !cb.collider) return false;
+  hit.point = FromBt(cb.m_hitPointWorld);
+  hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.collider = cb.collider;
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
+                                                   bool hitTriggers) {
+  Flush();
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  OverlapCallback cb(*this, &probe, layerMask, hitTriggers);
+  world_->contactTest(&probe, cb);
+  return std::move(cb.found);
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+// Game-facing physics queries and settings. Queries act on the active scene's physics world
+// and see colliders added or removed this frame; a transform moved outside the physics step is
+// seen by the next step (or after Physics::SyncTransforms()).
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/PhysicsTypes.h"
+
+namespace eng {
+
+class Collider;
+
+class Physics {
+ public:
+  // Whether ray casts and overlaps hit triggers when they follow the global setting.
+  static bool queriesHitTriggers;
+
+  // Closest hit along the ray within maxDistance (world units), or false.
+  static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                      float maxDistance = std::numeric_limits<float>::infinity(),
+                      uint32_t layerMask = kDefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool Raycast(const Vec3& origin, const Vec3& direction,
+                      float maxDistance = std::numeric_limits<float>::infinity(),
+                      uint32_t layerMask = kDefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Every collider whose shape touches the sphere, each once, in a repeatable order.
+  static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
+                                              uint32_t layerMask = kDefaultRaycastLayers,
+                                              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+
+  // Layer collision matrix (layers 0..31), shared by every scene like a project setting.
+  static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int layerA, int layerB);
+  static bool LayersCollide(int layerA, int layerB);
+  // Restores the defaults: every layer collides with every layer, triggers are hit.
+  static void ResetSettings();
+
+  static Vec3 gravity();
+  static void SetGravity(const Vec3& g);
+  static void SyncTransforms();
+};
+
+}  // namespace eng

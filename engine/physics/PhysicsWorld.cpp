@@ -1,0 +1,504 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace eng {
+namespace {
+
+// Contacts closer than this (world units) count as touching.
+constexpr float kTouchDistance = 0.01f;
+
+struct ProxyInfo {
+  bool ours = false;
+  int layer = 0;
+  bool trigger = false;
+  bool moving = false;  // has a rigid body, or is a trigger moved by its transform
+  const Rigidbody* body = nullptr;
+  bool dynamic = false;
+};
+
+ProxyInfo Describe(const btCollisionObject* o) {
+  ProxyInfo info;
+  if (o->getUserIndex() == kBulletTagCollider) {
+    auto* c = static_cast<const Collider*>(o->getUserPointer());
+    info.ours = true;
+    info.layer = c->gameObject().layer();
+    info.trigger = c->isTrigger;
+    info.body = c->resolvedBody();
+    info.dynamic = info.body && !info.body->isKinematic;
+    info.moving = info.body || c->movedTrigger();
+  } else if (o->getUserIndex() == kBulletTagBody) {
+    auto* b = static_cast<const Rigidbody*>(o->getUserPointer());
+    info.ours = true;
+    info.layer = b->gameObject().layer();
+    info.body = b;
+    info.dynamic = !b->isKinematic;
+    info.moving = true;
+  }
+  return info;
+}
+
+// Which pairs Bullet looks at: the layer matrix, and only pairs that can report something
+// (a trigger and something that moves, or a dynamic body on either side).
+struct LayerFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    ProxyInfo a = Describe(o0), b = Describe(o1);
+    if (!a.ours || !b.ours)
+      return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+             (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+    if (!Physics::LayersCollide(a.layer, b.layer)) return false;
+    if (a.body && a.body == b.body) return false;
+    if (a.trigger || b.trigger) return a.moving || b.moving;
+    return a.dynamic || b.dynamic;
+  }
+};
+
+btTransform ColliderPose(const Collider& c) {
+  const Transform& t = c.transform();
+  Vec3 offset = t.rotation() * Scale(c.center, t.lossyScale());
+  return ToBt(t.position() + offset, t.rotation());
+}
+
+void ApplyMaterial(const Collider& c, btCollisionObject& o) {
+  o.setFriction(c.material ? c.material->dynamicFriction : 0.6f);
+  o.setRestitution(c.material ? c.material->bounciness : 0.0f);
+}
+
+template <class T>
+void EraseValue(std::vector<T*>& v, T* x) {
+  v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      filter_(std::make_unique<LayerFilter>()) {
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_->setGravity(ToBt(gravity_));
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Collider* c : std::vector<Collider*>(colliders_)) RemoveCollider(*c);
+  for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) RemoveBody(*b);
+  world_.reset();
+}
+
+// Registration ------------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.world_ == this) return;
+  c.world_ = this;
+  c.serial_ = nextSerial_++;
+  colliders_.push_back(&c);
+  MarkColliderDirty(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  if (c.world_ != this) return;
+  DropColliderObject(c);
+  EraseValue(colliders_, &c);
+  EraseValue(dirtyColliders_, &c);
+  c.dirty_ = false;
+  ForgetPairsOf(c);
+  c.world_ = nullptr;
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+  if (b.world_ == this) return;
+  b.world_ = this;
+  bodies_.push_back(&b);
+  MarkBodyDirty(b);
+  // Colliders below it now move with it.
+  for (Collider* c : b.gameObject().GetComponentsInChildren<Collider>(true))
+    if (c->world_ == this) MarkColliderDirty(*c);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+  if (b.world_ != this) return;
+  RemoveBodyFromWorld(b);
+  for (Collider* c : colliders_)
+    if (c->body_ == &b) {
+      c->body_ = nullptr;
+      c->childIndex_ = -1;
+      MarkColliderDirty(*c);
+    }
+  b.colliders_.clear();
+  b.body_.reset();
+  b.compound_.reset();
+  EraseValue(bodies_, &b);
+  EraseValue(dirtyBodies_, &b);
+  b.dirty_ = false;
+  b.world_ = nullptr;
+}
+
+void PhysicsWorld::MarkColliderDirty(Collider& c) {
+  if (c.world_ != this || c.dirty_) return;
+  c.dirty_ = true;
+  dirtyColliders_.push_back(&c);
+  anyDirty_ = true;
+}
+
+void PhysicsWorld::MarkBodyDirty(Rigidbody& b) {
+  if (b.world_ != this || b.dirty_) return;
+  b.dirty_ = true;
+  dirtyBodies_.push_back(&b);
+  anyDirty_ = true;
+}
+
+Rigidbody* PhysicsWorld::FindBodyFor(const Collider& c) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent())
+    for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
+      if (rb->world_ == this) return rb;
+  return nullptr;
+}
+
+// Building Bullet objects ---------------------------------------------------------------------
+
+void PhysicsWorld::Flush() {
+  if (!anyDirty_) return;
+  anyDirty_ = false;
+  std::vector<Collider*> cols = std::move(dirtyColliders_);
+  dirtyColliders_.clear();
+  for (Collider* c : cols) {
+    c->dirty_ = false;
+    if (c->world_ != this) continue;
+    DropColliderObject(*c);
+    Rigidbody* b = FindBodyFor(*c);
+    c->body_ = b;
+    if (b && !c->isTrigger && c->CanJoinBody()) {
+      c->childIndex_ = static_cast<int>(b->colliders_.size());
+      b->colliders_.push_back(c);
+      MarkBodyDirty(*b);
+    } else {
+      BuildColliderObject(*c);
+    }
+  }
+  anyDirty_ = false;
+  std::vector<Rigidbody*> bodies = std::move(dirtyBodies_);
+  dirtyBodies_.clear();
+  for (Rigidbody* b : bodies) {
+    b->dirty_ = false;
+    if (b->world_ == this) RebuildBody(*b);
+  }
+}
+
+void PhysicsWorld::BuildColliderObject(Collider& c) {
+  Vec3 scale = c.transform().lossyScale();
+  c.shape_ = c.CreateShape(Abs(scale));
+  c.builtScale_ = scale;
+  auto* o = new btCollisionObject();
+  o->setCollisionShape(c.shape_.get());
+  o->setWorldTransform(ColliderPose(c));
+  if (c.isTrigger) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  ApplyMaterial(c, *o);
+  o->setActivationState(DISABLE_DEACTIVATION);
+  o->setUserPointer(&c);
+  o->setUserIndex(kBulletTagCollider);
+  c.object_ = o;  // before adding: the pair filter reads the collider through the object
+  world_->addCollisionObject(o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  c.syncedChange_ = c.transform().changeCount();
+  c.syncedLayer_ = c.gameObject().layer();
+  c.RememberBuiltFields();
+}
+
+void PhysicsWorld::DropColliderObject(Collider& c) {
+  if (c.object_) {
+    world_->removeCollisionObject(c.object_);
+    delete c.object_;
+    c.object_ = nullptr;
+    c.shape_.reset();
+  }
+  if (c.body_ && c.childIndex_ >= 0) {
+    auto& slots = c.body_->colliders_;
+    if (c.childIndex_ < static_cast<int>(slots.size()) && slots[c.childIndex_] == &c) slots[c.childIndex_] = nullptr;
+    MarkBodyDirty(*c.body_);  // its compound still points at this collider's shape until rebuilt
+  }
+  c.childIndex_ = -1;
+  c.body_ = nullptr;
+}
+
+void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& b) {
+  if (b.body_ && b.inWorld_) world_->removeRigidBody(b.body_.get());
+  b.inWorld_ = false;
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& b) {
+  Vec3 v = b.velocity(), w = b.angularVelocity();
+  RemoveBodyFromWorld(b);
+
+  auto& slots = b.colliders_;
+  slots.erase(std::remove(slots.begin(), slots.end(), nullptr), slots.end());
+  const Transform& bt = b.transform();
+  Quat inv = bt.rotation().Inverse();
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(slots.size()));
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    Collider& c = *slots[i];
+    c.childIndex_ = static_cast<int>(i);
+    c.RememberBuiltFields();
+    const Transform& ct = c.transform();
+    Vec3 scale = ct.lossyScale();
+    shapes.push_back(c.CreateShape(Abs(scale)));
+    Vec3 world = ct.position() + ct.rotation() * Scale(c.center, scale);
+    compound->addChildShape(ToBt(inv * (world - bt.position()), inv * ct.rotation()), shapes.back().get());
+  }
+  btCollisionShape* shape = compound.get();
+  if (slots.empty()) {
+    if (!b.empty_) b.empty_ = std::make_unique<btEmptyShape>();
+    shape = b.empty_.get();
+  }
+  if (!b.body_) {
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, shape);
+    b.body_ = std::make_unique<btRigidBody>(info);
+    b.body_->setUserPointer(&b);
+    b.body_->setUserIndex(kBulletTagBody);
+    v = b.pendingVelocity_;
+    w = b.pendingAngularVelocity_;
+  } else {
+    b.body_->setCollisionShape(shape);
+  }
+  b.compound_ = std::move(compound);
+  for (size_t i = 0; i < slots.size(); ++i) slots[i]->shape_ = std::move(shapes[i]);
+  if (!slots.empty()) {
+    b.body_->setFriction(slots[0]->material ? slots[0]->material->dynamicFriction : 0.6f);
+    b.body_->setRestitution(slots[0]->material ? slots[0]->material->bounciness : 0.0f);
+  }
+
+  btTransform pose = ToBt(bt.position(), bt.rotation());
+  b.body_->setWorldTransform(pose);
+  b.body_->setInterpolationWorldTransform(pose);
+  b.syncedChange_ = bt.changeCount();
+  b.syncedLayer_ = b.gameObject().layer();
+  b.ApplySettings();
+  world_->addRigidBody(b.body_.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  b.ApplySettings();  // adding resets the gravity to the world's
+  b.inWorld_ = true;
+  if (!b.isKinematic) {
+    b.body_->setLinearVelocity(ToBt(v));
+    b.body_->setAngularVelocity(ToBt(w));
+  }
+}
+
+// Stepping ----------------------------------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+  // Fields written directly (isTrigger, size, isKinematic, ...) are picked up here.
+  for (Collider* c : colliders_)
+    if (!c->dirty_ && !c->BuiltFromCurrentFields()) MarkColliderDirty(*c);
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_ || b->dirty_ || b->applied_ == b->Current()) continue;
+    if (b->isKinematic != b->applied_.isKinematic) {
+      MarkBodyDirty(*b);  // keeps a velocity set since; SetKinematic() clears it
+    } else {
+      b->ApplySettings();
+    }
+  }
+  Flush();
+  for (Collider* c : colliders_) {
+    if (!c->object_) continue;
+    const Transform& t = c->transform();
+    int layer = c->gameObject().layer();
+    if (t.changeCount() == c->syncedChange_ && layer == c->syncedLayer_) continue;
+    if (t.lossyScale() != c->builtScale_ || FindBodyFor(*c) != c->body_) {
+      MarkColliderDirty(*c);
+      continue;
+    }
+    c->object_->setWorldTransform(ColliderPose(*c));
+    world_->updateSingleAabb(c->object_);
+    c->moved_ = true;
+    if (layer != c->syncedLayer_)
+      broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(c->object_->getBroadphaseHandle(), dispatcher_.get());
+    c->syncedChange_ = t.changeCount();
+    c->syncedLayer_ = layer;
+  }
+  Flush();
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_) continue;
+    if (b->gameObject().layer() != b->syncedLayer_) {
+      b->syncedLayer_ = b->gameObject().layer();
+      broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(b->body_->getBroadphaseHandle(), dispatcher_.get());
+    }
+    const Transform& t = b->transform();
+    if (t.changeCount() == b->syncedChange_) continue;
+    btTransform pose = ToBt(t.position(), t.rotation());
+    b->body_->setWorldTransform(pose);
+    if (!b->isKinematic) b->body_->setInterpolationWorldTransform(pose);  // a teleport
+    world_->updateSingleAabb(b->body_.get());
+    b->syncedChange_ = t.changeCount();
+  }
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+  gravity_ = g;
+  world_->setGravity(ToBt(g));
+  for (Rigidbody* b : bodies_)
+    if (b->inWorld_) b->ApplySettings();
+}
+
+void PhysicsWorld::RefilterPairs() {
+  auto& objects = world_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i)
+    if (objects[i]->getBroadphaseHandle())
+      broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(objects[i]->getBroadphaseHandle(), dispatcher_.get());
+}
+
+void PhysicsWorld::Simulate(float fixedDt) {
+  SyncTransforms();
+  for (Rigidbody* b : bodies_)
+    b->stepStartVelocity_ = b->inWorld_ ? FromBt(b->body_->getLinearVelocity()) : Vec3::Zero();
+  world_->stepSimulation(fixedDt, 0, fixedDt);
+  for (Rigidbody* b : bodies_) {
+    if (!b->inWorld_ || b->isKinematic) continue;
+    const btTransform& pose = b->body_->getWorldTransform();
+    Transform& t = b->transform();
+    t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    b->syncedChange_ = t.changeCount();
+  }
+  std::map<PairKey, Contact> touching;
+  GatherContacts(touching);
+  DeliverContacts(touching);
+}
+
+// Contacts ----------------------------------------------------------------------------------------
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
+  if (!o) return nullptr;
+  if (o->getUserIndex() == kBulletTagCollider) return static_cast<Collider*>(o->getUserPointer());
+  if (o->getUserIndex() == kBulletTagBody) {
+    auto* b = static_cast<Rigidbody*>(o->getUserPointer());
+    if (childIndex >= 0 && childIndex < static_cast<int>(b->colliders_.size())) return b->colliders_[childIndex];
+    if (b->colliders_.size() == 1) return b->colliders_[0];
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::GatherContacts(std::map<PairKey, Contact>& touching) const {
+  int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() > kTouchDistance) continue;
+      Collider* c0 = ColliderOf(m->getBody0(), pt.m_index0);
+      Collider* c1 = ColliderOf(m->getBody1(), pt.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      if (!Physics::LayersCollide(c0->gameObject().layer(), c1->gameObject().layer())) continue;
+      bool swapped = c0->serial_ > c1->serial_;
+      Collider* a = swapped ? c1 : c0;
+      Collider* b = swapped ? c0 : c1;
+      Contact& contact = touching[{a->serial_, b->serial_}];
+      if (!contact.a) {
+        contact.a = a;
+        contact.b = b;
+      }
+      // Point on b, normal from b towards a.
+      ContactPoint cp;
+      cp.point = FromBt(swapped ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
+      cp.normal = FromBt(swapped ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
+      cp.separation = pt.getDistance();
+      contact.points.push_back(cp);
+    }
+  }
+}
+
+void PhysicsWorld::ForgetPairsOf(const Collider& c) {
+  for (auto* pairs : {&triggerPairs_, &collisionPairs_})
+    for (auto it = pairs->begin(); it != pairs->end();)
+      it = (it->first.a == c.serial_ || it->first.b == c.serial_) ? pairs->erase(it) : std::next(it);
+}
+
+namespace {
+
+enum class ContactEvent { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+
+struct PendingEvent {
+  ContactEvent kind;
+  Ref<Collider> self, other;
+  Collision collision;  // for CollisionEnter
+};
+
+Vec3 StepVelocity(const Rigidbody* b) {
+  if (!b) return Vec3::Zero();
+  return b->isKinematic ? b->velocity() : b->stepStartVelocity();
+}
+
+// The objects whose components hear about a collider's contacts: its own and its body's.
+void Deliver(PendingEvent& e) {
+  Collider* self = e.self.Get();
+  Collider* other = e.other.Get();
+  if (!self || !other || !self->isActiveAndEnabled() || !other->isActiveAndEnabled()) return;
+  std::vector<GameObject*> targets{&self->gameObject()};
+  if (Rigidbody* rb = self->resolvedBody())
+    if (&rb->gameObject() != targets[0]) targets.push_back(&rb->gameObject());
+  for (GameObject* g : targets) {
+    std::vector<Ref<Component>> comps;
+    for (const auto& c : g->components()) comps.emplace_back(c.get());
+    for (const Ref<Component>& ref : comps) {
+      Component* c = ref.Get();
+      if (!c || !c->isActiveAndEnabled()) continue;
+      // The other collider may have gone in an earlier callback of this event.
+      Collider* o = e.other.Get();
+      if (!o) return;
+      switch (e.kind) {
+        case ContactEvent::TriggerEnter: Scene::Call(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*o); }); break;
+        case ContactEvent::TriggerStay: Scene::Call(*c, "OnTriggerStay", [&] { c->OnTriggerStay(*o); }); break;
+        case ContactEvent::TriggerExit: Scene::Call(*c, "OnTriggerExit", [&] { c->OnTriggerExit(*o); }); break;
+        case ContactEvent::CollisionEnter:
+          Scene::Call(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(e.collision); });
+          break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::DeliverContacts(std::map<PairKey, Contact>& touching) {
+  std::vector<PendingEvent> events;
+  auto both = [&](ContactEvent kind, const Contact& c) {
+    events.push_back({kind, c.a, c.b, {}});
+    events.push_back({kind, c.b, c.a, {}});
+  };
+  std::map<PairKey, Contact> triggers, collisions;
+  for (auto& [key, contact] : touching) {
+    bool trigger = contact.a->isTrigger || contact.b->isTrigger;
+    (trigger ? triggers : collisions)[key] = std::move(contact);
+  }
+  for (auto& [key, contact] : triggers)
+    both(triggerPairs_.count(key) ? ContactEvent::TriggerStay : ContactEvent::TriggerEnter, contact);
+  for (auto& [key, contact] : triggerPairs_)
+    if (!triggers.count(key) && contact.a && contact.b) both(ContactEvent::TriggerExit, contact);
+  for (auto& [key, contact] : collisions) {
+    if (collisionPairs_.count(key)) continue;
+    Collider* a = contact.a.Get();
+    Collider* b = contact.b.Get();
+    Rigidbody* ra = a->resolvedBody();
+    Rigidbody* rb = b->resolvedBody();
+    Vec3 va = StepVelocity(ra), vb = StepVelocity(rb);
+    Collision forA{b, rb, &b->gameObject(), &b->transform(), va - vb, contact.points};
+    std::vector<ContactPoint> flipped = contact.points;
+    for (ContactPoint& p : flipped) p.normal = -p.normal;
+    Collision forB{a, ra, &a->gameObject(), &a->transform(), vb - va, std::move(flipped)};
+    events.push_back({ContactEvent::CollisionEnter, contact.a, contact.b, std::move(forA)});
+    events.push_back({ContactEvent::CollisionEnter, contact.b, contact.a, std::move(forB)});
+  }
+  triggerPairs_ = std::move(triggers);
+  collisionPairs_ = std::move(collisions);
+  for (PendingEvent& e : events) Deliver(e);
+}
+
+}  // namespace eng

@@ -1,0 +1,103 @@
+#pragma once
+// The Bullet world of one scene. Colliders and rigid bodies register while they are enabled on
+// active objects; structural changes are applied before each step and before each query.
+// Each fixed step: push moved static/kinematic objects, step Bullet by exactly the fixed step,
+// copy dynamic bodies back to their transforms, then deliver trigger and collision callbacks.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btSequentialImpulseConstraintSolver;
+struct btOverlapFilterCallback;
+
+namespace eng {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public SceneSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+
+  void Simulate(float fixedDt) override;
+
+  // Registration, called by the components.
+  void AddCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void AddBody(Rigidbody& b);
+  void RemoveBody(Rigidbody& b);
+  void MarkColliderDirty(Collider& c);
+  void MarkBodyDirty(Rigidbody& b);
+
+  // Applies pending additions, removals and rebuilds (cheap when nothing changed).
+  void Flush();
+  // Pushes transforms of static colliders, triggers and kinematic bodies that moved into Bullet.
+  void SyncTransforms();
+
+  // Queries (see Physics.h for the game-facing forms).
+  bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
+               bool hitTriggers);
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool hitTriggers);
+
+  Vec3 gravity() const { return gravity_; }
+  void SetGravity(const Vec3& g);
+  // Re-evaluates every pair after the layer collision matrix changed.
+  void RefilterPairs();
+
+  btDiscreteDynamicsWorld* bulletWorld() const { return world_.get(); }
+  size_t colliderCount() const { return colliders_.size(); }
+  size_t bodyCount() const { return bodies_.size(); }
+
+  // Resolves the collider behind a Bullet object (and child index for a body's compound).
+  Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
+
+ private:
+  struct PairKey {
+    uint64_t a, b;
+    auto operator<=>(const PairKey&) const = default;
+  };
+  struct Contact {
+    Ref<Collider> a, b;
+    std::vector<ContactPoint> points;  // on b, normals pointing towards a
+  };
+
+  void BuildColliderObject(Collider& c);
+  void DropColliderObject(Collider& c);
+  void RebuildBody(Rigidbody& b);
+  void RemoveBodyFromWorld(Rigidbody& b);
+  Rigidbody* FindBodyFor(const Collider& c) const;
+  void GatherContacts(std::map<PairKey, Contact>& touching) const;
+  void DeliverContacts(std::map<PairKey, Contact>& touching);
+  void ForgetPairsOf(const Collider& c);
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+  std::vector<Collider*> colliders_;  // registered
+  std::vector<Rigidbody*> bodies_;    // registered
+  std::vector<Collider*> dirtyColliders_;
+  std::vector<Rigidbody*> dirtyBodies_;
+  bool anyDirty_ = false;
+  uint64_t nextSerial_ = 1;
+  Vec3 gravity_{0, -9.81f, 0};
+
+  std::map<PairKey, Contact> triggerPairs_;    // touching at the last step
+  std::map<PairKey, Contact> collisionPairs_;  // touching at the last step
+};
+
+}  // namespace eng

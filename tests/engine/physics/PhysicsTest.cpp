@@ -1,0 +1,517 @@
+// Rigid bodies, colliders, queries and contact callbacks through the engine's frame loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "support/EngineFixture.h"
+
+using namespace eng;
+
+namespace {
+
+// Writes every contact callback it receives as "<callback>:<other object>".
+class ContactLog : public Component {
+ public:
+  std::vector<std::string>* out = nullptr;
+  std::vector<Collision> collisions;
+  void Note(const char* what, Collider& other) {
+    if (out) out->push_back(std::string(what) + ":" + other.gameObject().name);
+  }
+  void OnTriggerEnter(Collider& o) override { Note("enter", o); }
+  void OnTriggerStay(Collider& o) override { Note("stay", o); }
+  void OnTriggerExit(Collider& o) override { Note("exit", o); }
+  void OnCollisionEnter(const Collision& c) override {
+    collisions.push_back(c);
+    if (out) out->push_back("collision:" + c.gameObject->name);
+  }
+};
+
+class PhysicsTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Physics::ResetSettings();
+    scene = &NewScene();
+  }
+  void TearDown() override {
+    Physics::ResetSettings();
+    EngineTest::TearDown();
+  }
+  GameObject* Box(const std::string& name, Vec3 pos, Vec3 size, int layer = 0, bool trigger = false) {
+    GameObject* g = scene->CreateGameObject(name);
+    g->SetLayer(layer);
+    g->transform().SetPosition(pos);
+    auto* b = g->AddComponent<BoxCollider>();
+    b->size = size;
+    b->SetTrigger(trigger);
+    return g;
+  }
+  GameObject* Ground() { return Box("Ground", {0, -0.5f, 0}, {100, 1, 100}); }
+  void Physics(int steps) { Step(steps, 0.02f); }  // one fixed step a frame
+
+  Scene* scene = nullptr;
+};
+
+TEST_F(PhysicsTest, RaycastHonoursLayerMaskAndTriggerHandling) {
+  // Along +z from the origin: a trigger at 5, a box on the ignore-ray-cast layer at 10,
+  // a box on layer 8 at 15, a default-layer wall at 20.
+  Box("Trigger", {0, 0, 5}, {2, 2, 1}, 0, true);
+  Box("IgnoreRaycast", {0, 0, 10}, {2, 2, 1}, kIgnoreRaycastLayer);
+  Box("Layer8", {0, 0, 15}, {2, 2, 1}, 8);
+  Box("Wall", {0, 0, 20}, {2, 2, 1});
+
+  struct Case {
+    uint32_t mask;
+    QueryTriggerInteraction triggers;
+    bool globalHitsTriggers;
+    float maxDistance;
+    const char* expected;  // nullptr: no hit
+  };
+  const Case cases[] = {
+      {kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, true, 100, "Trigger"},
+      {kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, false, 100, "Layer8"},
+      {kDefaultRaycastLayers, QueryTriggerInteraction::Ignore, true, 100, "Layer8"},
+      {kDefaultRaycastLayers, QueryTriggerInteraction::Collide, false, 100, "Trigger"},
+      {kAllLayers, QueryTriggerInteraction::Ignore, true, 100, "IgnoreRaycast"},
+      {1u << 0, QueryTriggerInteraction::Ignore, true, 100, "Wall"},
+      {1u << 8, QueryTriggerInteraction::Ignore, true, 100, "Layer8"},
+      {1u << 0, QueryTriggerInteraction::Ignore, true, 19, nullptr},  // the wall face is at 19.5
+      {0, QueryTriggerInteraction::Collide, true, 100, nullptr},
+  };
+  for (const Case& c : cases) {
+    Physics::queriesHitTriggers = c.globalHitsTriggers;
+    RaycastHit hit;
+    bool got = Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, c.maxDistance, c.mask, c.triggers);
+    SCOPED_TRACE(std::string("expected ") + (c.expected ? c.expected : "no hit") + " mask " + std::to_string(c.mask));
+    ASSERT_EQ(got, c.expected != nullptr);
+    if (!got) continue;
+    EXPECT_EQ(hit.collider->gameObject().name, c.expected);
+    EXPECT_NEAR(hit.distance, hit.collider->transform().position().z - 0.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, hit.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  }
+}
+
+TEST_F(PhysicsTest, RaycastFindsTheChildColliderOfABodyAndMovedStaticColliders) {
+  GameObject* car = scene->CreateGameObject("Car");
+  car->AddComponent<Rigidbody>()->isKinematic = true;
+  car->AddComponent<BoxCollider>()->size = {2, 1, 4};
+  GameObject* roof = Box("Roof", {0, 1.5f, 0}, {2, 1, 2});
+  roof->transform().SetParent(&car->transform());
+  GameObject* post = Box("Post", {10, 0, 0}, {1, 1, 1});
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Roof");
+  EXPECT_EQ(hit.rigidbody(), car->GetComponent<Rigidbody>());
+  EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
+
+  post->transform().SetPosition({20, 0, 0});
+  Physics(1);
+  EXPECT_FALSE(Physics::Raycast({10, 10, 0}, {0, -1, 0}, 20));
+  ASSERT_TRUE(Physics::Raycast({20, 10, 0}, {0, -1, 0}, hit, 20));
+  EXPECT_EQ(hit.collider->gameObject().name, "Post");
+}
+
+TEST_F(PhysicsTest, OverlapSphereReturnsEachColliderInRangeOnce) {
+  Box("Near", {2, 0, 0}, {1, 1, 1});
+  Box("Far", {10, 0, 0}, {1, 1, 1});
+  Box("Hidden", {0, 0, 2}, {1, 1, 1}, kIgnoreRaycastLayer);
+  Box("Zone", {0, 0, -2}, {1, 1, 1}, 0, true);
+  GameObject* car = Box("Car", {-2, 0, 0}, {1, 1, 1});
+  car->AddComponent<Rigidbody>()->useGravity = false;
+  Box("Bumper", {-2.5f, 0, 0}, {0.5f, 0.5f, 0.5f})->transform().SetParent(&car->transform());
+
+  auto names = [](const std::vector<Collider*>& cs) {
+    std::vector<std::string> out;
+    for (Collider* c : cs) out.push_back(c->gameObject().name);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 3)), (V{"Bumper", "Car", "Near", "Zone"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 3, kAllLayers, QueryTriggerInteraction::Ignore)),
+            (V{"Bumper", "Car", "Hidden", "Near"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1)), V{});
+  EXPECT_EQ(names(Physics::OverlapSphere({10, 0, 0}, 0.6f, 1u << 0)), V{"Far"});
+}
+
+TEST_F(PhysicsTest, FallingBodyLandsAndBothSidesHearTheCollisionWithItsVelocity) {
+  GameObject* ground = Ground();
+  auto* groundLog = ground->AddComponent<ContactLog>();
+  GameObject* crate = Box("Crate", {0, 5.5f, 0}, {1, 1, 1});
+  auto* rb = crate->AddComponent<Rigidbody>();
+  auto* crateLog = crate->AddComponent<ContactLog>();
+
+  Physics(150);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(rb->velocity().Length(), 0.0f, 0.05f);
+  ASSERT_EQ(crateLog->collisions.size(), 1u);  // enter only once while resting
+  ASSERT_EQ(groundLog->collisions.size(), 1u);
+
+  // Falling 5 units: about sqrt(2 * 9.81 * 5) = 9.9 m/s at impact.
+  const Collision& c = crateLog->collisions[0];
+  EXPECT_EQ(c.gameObject, ground);
+  EXPECT_EQ(c.rigidbody, nullptr);
+  EXPECT_NEAR(c.relativeVelocity.y, -9.9f, 0.4f);
+  EXPECT_EQ(&c.root(), &ground->transform());
+  ASSERT_FALSE(c.contacts.empty());
+  EXPECT_NEAR(c.contacts[0].normal.y, 1.0f, 1e-3f);  // from the ground towards the crate
+  EXPECT_NEAR(groundLog->collisions[0].relativeVelocity.y, 9.9f, 0.4f);
+  EXPECT_EQ(groundLog->collisions[0].rigidbody, rb);
+}
+
+TEST_F(PhysicsTest, TriggerEnterStayExitInOrderOnBothSides) {
+  std::vector<std::string> zoneEvents, probeEvents;
+  GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+  zone->AddComponent<ContactLog>()->out = &zoneEvents;
+  GameObject* probe = Box("Probe", {-5, 0, 0}, {0.5f, 0.5f, 0.5f});
+  probe->AddComponent<Rigidbody>()->isKinematic = true;
+  probe->AddComponent<ContactLog>()->out = &probeEvents;
+
+  // One unit a step along +x: inside the zone for x in [-1.25, 1.25], i.e. at x = -1, 0, 1.
+  for (int i = 0; i < 10; ++i) {
+    probe->transform().SetPosition({-5.0f + i, 0, 0});
+    Physics(1);
+  }
+  EXPECT_EQ(zoneEvents, (std::vector<std::string>{"enter:Probe", "stay:Probe", "stay:Probe", "exit:Probe"}));
+  EXPECT_EQ(probeEvents, (std::vector<std::string>{"enter:Zone", "stay:Zone", "stay:Zone", "exit:Zone"}));
+}
+
+TEST_F(PhysicsTest, DestroyingOrDisablingAColliderInATriggerEndsItsStays) {
+  std::vector<std::string> events;
+  GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, 0, true);
+  zone->AddComponent<ContactLog>()->out = &events;
+  GameObject* a = Box("A", {0, 0, 0}, {1, 1, 1});
+  a->AddComponent<Rigidbody>()->isKinematic = true;
+  GameObject* b = Box("B", {1, 0, 0}, {1, 1, 1});
+  b->AddComponent<Rigidbody>()->isKinematic = true;
+
+  Physics(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter:A", "enter:B", "stay:A", "stay:B"}));
+  events.clear();
+  eng::DestroyImmediate(a);
+  b->GetComponent<BoxCollider>()->SetEnabled(false);
+  Physics(3);
+  EXPECT_TRUE(events.empty());
+  b->GetComponent<BoxCollider>()->SetEnabled(true);
+  Physics(1);
+  EXPECT_EQ(events, std::vector<std::string>{"enter:B"});
+
+  // A pickup that removes itself from inside its own enter callback: nothing about it follows.
+  struct SelfDestroying : Component {
+    void OnTriggerEnter(Collider&) override { eng::DestroyImmediate(&gameObject()); }
+  };
+  GameObject* pickup = Box("Pickup", {5, 0, 0}, {1, 1, 1}, 0, true);
+  pickup->AddComponent<SelfDestroying>();
+  std::vector<std::string> walkerEvents;
+  b->AddComponent<ContactLog>()->out = &walkerEvents;
+  b->transform().SetPosition({5, 0, 0});
+  Physics(3);
+  EXPECT_EQ(std::count(walkerEvents.begin(), walkerEvents.end(), "enter:Pickup"), 1);
+  EXPECT_EQ(std::count(walkerEvents.begin(), walkerEvents.end(), "stay:Pickup"), 0);
+  EXPECT_EQ(std::count(walkerEvents.begin(), walkerEvents.end(), "exit:Pickup"), 0);
+  EXPECT_EQ(scene->Find("Pickup"), nullptr);
+}
+
+TEST_F(PhysicsTest, DisabledComponentsAndInactiveObjectsHearNothing) {
+  std::vector<std::string> events;
+  GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, 0, true);
+  auto* log = zone->AddComponent<ContactLog>();
+  log->out = &events;
+  log->SetEnabled(false);
+  GameObject* a = Box("A", {0, 0, 0}, {1, 1, 1});
+  a->AddComponent<Rigidbody>()->isKinematic = true;
+  Physics(2);
+  EXPECT_TRUE(events.empty());
+  log->SetEnabled(true);
+  Physics(1);
+  EXPECT_EQ(events, std::vector<std::string>{"stay:A"});
+  events.clear();
+  a->SetActive(false);  // its collider leaves the world: no more stays
+  Physics(2);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PhysicsTest, ContactCallbacksComeAfterTheStepAndErrorsDoNotStopOthers) {
+  // A callback that throws is logged; the next component still hears the contact.
+  struct Thrower : Component {
+    void OnTriggerEnter(Collider&) override { throw MissingReferenceError("nothing there"); }
+  };
+  struct Mover : Component {
+    std::vector<std::string>* out = nullptr;
+    void FixedUpdate() override { out->push_back("fixed"); }
+  };
+  std::vector<std::string> events;
+  GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true);
+  zone->AddComponent<Thrower>();
+  zone->AddComponent<ContactLog>()->out = &events;
+  zone->AddComponent<Mover>()->out = &events;
+  GameObject* a = Box("A", {0, 0, 0}, {1, 1, 1});
+  a->AddComponent<Rigidbody>()->isKinematic = true;
+  Physics(2);
+  EXPECT_EQ(events, (std::vector<std::string>{"fixed", "enter:A", "fixed", "stay:A"}));
+  EXPECT_TRUE(Log::Contains("error in OnTriggerEnter"));
+  EXPECT_TRUE(Log::Contains("nothing there"));
+}
+
+TEST_F(PhysicsTest, RigidBodiesAddedAndRemovedAtRunTime) {
+  Ground();
+  GameObject* prop = Box("Prop", {0, 3, 0}, {1, 1, 1});
+  Physics(20);
+  EXPECT_FLOAT_EQ(prop->transform().position().y, 3.0f);  // static: it hangs in the air
+
+  auto* rb = prop->AddComponent<Rigidbody>();
+  EXPECT_EQ(prop->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+  Physics(100);
+  EXPECT_NEAR(prop->transform().position().y, 0.5f, 0.05f);
+
+  prop->transform().SetPosition({5, 3, 0});
+  eng::Destroy(rb);  // at the end of this frame: it still falls during this frame's step
+  Physics(1);
+  EXPECT_EQ(prop->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+  Vec3 left = prop->transform().position();
+  Physics(30);
+  EXPECT_EQ(prop->transform().position(), left);  // static again
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({left.x, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Prop");
+
+  // A body without colliders still falls; colliders added later join it.
+  GameObject* wheel = scene->CreateGameObject("Wheel");
+  wheel->transform().SetPosition({-5, 5, 0});
+  wheel->AddComponent<Rigidbody>();
+  Physics(10);
+  EXPECT_LT(wheel->transform().position().y, 5.0f);
+  wheel->AddComponent<SphereCollider>()->radius = 0.5f;
+  Physics(150);
+  EXPECT_NEAR(wheel->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
+  Ground();
+  GameObject* pusher = Box("Pusher", {-3, 1, 0}, {1, 2, 4});
+  auto* rb = pusher->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  crate->AddComponent<Rigidbody>();
+  Physics(20);
+  EXPECT_FLOAT_EQ(pusher->transform().position().y, 1.0f);  // no gravity on a kinematic body
+
+  for (int i = 0; i < 50; ++i) {  // 5 m/s along +x for one second
+    pusher->transform().Translate({0.1f, 0, 0});
+    Physics(1);
+  }
+  EXPECT_GT(crate->transform().position().x, 2.0f);  // pushed ahead of the pusher's face
+
+  rb->SetKinematic(false);
+  pusher->transform().SetPosition({10, 5, 0});
+  Physics(100);
+  EXPECT_NEAR(pusher->transform().position().y, 1.0f, 0.05f);  // dynamic: fell onto the ground
+  rb->SetKinematic(true);
+  pusher->transform().SetPosition({10, 5, 0});
+  Physics(20);
+  EXPECT_FLOAT_EQ(pusher->transform().position().y, 5.0f);
+  EXPECT_EQ(rb->velocity(), Vec3::Zero());
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
+  struct Case {
+    ForceMode mode;
+    float mass;
+    Vec3 push;
+    float expectedVx;
+  };
+  const Case cases[] = {
+      {ForceMode::VelocityChange, 4, {3, 0, 0}, 3.0f},
+      {ForceMode::Impulse, 4, {8, 0, 0}, 2.0f},
+      {ForceMode::Force, 2, {100, 0, 0}, 1.0f},         // 100 N * 0.02 s / 2 kg
+      {ForceMode::Acceleration, 2, {100, 0, 0}, 2.0f},  // 100 m/s2 * 0.02 s
+  };
+  for (const Case& c : cases) {
+    GameObject* g = Box("Body", {0, 10, 0}, {1, 1, 1});
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->mass = c.mass;
+    rb->useGravity = false;
+    Physics(1);
+    rb->AddForce(c.push, c.mode);
+    Physics(1);
+    EXPECT_NEAR(rb->velocity().x, c.expectedVx, 1e-3f) << "mode " << static_cast<int>(c.mode);
+    eng::DestroyImmediate(g);
+  }
+}
+
+TEST_F(PhysicsTest, IgnoredLayerPairsPassThroughEachOther) {
+  GameObject* ground = Ground();
+  ground->SetLayer(9);
+  GameObject* ghost = Box("Ghost", {0, 2, 0}, {1, 1, 1}, 8);
+  ghost->AddComponent<Rigidbody>();
+  GameObject* solid = Box("Solid", {3, 2, 0}, {1, 1, 1}, 0);
+  solid->AddComponent<Rigidbody>();
+  Physics::IgnoreLayerCollision(8, 9);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
+  Physics(60);
+  EXPECT_LT(ghost->transform().position().y, -2.0f);
+  EXPECT_NEAR(solid->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, MaterialBouncinessAndRemoval) {
+  GameObject* ground = Ground();
+  ground->GetComponent<BoxCollider>()->SetMaterial({0.6f, 1.0f});
+  GameObject* ball = scene->CreateGameObject("Ball");
+  ball->transform().SetPosition({0, 5.5f, 0});
+  auto* sphere = ball->AddComponent<SphereCollider>();
+  sphere->SetMaterial({0.6f, 0.9f});
+  ball->AddComponent<Rigidbody>();
+  float highest = 0;
+  bool landed = false;
+  for (int i = 0; i < 150; ++i) {
+    Physics(1);
+    float y = ball->transform().position().y;
+    if (y < 0.6f) landed = true;
+    if (landed) highest = std::max(highest, y);
+  }
+  EXPECT_GT(highest, 2.5f);  // bounced back up
+
+  sphere->RemoveMaterial();
+  ground->GetComponent<BoxCollider>()->RemoveMaterial();
+  ball->transform().SetPosition({0, 5.5f, 0});
+  ball->GetComponent<Rigidbody>()->SetVelocity(Vec3::Zero());
+  highest = 0;
+  landed = false;
+  for (int i = 0; i < 150; ++i) {
+    Physics(1);
+    float y = ball->transform().position().y;
+    if (y < 0.6f) landed = true;
+    if (landed) highest = std::max(highest, y);
+  }
+  EXPECT_LT(highest, 0.7f);  // no bounce without materials
+}
+
+TEST_F(PhysicsTest, BoundsFollowScaleCentreAndBody) {
+  GameObject* g = Box("Scaled", {1, 2, 3}, {1, 2, 1});
+  g->transform().SetLocalScale({2, 2, 2});
+  auto* box = g->GetComponent<BoxCollider>();
+  box->SetCenter({0, 1, 0});
+  Bounds b = box->bounds();
+  EXPECT_NEAR(b.center.y, 4.0f, 1e-3f);
+  EXPECT_NEAR(b.size.x, 2.0f, 0.1f);
+  EXPECT_NEAR(b.size.y, 4.0f, 0.1f);
+  EXPECT_TRUE(b.Contains({1, 5.9f, 3}));
+  EXPECT_FALSE(b.Contains({1, 6.2f, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, SceneDataBuildsBodiesAndCollidersAndNamesBadFields) {
+  engine->LoadSceneFileNow(Content::PathOf("scenes/physics.json"));
+  Scene& yard = *engine->activeScene();
+  GameObject* crate = yard.Find("Crate");
+  ASSERT_TRUE(crate);
+  auto* rb = crate->GetComponent<Rigidbody>();
+  ASSERT_TRUE(rb);
+  EXPECT_FLOAT_EQ(rb->mass, 20);
+  EXPECT_EQ(crate->GetComponent<BoxCollider>()->attachedRigidbody(), rb);
+  Step(120, 0.02f);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+  EXPECT_FLOAT_EQ(yard.Find("Barrel")->transform().position().y, 3.0f);
+  EXPECT_FLOAT_EQ(yard.Find("Ground")->GetComponent<BoxCollider>()->material->dynamicFriction, 0.9f);
+  // The pickup sits on the ignore-ray-cast layer: overlaps with the default mask skip it.
+  EXPECT_TRUE(Physics::OverlapSphere({-4, 0.5f, 0}, 0.1f).empty());
+  EXPECT_EQ(Physics::OverlapSphere({-4, 0.5f, 0}, 0.1f, kAllLayers).size(), 1u);
+
+  try {
+    engine->LoadSceneFileNow(Content::PathOf("scenes/physics_bad_material.json"));
+    FAIL() << "a bad material field loaded";
+  } catch (const SceneDataError& e) {
+    std::string what = e.what();
+    EXPECT_NE(what.find("physics_bad_material.json"), std::string::npos) << what;
+    EXPECT_NE(what.find("Ramp"), std::string::npos) << what;
+    EXPECT_NE(what.find("friction"), std::string::npos) << what;
+  }
+}
+
+TEST_F(PhysicsTest, FieldsWrittenDirectlyTakeEffectAtTheNextStep) {
+  std::vector<std::string> events;
+  Ground();
+  GameObject* walker = Box("Walker", {0, 0.5f, 0}, {1, 1, 1});
+  walker->AddComponent<ContactLog>()->out = &events;
+  auto* rb = walker->AddComponent<Rigidbody>();
+  rb->isKinematic = true;  // as game code writes it
+  GameObject* zone = Box("Zone", {5, 0.5f, 0}, {1, 1, 1});
+  Physics(10);
+  EXPECT_FLOAT_EQ(walker->transform().position().y, 0.5f);
+
+  zone->GetComponent<BoxCollider>()->isTrigger = true;
+  zone->GetComponent<BoxCollider>()->size = {12, 1, 1};  // now reaches the walker
+  Physics(1);
+  EXPECT_EQ(events, std::vector<std::string>{"enter:Zone"});
+
+  rb->isKinematic = false;
+  rb->useGravity = false;
+  rb->SetVelocity({0, 1, 0});
+  Physics(50);
+  EXPECT_GT(walker->transform().position().y, 1.4f);  // floats up: no gravity, dynamic
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, ChildCollidersReportToTheirObjectAndTheBodysObject) {
+  std::vector<std::string> carEvents, bumperEvents;
+  Ground();
+  GameObject* car = scene->CreateGameObject("Car");
+  car->transform().SetPosition({0, 3, 0});
+  car->AddComponent<ContactLog>()->out = &carEvents;
+  GameObject* bumper = Box("Bumper", {0, 3, 0}, {2, 1, 4});
+  bumper->transform().SetParent(&car->transform());
+  bumper->AddComponent<ContactLog>()->out = &bumperEvents;
+  // The driver's trigger rides on the car and finds a door-handle trigger standing by the road.
+  GameObject* seat = Box("Seat", {2, 3.5f, 0}, {0.5f, 0.5f, 0.5f}, 0, true);
+  seat->transform().SetParent(&car->transform());
+  Box("Handle", {2, 1, 0}, {0.5f, 0.5f, 0.5f}, 0, true);
+  car->AddComponent<Rigidbody>();
+
+  Physics(100);
+  EXPECT_NEAR(car->transform().position().y, 0.5f, 0.05f);
+  EXPECT_EQ(bumperEvents.front(), "collision:Ground");
+  EXPECT_EQ(std::count(carEvents.begin(), carEvents.end(), "collision:Ground"), 1);
+  EXPECT_EQ(std::count(carEvents.begin(), carEvents.end(), "enter:Handle"), 1);  // via the seat
+  EXPECT_EQ(seat->GetComponent<BoxCollider>()->attachedRigidbody(), car->GetComponent<Rigidbody>());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, TriggersMovedByCodeFindStaticCollidersStillOnesDoNot) {
+  std::vector<std::string> hookEvents, pickupEvents;
+  Ground();
+  Box("Wall", {0, 2, 10}, {4, 4, 1});
+  GameObject* pickup = Box("Pickup", {5, 0, 0}, {1, 1, 1}, 0, true);  // resting on the ground
+  pickup->AddComponent<ContactLog>()->out = &pickupEvents;
+  GameObject* hook = Box("Hook", {0, 2, 0}, {0.3f, 0.3f, 0.3f}, 0, true);
+  hook->AddComponent<ContactLog>()->out = &hookEvents;
+  for (int i = 0; i < 20; ++i) {  // the hook flies along +z, moved by its transform
+    hook->transform().Translate({0, 0, 0.5f});
+    Physics(1);
+  }
+  ASSERT_FALSE(hookEvents.empty());
+  EXPECT_EQ(hookEvents.front(), "enter:Wall");
+  EXPECT_TRUE(pickupEvents.empty());  // a still trigger and static ground report nothing
+}
+
+}  // namespace
