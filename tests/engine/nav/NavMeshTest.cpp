@@ -44,7 +44,7 @@ class NavMeshTest : public testsupport::EngineTest {
     scene = &NewScene();
   }
   void TearDown() override {
-    Content::SetRoot(testsupport::FixtureContent());
+    Content::SetRoots({testsupport::FixtureContent()});
     EngineTest::TearDown();
   }
 
@@ -144,7 +144,7 @@ TEST_F(NavMeshTest, MeshFileRoundTripsThroughSceneData) {
   std::filesystem::create_directories(dataDir + "/navmesh");
   std::string error;
   ASSERT_TRUE(asset->Save(dataDir + "/navmesh/city.nav", error)) << error;
-  Content::SetRoot(dataDir);
+  Content::SetRoots({dataDir});
   {  // the same input bakes to the same bytes
     NavMeshBuildInput input;
     NavMeshBuilder::CollectFromScene(*scene, input);
@@ -177,7 +177,7 @@ TEST_F(NavMeshTest, MeshFileRoundTripsThroughSceneData) {
 TEST_F(NavMeshTest, MissingBrokenOrEmptyMeshesGiveFailedQueriesNotCrashes) {
   std::filesystem::create_directories(dataDir + "/navmesh");
   std::ofstream(dataDir + "/navmesh/broken.nav") << "not a mesh";
-  Content::SetRoot(dataDir);
+  Content::SetRoots({dataDir});
   struct Case {
     const char* file;
     const char* logged;
