@@ -53,13 +53,28 @@ int NavMeshAsset::polygonCount() const {
   return n;
 }
 
+std::string NavMeshAsset::Serialize() const {
+  std::string bytes;
+  if (!mesh_) return bytes;
+  const dtNavMesh* m = mesh_;
+  FileHeader h{kMagic, kVersion, *m->getParams(), settings_, tileCount()};
+  bytes.append(reinterpret_cast<const char*>(&h), sizeof h);
+  for (int i = 0; i < m->getMaxTiles(); ++i) {
+    const dtMeshTile* t = m->getTile(i);
+    if (!t || !t->header || !t->dataSize) continue;
+    TileHeader th{static_cast<uint32_t>(m->getTileRef(t)), t->dataSize};
+    bytes.append(reinterpret_cast<const char*>(&th), sizeof th);
+    bytes.append(reinterpret_cast<const char*>(t->data), static_cast<size_t>(t->dataSize));
+  }
+  return bytes;
+}
+
 bool NavMeshAsset::Save(const std::string& path, std::string& error) const {
   if (!mesh_) {
     error = "there is no navigation mesh to save";
     return false;
   }
-  const dtNavMesh* m = mesh_;
-  FileHeader h{kMagic, kVersion, *m->getParams(), settings_, tileCount()};
+  std::string bytes = Serialize();
   std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -67,14 +82,7 @@ bool NavMeshAsset::Save(const std::string& path, std::string& error) const {
       error = "cannot write " + tmp;
       return false;
     }
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    for (int i = 0; i < m->getMaxTiles(); ++i) {
-      const dtMeshTile* t = m->getTile(i);
-      if (!t || !t->header || !t->dataSize) continue;
-      TileHeader th{static_cast<uint32_t>(m->getTileRef(t)), t->dataSize};
-      out.write(reinterpret_cast<const char*>(&th), sizeof th);
-      out.write(reinterpret_cast<const char*>(t->data), t->dataSize);
-    }
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
       error = "write failed for " + tmp;

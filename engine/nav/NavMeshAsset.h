@@ -20,6 +20,8 @@ class NavMeshAsset {
   static std::shared_ptr<NavMeshAsset> Load(const std::string& path, std::string& error);
   // Writes the mesh atomically (temporary file, then rename). False with `error` on failure.
   bool Save(const std::string& path, std::string& error) const;
+  // The bytes Save writes (tools that write all their files at the end take these).
+  std::string Serialize() const;
 
   dtNavMesh* mesh() const { return mesh_; }
   const NavMeshBuildSettings& settings() const { return settings_; }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/core/Log.h"
 #include "packages/city/CityPlacementRecord.h"
 #include "packages/city/GridCityBuilder.h"
@@ -66,7 +67,7 @@ TEST_F(CityBakeTest, SameRecipeAndSeedGiveTheSameBytes) {
   ASSERT_EQ(Bake(recipe, dir + "/a"), 0) << stderrText;
   EXPECT_NE(stdoutText.find("town32: 1024 cells"), std::string::npos) << stdoutText;
   ASSERT_EQ(Bake(recipe, dir + "/b"), 0) << stderrText;
-  for (const char* f : {"levels/town32.json", "levels/town32.navgeom.json", "report.json", "map.png"}) {
+  for (const char* f : {"levels/town32.json", "levels/town32.navmesh", "report.json", "map.png"}) {
     std::string a = ReadFile(fs::path(dir) / "a" / f), b = ReadFile(fs::path(dir) / "b" / f);
     EXPECT_FALSE(a.empty()) << f;
     EXPECT_EQ(a, b) << f << " differs between two bakes";
@@ -162,10 +163,10 @@ TEST_F(CityBakeTest, ReportListsCellsTrafficAndVisualsWithRulesAndTurns) {
   EXPECT_EQ(be32(20), 120u);
 }
 
-TEST_F(CityBakeTest, BakedSceneLoadsBackWithItsNetworkAndZebrasFacingTheCrossing) {
+TEST_F(CityBakeTest, BakedSceneLoadsBackWithItsNetworkNavigationMeshAndZebrasFacingTheCrossing) {
   ASSERT_EQ(Bake(WriteRecipe("cross", kCrossRecipe), dir + "/out"), 0) << stderrText;
   eng::EngineConfig config;
-  config.contentDirs = {CITYGAME_CONTENT_DIR};
+  config.contentDirs = {dir + "/out", CITYGAME_CONTENT_DIR};
   eng::Engine engine(config);
   engine.LoadSceneFileNow(dir + "/out/levels/cross.json");
   eng::Scene& s = *engine.activeScene();
@@ -202,6 +203,11 @@ TEST_F(CityBakeTest, BakedSceneLoadsBackWithItsNetworkAndZebrasFacingTheCrossing
     EXPECT_LT(barY, 0.1f);
   }
   EXPECT_EQ(zebras, 4);
+
+  // The scene names its navigation mesh: streets are walkable, the inside of a house is not.
+  eng::NavMeshHit hit;
+  EXPECT_TRUE(eng::NavMesh::SamplePosition({20, 0.3f, 20}, hit, 1.0f, eng::NavMesh::AllAreas));
+  EXPECT_FALSE(eng::NavMesh::SamplePosition({0, 1.0f, 0}, hit, 0.5f, eng::NavMesh::AllAreas));
 }
 
 }  // namespace

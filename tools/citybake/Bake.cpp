@@ -134,10 +134,17 @@ int RunBake(const BakeOptions& options, std::ostream& out, std::ostream& err, Ba
       throw city::CityDataError(recipe.Where("theme") + e.what());
     }
 
+    progress("baking the navigation mesh");
+    NavBakeGeometry geometry = CollectNavGeometry(s);
+    NavBakeResult nav = BakeNavigationMesh(geometry);
+    if (!nav.baked) throw std::runtime_error(nav.note);
+    const std::string navFile = "levels/" + recipe.name + ".navmesh";
+
     progress("writing the scene");
     SceneWriteOptions wo;
     wo.name = recipe.name;
-    wo.leadingObjects = recipe.objects;
+    wo.leadingObjects = recipe.objects.is_array() ? recipe.objects : nlohmann::json::array();
+    wo.leadingObjects.push_back({{"name", "NavMesh"}, {"components", {{{"type", "NavMeshData"}, {"file", navFile}}}}});
     wo.firstId = MaxId(recipe.objects) + 1;
     int nodes = 0, junctions = 0;
     for (const auto& o : s.objects()) {
@@ -152,15 +159,10 @@ int RunBake(const BakeOptions& options, std::ostream& out, std::ostream& err, Ba
     scene = WriteScene(s, wo);
     std::string sceneText = SceneText(scene);
 
-    progress("collecting navigation geometry");
-    NavBakeGeometry geometry = CollectNavGeometry(s);
-    NavBakeResult nav = BakeNavigationMesh(geometry);
-
     fs::path levels = fs::path(options.outDir) / "levels";
     summary.sceneFile = (levels / (recipe.name + ".json")).string();
     files.push_back({levels / (recipe.name + ".json"), sceneText});
-    if (nav.baked) files.push_back({levels / (recipe.name + ".navmesh"), std::string(nav.blob.begin(), nav.blob.end())});
-    files.push_back({levels / (recipe.name + ".navgeom.json"), NavGeometryJson(geometry).dump(1) + "\n"});
+    files.push_back({fs::path(options.outDir) / navFile, std::string(nav.blob.begin(), nav.blob.end())});
 
     summary.cells = builder->model().cells.width() * builder->model().cells.length();
     summary.objects = static_cast<int>(s.objectCount());
@@ -186,7 +188,6 @@ int RunBake(const BakeOptions& options, std::ostream& out, std::ostream& err, Ba
       }
       files.push_back({options.mapFile, std::string(png.begin(), png.end())});
     }
-    if (!nav.baked && options.progress) err << "\rcitybake: " << nav.note << "\x1b[K\n";
   } catch (const city::CityDataError& e) {
     if (options.progress) err << "\r\x1b[K";
     err << "citybake: " << e.what() << "\n";

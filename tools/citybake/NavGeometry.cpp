@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "tools/citybake/SceneWriter.h"
 
 namespace citybake {
@@ -15,7 +16,6 @@ bool ReadVec3(const nlohmann::json& j, eng::Vec3& out) {
   return true;
 }
 
-nlohmann::json BoxJson(const Box& b) { return {b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z}; }
 
 }  // namespace
 
@@ -52,24 +52,24 @@ NavBakeGeometry CollectNavGeometry(const eng::Scene& scene, float maxStep) {
   return g;
 }
 
-nlohmann::json NavGeometryJson(const NavBakeGeometry& g) {
-  nlohmann::json j = nlohmann::json::object();
-  j["format"] = "boxes [minX, minY, minZ, maxX, maxY, maxZ], world units";
-  j["bounds"] = BoxJson(g.bounds);
-  j["walkable"] = nlohmann::json::array();
-  j["blocked"] = nlohmann::json::array();
-  for (const Box& b : g.walkable) j["walkable"].push_back(BoxJson(b));
-  for (const Box& b : g.blocked) j["blocked"].push_back(BoxJson(b));
-  RoundFloats(j);
-  return j;
-}
-
-// The navigation library's bake plugs in here; until it does, the bake hands the collected
-// geometry on (the caller writes it next to the scene) and reports no polygons.
 NavBakeResult BakeNavigationMesh(const NavBakeGeometry& g) {
   NavBakeResult r;
-  r.note = "navigation mesh not baked yet: geometry written for the bake (" + std::to_string(g.walkable.size()) +
-           " walkable slabs, " + std::to_string(g.blocked.size()) + " blocked volumes)";
+  eng::NavMeshBuildInput input;
+  for (const Box& b : g.walkable) input.AddBox(b.min, b.max, 0);
+  for (const Box& b : g.blocked) {
+    input.AddBox(b.min, b.max, eng::kNavMeshNotWalkable);
+    input.blockers.push_back({b.min, b.max});
+  }
+  std::string error;
+  std::shared_ptr<eng::NavMeshAsset> mesh = eng::NavMeshBuilder::Build(input, eng::NavMeshBuildSettings{}, error);
+  if (!mesh) {
+    r.note = "the navigation mesh could not be baked: " + error;
+    return r;
+  }
+  r.baked = true;
+  r.polygons = mesh->polygonCount();
+  std::string bytes = mesh->Serialize();
+  r.blob.assign(bytes.begin(), bytes.end());
   return r;
 }
 

@@ -24,16 +24,16 @@ struct NavBakeGeometry {
 // Collects the solid box colliders of the scene. A collider no taller than `maxStep` (world
 // units) is ground; anything taller blocks. Triggers are left out.
 NavBakeGeometry CollectNavGeometry(const eng::Scene& scene, float maxStep = 0.5f);
-nlohmann::json NavGeometryJson(const NavBakeGeometry& g);
 
 struct NavBakeResult {
-  bool baked = false;         // false until the navigation-mesh bake is wired in
+  bool baked = false;         // false when the bake failed (see note)
   int polygons = 0;
   std::vector<unsigned char> blob;
   std::string note;
 };
 
-// The one place where the level's navigation mesh is baked from the collected geometry.
+// Bakes the level's navigation mesh from the collected geometry: ground slabs walkable,
+// blocked volumes solid and kept off the mesh.
 NavBakeResult BakeNavigationMesh(const NavBakeGeometry& g);
 
 }  // namespace citybake
