@@ -34,11 +34,12 @@ void Mesh::RecalculateBounds() {
   }
 }
 
-void Mesh::Append(const Mesh& other, const Mat4& m, const Color& tint) {
+void Mesh::Append(const Mesh& other, const Mat4& m, const Color& tint, Vec2 uvScale) {
   uint32_t base = static_cast<uint32_t>(vertices.size());
   for (Vertex v : other.vertices) {
     v.position = m.MultiplyPoint(v.position);
     v.normal = m.MultiplyVector(v.normal).Normalized();
+    v.uv = {v.uv.x * uvScale.x, v.uv.y * uvScale.y};
     v.color = Color(v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a);
     vertices.push_back(v);
   }

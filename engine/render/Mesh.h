@@ -43,8 +43,9 @@ class Mesh {
   // Call after changing vertices or indices.
   void MarkChanged() { RecalculateBounds(); uploaded_ = false; }
 
-  // Appends `other` transformed by `m` (normals by its rotation) and tinted by `tint`.
-  void Append(const Mesh& other, const Mat4& m, const Color& tint = Color::White());
+  // Appends `other` transformed by `m` (normals by its rotation), tinted by `tint`, with its
+  // texture coordinates scaled by `uvScale` (so parts with different tiling can merge).
+  void Append(const Mesh& other, const Mat4& m, const Color& tint = Color::White(), Vec2 uvScale = {1, 1});
 
   // Built-in shapes, one unit across, centred on the origin (the plane lies in y = 0, 10 x 10
   // units like a ground tile; uvScale repeats its texture).

@@ -81,7 +81,7 @@ void RenderSystem::RebuildStaticBatches() {
     for (auto& [r, count] : b->members)
       if (MeshRenderer* m = r.Get()) m->batch_ = -1;
   batches_.clear();
-  using Key = std::tuple<Texture2D*, bool, float, float, float, int, int>;
+  using Key = std::tuple<Texture2D*, bool, float, int, int>;
   std::map<Key, size_t> index;
   for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
     if (!r->gameObject().isStatic || !r->sharedMesh()) continue;
@@ -89,15 +89,17 @@ void RenderSystem::RebuildStaticBatches() {
     if (m && m->color.a < 1) continue;  // see-through surfaces are drawn one by one, sorted
     Bounds b = r->worldBounds();
     Vec3 c = b.center();
-    Key key{m ? m->mainTexture.get() : nullptr, m ? m->lit : true, m ? m->tiling.x : 1, m ? m->tiling.y : 1,
-            m ? m->glossiness : 0.2f, static_cast<int>(std::floor(c.x / kBatchCell)), static_cast<int>(std::floor(c.z / kBatchCell))};
+    Key key{m ? m->mainTexture.get() : nullptr, m ? m->lit : true, m ? m->glossiness : 0.2f, static_cast<int>(std::floor(c.x / kBatchCell)), static_cast<int>(std::floor(c.z / kBatchCell))};
     auto [it, added] = index.emplace(key, batches_.size());
     if (added) {
       batches_.push_back(std::make_unique<Batch>());
-      batches_.back()->material = m ? m : std::make_shared<Material>();
+      // The batch's own material: colour and tiling are baked into the merged vertices.
+      batches_.back()->material = m ? m->Clone() : std::make_shared<Material>();
+      batches_.back()->material->tiling = {1, 1};
     }
     Batch& batch = *batches_[it->second];
-    batch.mesh.Append(*r->sharedMesh(), r->transform().localToWorldMatrix(), m ? m->color : Color::White());
+    batch.mesh.Append(*r->sharedMesh(), r->transform().localToWorldMatrix(), m ? m->color : Color::White(),
+                      m ? m->tiling : Vec2{1, 1});
     batch.members.push_back({Ref<MeshRenderer>(r), r->transform().changeCount()});
     r->batch_ = static_cast<int>(it->second);
   }
