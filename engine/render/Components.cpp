@@ -51,6 +51,7 @@ ENG_REGISTER_COMPONENT(Light, "Light") {
   c.Field("color", &Light::color);
   c.Field("intensity", &Light::intensity);
   c.Field("range", &Light::range);
+  c.Field("shadows", &Light::shadows);
 }
 ENG_REGISTER_COMPONENT(RenderSettings, "RenderSettings") {
   c.Field("ambientSkyColor", &RenderSettings::ambientSkyColor);

@@ -18,7 +18,9 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
+uniform mat4 uShadowMat;
 out vec3 vWorld;
+out vec4 vShadow;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -28,6 +30,7 @@ void main() {
   vNormal = uNormalMat * aNormal;
   vUv = aUv;
   vColor = aColor;
+  vShadow = uShadowMat * w;
   gl_Position = uViewProj * w;
 }
 )";
@@ -38,6 +41,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vShadow;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowOn;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec2 uTiling;
@@ -56,6 +62,17 @@ uniform float uPointRange[4];
 uniform int uPointCount;
 out vec4 fragColor;
 vec3 toLinear(vec3 c) { return c * c; }
+// Share of the sun that reaches this point from the sun's depth map, fading out towards the
+// edge of the shadowed area.
+float sunShadow() {
+  if (uShadowOn < 0.5) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  if (edge.x < 0.0 || edge.y < 0.0 || p.z > 1.0) return 1.0;
+  float s = texture(uShadowMap, p);  // the sampler compares and filters 2x2 texels
+  float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
+  return mix(1.0, s, fade);
+}
 void main() {
   vec4 base = texture(uTex, vUv * uTiling) * uColor * vColor;
   vec3 albedo = toLinear(base.rgb);
@@ -67,7 +84,7 @@ void main() {
     if (dot(n, v) < 0.0) n = -n;
     float hemi = n.y * 0.5 + 0.5;
     vec3 light = mix(toLinear(uAmbGround), toLinear(uAmbSky), hemi);
-    float nd = max(dot(n, uSunDir), 0.0);
+    float nd = max(dot(n, uSunDir), 0.0) * sunShadow();
     light += toLinear(uSunColor) * nd;
     vec3 h = normalize(uSunDir + v);
     float spec = pow(max(dot(n, h), 0.0), 48.0) * uGloss * step(0.0, nd);
@@ -87,6 +104,18 @@ void main() {
   }
   fragColor = vec4(sqrt(max(col, vec3(0.0))), base.a);
 }
+)";
+
+const char* kDepthVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(#version 300 es
+precision mediump float;
+void main() {}
 )";
 
 const char* kSkyVs = R"(#version 300 es
@@ -194,7 +223,8 @@ GlPrograms* Programs() {
   p.lit.id = Link(kLitVs, kLitFs, "lit");
   p.sky.id = Link(kSkyVs, kSkyFs, "sky");
   p.ui.id = Link(kUiVs, kUiFs, "interface");
-  failed = !p.lit.id || !p.sky.id || !p.ui.id;
+  p.depth.id = Link(kDepthVs, kDepthFs, "shadow depth");
+  failed = !p.lit.id || !p.sky.id || !p.ui.id || !p.depth.id;
   if (failed) return nullptr;
   auto u = [](unsigned prog, const char* n) { return glGetUniformLocation(prog, n); };
   LitProgram& l = p.lit;
@@ -204,6 +234,9 @@ GlPrograms* Programs() {
   l.ambSky = u(l.id, "uAmbSky"); l.ambGround = u(l.id, "uAmbGround"); l.fogColor = u(l.id, "uFogColor");
   l.fogRange = u(l.id, "uFogRange"); l.camPos = u(l.id, "uCamPos"); l.pointPos = u(l.id, "uPointPos");
   l.pointColor = u(l.id, "uPointColor"); l.pointRange = u(l.id, "uPointRange"); l.pointCount = u(l.id, "uPointCount");
+  l.shadowMat = u(l.id, "uShadowMat"); l.shadowMap = u(l.id, "uShadowMap"); l.shadowOn = u(l.id, "uShadowOn");
+  p.depth.viewProj = u(p.depth.id, "uViewProj");
+  p.depth.model = u(p.depth.id, "uModel");
   SkyProgram& s = p.sky;
   s.invViewProj = u(s.id, "uInvViewProj"); s.zenith = u(s.id, "uZenith"); s.horizon = u(s.id, "uHorizon");
   s.ground = u(s.id, "uGround"); s.sunDir = u(s.id, "uSunDir"); s.sunColor = u(s.id, "uSunColor");

@@ -7,7 +7,12 @@ namespace eng {
 struct LitProgram {
   unsigned id = 0;
   int viewProj, model, normalMat, color, tex, tiling, lit, gloss, sunDir, sunColor, ambSky, ambGround, fogColor,
-      fogRange, camPos, pointPos, pointColor, pointRange, pointCount;
+      fogRange, camPos, pointPos, pointColor, pointRange, pointCount, shadowMat, shadowMap, shadowOn;
+};
+
+struct DepthProgram {
+  unsigned id = 0;
+  int viewProj, model;
 };
 
 struct SkyProgram {
@@ -24,6 +29,7 @@ struct GlPrograms {
   LitProgram lit;
   SkyProgram sky;
   UiProgram ui;
+  DepthProgram depth;
   unsigned emptyVao = 0;
 };
 

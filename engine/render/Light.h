@@ -14,6 +14,7 @@ class Light : public Component {
   Color color{1, 0.96f, 0.88f, 1};
   float intensity = 1;
   float range = 10;  // point lights, world units
+  bool shadows = true;  // the sun casts shadows over the area in front of the camera
 };
 
 // One per scene (the first enabled one counts); defaults give a clear day.

@@ -54,6 +54,48 @@ void NormalMatrix(const Mat4& model, float out[9]) {
 }
 }  // namespace
 
+// The sun's depth map: one per device, reused by every camera.
+struct ShadowMap {
+  static constexpr int kSize = 1024;
+  unsigned long generation = 0;
+  unsigned fbo = 0, depth = 0;
+};
+ShadowMap& SunShadowMap() {
+  static ShadowMap m;
+  if (m.generation != GlDevice::Generation()) {
+    m.generation = GlDevice::Generation();
+    glGenTextures(1, &m.depth);
+    glBindTexture(GL_TEXTURE_2D, m.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMap::kSize, ShadowMap::kSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.depth, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("the sun's shadow map is incomplete");
+  }
+  return m;
+}
+
+constexpr float kShadowRadius = 45.0f;  // world units around the camera's focus that get sun shadows
+
+Mat4 Ortho(float halfW, float halfH, float n, float f) {
+  Mat4 r;
+  r.at(0, 0) = 1 / halfW;
+  r.at(1, 1) = 1 / halfH;
+  r.at(2, 2) = -2 / (f - n);
+  r.at(2, 3) = -(f + n) / (f - n);
+  return r;
+}
+
 struct RenderSystem::Batch {
   std::shared_ptr<Material> material;  // the members' shared material (colour baked into vertices)
   Mesh mesh;
@@ -209,13 +251,14 @@ void RenderSystem::DrawCamera(Camera& cam) {
 
   LightSetup ls;
   if (RenderSettings* rs = scene().FindObjectOfType<RenderSettings>()) ls.settings = rs;
-  bool haveSun = false;
+  bool haveSun = false, sunShadows = false;
   for (Light* l : scene().FindObjectsOfType<Light>()) {
     Color c(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
     if (l->type == LightType::Directional && !haveSun) {
       ls.sunDir = -l->transform().forward();
       ls.sunColor = c;
       haveSun = true;
+      sunShadows = l->shadows;
     } else if (l->type == LightType::Point && ls.pointCount < 4) {
       ls.pointPos[ls.pointCount] = l->transform().position();
       ls.pointColor[ls.pointCount] = c;
@@ -296,32 +339,77 @@ void RenderSystem::DrawCamera(Camera& cam) {
   };
 
   static const Material kDefault;
-  for (auto& b : batches_)
-    if (frustum.Test(b->mesh.bounds()) != FrustumTest::Outside) draw(b->mesh, Mat4::Identity(), *b->material, Color::White());
+  // Every opaque surface inside `f`, with its mesh, model matrix, material and colour.
+  auto forEachOpaque = [&](const Frustum& f, const auto& fn) {
+    for (auto& b : batches_)
+      if (f.Test(b->mesh.bounds()) != FrustumTest::Outside) fn(b->mesh, Mat4::Identity(), *b->material, Color::White());
+    for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
+      if (r->batch_ >= 0) continue;
+      std::shared_ptr<Mesh> mesh = r->sharedMesh();
+      if (!mesh || f.Test(r->worldBounds()) == FrustumTest::Outside) continue;
+      const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
+      if (m.color.a < 1) continue;
+      fn(*mesh, r->transform().localToWorldMatrix(), m, m.color);
+    }
+    for (SkinnedMeshRenderer* r : scene().FindObjectsOfType<SkinnedMeshRenderer>()) {
+      if (f.Test(r->worldBounds()) == FrustumTest::Outside) continue;
+      const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
+      for (const SkinnedPart& p : r->parts) {
+        std::shared_ptr<Mesh> mesh = Mesh::Named(p.mesh);
+        if (!mesh) continue;
+        Color c(m.color.r * p.tint.r, m.color.g * p.tint.g, m.color.b * p.tint.b, m.color.a * p.tint.a);
+        fn(*mesh, r->PartMatrix(p), m, c);
+      }
+    }
+  };
+
+  // Sun shadows: depth from the sun over the area in front of the camera.
+  Mat4 shadowMat;
+  bool shadows = haveSun && sunShadows;
+  if (shadows) {
+    ShadowMap& sm = SunShadowMap();
+    Vec3 lightFwd = -ls.sunDir;
+    Vec3 focus = camPos + cam.transform().forward() * (kShadowRadius * 0.6f);
+    Mat4 lightView = Mat4::Scale({1, 1, -1}) *
+                     Mat4::TRS(focus - lightFwd * 200.0f, Quat::LookRotation(lightFwd), {1, 1, 1}).Inverse();
+    shadowMat = Ortho(kShadowRadius, kShadowRadius, 1, 400) * lightView;
+    glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
+    glViewport(0, 0, ShadowMap::kSize, ShadowMap::kSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(gp.depth.id);
+    glUniformMatrix4fv(gp.depth.viewProj, 1, GL_FALSE, shadowMat.m);
+    forEachOpaque(Frustum::FromMatrix(shadowMat), [&](Mesh& mesh, const Mat4& model, const Material&, const Color&) {
+      if (mesh.indices.empty()) return;
+      glUniformMatrix4fv(gp.depth.model, 1, GL_FALSE, model.m);
+      mesh.Bind();
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+      ++gCounting.drawCalls;
+    });
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    RenderTexture::Bind(cam.targetTexture);
+    glViewport(0, 0, w, h);
+    glUseProgram(L.id);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sm.depth);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  glUniform1i(L.shadowMap, 1);
+  glUniform1f(L.shadowOn, shadows ? 1.0f : 0.0f);
+  glUniformMatrix4fv(L.shadowMat, 1, GL_FALSE, shadowMat.m);
+
+  forEachOpaque(frustum, draw);
 
   struct SeeThrough { float dist; std::function<void()> fn; };
   std::vector<SeeThrough> later;
   for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
     if (r->batch_ >= 0) continue;
     std::shared_ptr<Mesh> mesh = r->sharedMesh();
-    if (!mesh || frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
     const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
+    if (!mesh || m.color.a >= 1 || frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
     Mat4 model = r->transform().localToWorldMatrix();
-    if (m.color.a < 1) {
-      later.push_back({Distance(camPos, r->transform().position()), [&draw, mesh, model, &m] { draw(*mesh, model, m, m.color); }});
-      continue;
-    }
-    draw(*mesh, model, m, m.color);
-  }
-  for (SkinnedMeshRenderer* r : scene().FindObjectsOfType<SkinnedMeshRenderer>()) {
-    if (frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
-    const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
-    for (const SkinnedPart& p : r->parts) {
-      std::shared_ptr<Mesh> mesh = Mesh::Named(p.mesh);
-      if (!mesh) continue;
-      Color c(m.color.r * p.tint.r, m.color.g * p.tint.g, m.color.b * p.tint.b, m.color.a * p.tint.a);
-      draw(*mesh, r->PartMatrix(p), m, c);
-    }
+    later.push_back({Distance(camPos, r->transform().position()), [&draw, mesh, model, &m] { draw(*mesh, model, m, m.color); }});
   }
 
   // Lines: ribbons facing the camera, rebuilt each frame; unlit in the line colour.

@@ -129,7 +129,7 @@ TEST_F(OffscreenDrawingTest, StaticObjectsDrawInOneMergedBatch) {
   Step();
   const eng::RenderStats& s = eng::RenderSystem::stats();
   EXPECT_EQ(s.staticBatches, 1);
-  EXPECT_EQ(s.drawCalls, 3) << "sky, the merged batch and the moving box";
+  EXPECT_EQ(s.drawCalls, 5) << "sky, then the merged batch and the moving box into the sun's depth map and on screen";
   EXPECT_EQ(s.visibleRenderers, 13);
 }
 
