@@ -1,4 +1,5 @@
 // Scene-data registration and the small methods of the drawing components.
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -88,6 +89,9 @@ std::shared_ptr<Mesh> MeshRenderer::sharedMesh() {
   if (meshName_ != mesh && meshName_ != "(code)") {
     mesh_ = Mesh::Named(mesh);
     meshName_ = mesh;
+    if (!mesh_)
+      Log::Error(gameObject().Path() + ": MeshRenderer.mesh '" + mesh +
+                 "' is not a built-in shape (box, plane, quad, cylinder, sphere, capsule); nothing is drawn");
   }
   return mesh_;
 }
