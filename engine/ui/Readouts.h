@@ -13,6 +13,22 @@ class RenderStatsText : public Component {
   void Update() override;
 };
 
+class Camera;
+class RenderTexture;
+
+// On an Image: gives `camera` a render texture of `width` x `height` pixels and shows it in the
+// image (a map or a rear view). The texture goes back to the pool when the component goes.
+class RenderTextureView : public Component {
+ public:
+  Ref<Camera> camera;
+  int width = 256, height = 256;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  RenderTexture* texture_ = nullptr;
+};
+
 class Spinner : public Component {
  public:
   float degreesPerSecond = 45;

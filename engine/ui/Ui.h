@@ -16,6 +16,7 @@
 namespace eng {
 
 class Texture2D;
+class RenderTexture;
 
 struct UiRect {
   float x = 0, y = 0, w = 0, h = 0;
@@ -61,6 +62,8 @@ class Image : public Graphic {
  public:
   std::string sprite;  // "" plain, "builtin:rounded" rounded corners, or a texture name
   float cornerRadius = 14;  // canvas units, for the rounded sprite
+  // Set in code: shows what a camera drew into this texture (a map, a mirror) instead of the sprite.
+  RenderTexture* renderTexture = nullptr;
   Texture2D* texture();
 
  private:

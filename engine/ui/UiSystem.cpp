@@ -334,7 +334,9 @@ void UiSystem::DrawInterface() {
       if (Image* img = g->GetComponent<Image>(); img && img->enabled()) {
         Color c = Mul(img->color, tint);
         c.a *= alpha;
-        if (img->sprite == "builtin:rounded") painter.RoundedRect(r, c, img->cornerRadius * scale);
+        if (img->renderTexture && img->renderTexture->colorTexture())
+          painter.Quad(r, c, img->renderTexture->colorTexture(), 0, 1, 1, 0);  // GL rows run bottom-up
+        else if (img->sprite == "builtin:rounded") painter.RoundedRect(r, c, img->cornerRadius * scale);
         else if (Texture2D* t = img->texture()) painter.Quad(r, c, t->glHandle());
         else painter.Quad(r, c);
       }
