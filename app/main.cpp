@@ -35,7 +35,13 @@ void RunHeadless(eng::Engine& engine, const app::Options& o) {
   long long frames = static_cast<long long>(std::ceil(seconds / o.frameDt - 1e-6));
   if (!o.screenshot.empty()) frames = std::max(frames, 1LL);  // a picture needs one drawn frame
   for (long long f = 0; f < frames && !engine.quitRequested(); ++f) {
-    if (f == frames - 1 && !o.screenshot.empty()) CaptureThisFrame(o.screenshot);
+    // Only the last frames need pixels: the off-screen surface opens one frame before the
+    // pictured one (so on-screen readouts show drawn figures). The frames before run with the
+    // null back end (visibility and layout as usual), which is much faster.
+    if (!o.screenshot.empty() && f == std::max(0LL, frames - 2) &&
+        !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine.config().windowWidth, engine.config().windowHeight))
+      std::cerr << "citygame: no off-screen drawing is possible here; no screenshot\n";
+    if (!o.screenshot.empty() && f == frames - 1) CaptureThisFrame(o.screenshot);
     engine.Frame(o.frameDt);
   }
 }
@@ -100,9 +106,8 @@ int main(int argc, char** argv) {
   }
   eng::Engine engine(config);
   // The window (or the off-screen surface) exists before the first scene so its systems draw.
-  if (config.renderMode != eng::RenderMode::None &&
-      !eng::GlDevice::Open(config.renderMode, config.windowWidth, config.windowHeight) &&
-      config.renderMode == eng::RenderMode::Window)
+  if (config.renderMode == eng::RenderMode::Window &&
+      !eng::GlDevice::Open(config.renderMode, config.windowWidth, config.windowHeight))
     headless = true;
   try {
     engine.LoadBuildList();

@@ -367,30 +367,37 @@ void RenderSystem::DrawCamera(Camera& cam) {
   Mat4 shadowMat;
   bool shadows = haveSun && sunShadows;
   if (shadows) {
+    // One depth map a frame, around the main camera's view; every camera reuses it.
     ShadowMap& sm = SunShadowMap();
-    Vec3 lightFwd = -ls.sunDir;
-    Vec3 focus = camPos + cam.transform().forward() * (kShadowRadius * 0.6f);
-    Mat4 lightView = Mat4::Scale({1, 1, -1}) *
-                     Mat4::TRS(focus - lightFwd * 200.0f, Quat::LookRotation(lightFwd), {1, 1, 1}).Inverse();
-    shadowMat = Ortho(kShadowRadius, kShadowRadius, 1, 400) * lightView;
-    glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
-    glViewport(0, 0, ShadowMap::kSize, ShadowMap::kSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(gp.depth.id);
-    glUniformMatrix4fv(gp.depth.viewProj, 1, GL_FALSE, shadowMat.m);
-    forEachOpaque(Frustum::FromMatrix(shadowMat), [&](Mesh& mesh, const Mat4& model, const Material&, const Color&) {
-      if (mesh.indices.empty()) return;
-      glUniformMatrix4fv(gp.depth.model, 1, GL_FALSE, model.m);
-      mesh.Bind();
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-      ++gCounting.drawCalls;
-    });
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    RenderTexture::Bind(cam.targetTexture);
-    glViewport(0, 0, w, h);
-    glUseProgram(L.id);
+    if (shadowFrame_ != Time::frameCount()) {
+      shadowFrame_ = Time::frameCount();
+      Camera* main = Camera::main();
+      const Transform& eye = (main ? *main : cam).transform();
+      Vec3 lightFwd = -ls.sunDir;
+      Vec3 focus = eye.position() + eye.forward() * (kShadowRadius * 0.6f);
+      Mat4 lightView = Mat4::Scale({1, 1, -1}) *
+                       Mat4::TRS(focus - lightFwd * 200.0f, Quat::LookRotation(lightFwd), {1, 1, 1}).Inverse();
+      shadowMat_ = Ortho(kShadowRadius, kShadowRadius, 1, 400) * lightView;
+      glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
+      glViewport(0, 0, ShadowMap::kSize, ShadowMap::kSize);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(2.0f, 4.0f);
+      glUseProgram(gp.depth.id);
+      glUniformMatrix4fv(gp.depth.viewProj, 1, GL_FALSE, shadowMat_.m);
+      forEachOpaque(Frustum::FromMatrix(shadowMat_), [&](Mesh& mesh, const Mat4& model, const Material&, const Color&) {
+        if (mesh.indices.empty()) return;
+        glUniformMatrix4fv(gp.depth.model, 1, GL_FALSE, model.m);
+        mesh.Bind();
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++gCounting.drawCalls;
+      });
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      RenderTexture::Bind(cam.targetTexture);
+      glViewport(0, 0, w, h);
+      glUseProgram(L.id);
+    }
+    shadowMat = shadowMat_;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, sm.depth);
     glActiveTexture(GL_TEXTURE0);

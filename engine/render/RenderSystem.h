@@ -57,6 +57,8 @@ class RenderSystem : public SceneSystem {
   std::vector<Camera*> cameras_;
   std::vector<Frustum> frusta_;
   long long frustaFrame_ = -1;
+  long long shadowFrame_ = -1;  // frame whose sun depth map is drawn
+  Mat4 shadowMat_;
 };
 
 }  // namespace eng

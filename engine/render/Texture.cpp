@@ -186,7 +186,13 @@ RenderTexture* RenderTexture::active = nullptr;
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)
     : width_(std::max(1, width)), height_(std::max(1, height)), depthBits_(depthBits) {
-  if (!GlDevice::Get()) return;
+  EnsureGl();
+}
+
+void RenderTexture::EnsureGl() {
+  if (!GlDevice::Get() || generation_ == GlDevice::Generation()) return;
+  generation_ = GlDevice::Generation();
+  fbo_ = color_ = depthRb_ = 0;
   glGenTextures(1, &color_);
   glBindTexture(GL_TEXTURE_2D, color_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -210,7 +216,7 @@ RenderTexture::RenderTexture(int width, int height, int depthBits)
 
 RenderTexture::~RenderTexture() {
   if (active == this) active = nullptr;
-  if (!GlDevice::Get()) return;
+  if (!GlDevice::Get() || generation_ != GlDevice::Generation()) return;
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (color_) glDeleteTextures(1, &color_);
   if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);

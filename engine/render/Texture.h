@@ -69,8 +69,9 @@ class RenderTexture {
   int width() const { return width_; }
   int height() const { return height_; }
   int depth() const { return depthBits_; }
-  unsigned framebuffer() const { return fbo_; }  // 0 without a device
-  unsigned colorTexture() const { return color_; }
+  // GL objects, made on first use under the current device; 0 without one.
+  unsigned framebuffer() { EnsureGl(); return fbo_; }
+  unsigned colorTexture() { EnsureGl(); return color_; }
 
   // Temporary render textures from a pool: a released one of the same size and depth is reused.
   static RenderTexture* GetTemporary(int width, int height, int depthBits = 0);
@@ -84,8 +85,10 @@ class RenderTexture {
   static void Bind(RenderTexture* rt);
 
  private:
+  void EnsureGl();
   int width_, height_, depthBits_;
   unsigned fbo_ = 0, color_ = 0, depthRb_ = 0;
+  unsigned long generation_ = 0;  // device generation of the GL objects
 };
 
 class File {
