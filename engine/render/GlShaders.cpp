@@ -87,7 +87,7 @@ void main() {
     float nd = max(dot(n, uSunDir), 0.0) * sunShadow();
     light += toLinear(uSunColor) * nd;
     vec3 h = normalize(uSunDir + v);
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * uGloss * step(0.0, nd);
+    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uGloss * step(0.0, nd);
     for (int i = 0; i < 4; ++i) {
       if (i >= uPointCount) break;
       vec3 d = uPointPos[i] - vWorld;
@@ -95,7 +95,7 @@ void main() {
       float att = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
       light += toLinear(uPointColor[i]) * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
     }
-    col = albedo * light + toLinear(uSunColor) * spec;
+    col = albedo * light + toLinear(uSunColor) * highlight;
   }
   if (uFogRange.z > 0.5) {
     float dist = length(vWorld - uCamPos);
