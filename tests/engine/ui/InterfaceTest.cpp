@@ -8,6 +8,7 @@
 #include "app/ScenarioRunner.h"
 #include "support/EngineFixture.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace {
@@ -83,6 +84,31 @@ TEST_F(InterfaceTest, RectanglesFollowAnchorsAndTheCanvasScale) {
     EXPECT_FLOAT_EQ(r->h, c.expected.h) << c.g->name;
   }
   EXPECT_FALSE(ui().ScreenRectOf(target->gameObject())) << "not under a canvas";
+}
+
+TEST_F(InterfaceTest, CanvasScalesFromTheReferenceResolutionToTheWindow) {
+  struct Case { int w, h; float match, scale; };
+  for (Case c : {Case{2560, 1440, 0.5f, 2.0f}, Case{640, 360, 0.5f, 0.5f}, Case{1280, 1024, 0.0f, 1.0f},
+                 Case{1280, 1024, 1.0f, 1024.0f / 720.0f}, Case{1280, 1024, 0.5f, std::sqrt(1024.0f / 720.0f)}}) {
+    engine.reset();
+    eng::EngineConfig config;
+    config.windowWidth = c.w;
+    config.windowHeight = c.h;
+    engine = std::make_unique<eng::Engine>(config);
+    eng::Scene& s = NewScene();
+    auto* cv = s.CreateGameObject("Canvas")->AddComponent<eng::Canvas>();
+    cv->matchWidthOrHeight = c.match;
+    EXPECT_NEAR(cv->scaleFactor(), c.scale, 1e-4) << c.w << "x" << c.h << " match " << c.match;
+    // A 100-unit square anchored at the top-right corner stays in that corner at any size.
+    eng::GameObject* g = s.CreateGameObject("Corner", &cv->transform());
+    auto* rt = g->AddComponent<eng::RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
+    std::optional<eng::UiRect> r = s.GetSystem<eng::UiSystem>()->ScreenRectOf(*g);
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->x + r->w, static_cast<float>(c.w), 1e-2);
+    EXPECT_NEAR(r->y, 0, 1e-2);
+    EXPECT_NEAR(r->w, 100 * c.scale, 1e-2);
+  }
 }
 
 TEST_F(InterfaceTest, ButtonClickRunsItsBindingWithTheArgumentAndTakesThePointer) {
