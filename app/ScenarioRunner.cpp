@@ -15,6 +15,8 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/UiDriver.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/RenderSystem.h"
 
 namespace app {
 namespace {
@@ -134,7 +136,7 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
   static const Arity kCommands[] = {
       {"load", 1, 1}, {"step", 1, 2}, {"seconds", 1, 1}, {"key", 2, 2}, {"press", 1, 1},
       {"click", 1, 1}, {"slider", 2, 2}, {"call", 3, 4}, {"prefs", 1, 3}, {"print", 1, 2},
-      {"expect", 3, 4}};
+      {"expect", 3, 4}, {"screenshot", 1, 1}};
   std::istringstream in(text);
   std::string raw;
   int number = 0;
@@ -231,6 +233,21 @@ bool ScenarioRunner::Click(const std::string& path) {
   return true;
 }
 
+// Draws one more frame and writes the screen to `file`. A run that draws nothing gets an
+// off-screen surface the first time it asks for a picture.
+bool ScenarioRunner::Screenshot(const ScenarioLine& line, const std::string& file) {
+  if (!eng::GlDevice::Get() &&
+      !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine_.config().windowWidth, engine_.config().windowHeight)) {
+    Report(line, "screenshot " + file + ": no drawing device could be opened");
+    return false;
+  }
+  bool written = false;
+  eng::RenderSystem::RequestScreenCapture(file, [&written](bool ok) { written = ok; });
+  Step(1, frameDt_);
+  if (!written) Report(line, "screenshot " + file + " could not be written");
+  return written;
+}
+
 bool ScenarioRunner::Execute(const ScenarioLine& line) {
   const auto& w = line.words;
   const std::string& cmd = w[0];
@@ -278,6 +295,8 @@ bool ScenarioRunner::Execute(const ScenarioLine& line) {
       Report(line, (w.size() > 2 ? w[1] + " " + w[2] : w[1]) + " = " + (v ? Show(*v) : "(" + error + ")"));
     } else if (cmd == "expect") {
       return Expect(line);
+    } else if (cmd == "screenshot") {
+      return Screenshot(line, w[1]);
     }
   } catch (const std::exception& e) {
     Report(line, cmd + " failed: " + e.what());

@@ -44,6 +44,7 @@ class ScenarioRunner {
   void Step(int frames, float dt);
   bool Expect(const ScenarioLine& line);
   bool Click(const std::string& path);
+  bool Screenshot(const ScenarioLine& line, const std::string& file);
   void Report(const ScenarioLine& line, const std::string& message) const;
 
   eng::Engine& engine_;

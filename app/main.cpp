@@ -1,6 +1,7 @@
 // citygame: the game in a window when there is a display, headless otherwise.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,28 +14,43 @@
 #include "app/SdlInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
+
+// The size of the game's screenshots: headless pictures are drawn at it.
+constexpr int kShotWidth = 1342, kShotHeight = 754;
+
+// Asks for the screen of the frame about to run to be written to `file`.
+void CaptureThisFrame(const std::string& file) {
+  eng::RenderSystem::RequestScreenCapture(file, [file](bool ok) {
+    if (!ok) std::cerr << "citygame: the screenshot " << file << " could not be written\n";
+  });
+}
 
 // Fixed frame time, as fast as the machine allows; ends after `seconds` of game time.
 void RunHeadless(eng::Engine& engine, const app::Options& o) {
   double seconds = o.seconds.value_or(10.0);
   long long frames = static_cast<long long>(std::ceil(seconds / o.frameDt - 1e-6));
-  for (long long f = 0; f < frames && !engine.quitRequested(); ++f) engine.Frame(o.frameDt);
+  if (!o.screenshot.empty()) frames = std::max(frames, 1LL);  // a picture needs one drawn frame
+  for (long long f = 0; f < frames && !engine.quitRequested(); ++f) {
+    // Only the last frames need pixels: the off-screen surface opens one frame before the
+    // pictured one (so on-screen readouts show drawn figures). The frames before run with the
+    // null back end (visibility and layout as usual), which is much faster.
+    if (!o.screenshot.empty() && f == std::max(0LL, frames - 2) &&
+        !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine.config().windowWidth, engine.config().windowHeight))
+      std::cerr << "citygame: no off-screen drawing is possible here; no screenshot\n";
+    if (!o.screenshot.empty() && f == frames - 1) CaptureThisFrame(o.screenshot);
+    engine.Frame(o.frameDt);
+  }
 }
 
 // Real time in a resizable window, until the window closes, the game quits or `seconds` pass.
 int RunWindowed(eng::Engine& engine, const app::Options& o) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    eng::Log::Warning(std::string("no window could be opened (") + SDL_GetError() + "); running headless");
-    RunHeadless(engine, o);
-    return 0;
-  }
-  SDL_Window* window = SDL_CreateWindow("City Game", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        engine.config().windowWidth, engine.config().windowHeight,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-  if (!window) {
-    eng::Log::Warning(std::string("no window could be opened (") + SDL_GetError() + "); running headless");
+  eng::GlDevice* device = eng::GlDevice::Get();
+  if (!device) {
+    eng::Log::Warning("no window could be opened; running headless");
     RunHeadless(engine, o);
     return 0;
   }
@@ -44,7 +60,7 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
   bool running = true;
   while (running && !engine.quitRequested()) {
     int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowSize(device->window(), &w, &h);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) running = false;
@@ -53,12 +69,13 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
     auto now = Clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
+    bool lastFrame = !running || (o.seconds && played + dt >= *o.seconds);
+    if (lastFrame && !o.screenshot.empty()) CaptureThisFrame(o.screenshot);
     engine.Frame(dt);
     played += dt;
-    if (o.seconds && played >= *o.seconds) running = false;
-    SDL_Delay(1);
+    if (lastFrame) running = false;
   }
-  SDL_DestroyWindow(window);
+  eng::GlDevice::Close();
   return 0;
 }
 
@@ -84,7 +101,15 @@ int main(int argc, char** argv) {
   config.seed = o.seed;
   config.renderMode = headless ? (o.screenshot.empty() ? eng::RenderMode::None : eng::RenderMode::Offscreen)
                                : eng::RenderMode::Window;
+  if (config.renderMode == eng::RenderMode::Offscreen) {
+    config.windowWidth = kShotWidth;
+    config.windowHeight = kShotHeight;
+  }
   eng::Engine engine(config);
+  // The window (or the off-screen surface) exists before the first scene so its systems draw.
+  if (config.renderMode == eng::RenderMode::Window &&
+      !eng::GlDevice::Open(config.renderMode, config.windowWidth, config.windowHeight))
+    headless = true;
   try {
     engine.LoadBuildList();
   } catch (const std::exception& e) {

@@ -114,6 +114,7 @@ void Engine::Frame(float realDt) {
   Input::BeginFrame();
   if (Scene* s = scene_.get()) {
     s->RunPendingStarts();
+    for (const auto& sys : s->systems()) sys->ProcessInput();
 
     // Fixed physics steps: step callbacks, then the simulation with its contact callbacks.
     t.fixedAccumulator += t.deltaTime;

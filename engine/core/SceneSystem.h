@@ -16,6 +16,7 @@ class SceneSystem {
 
   // Hooks, in frame order (see Engine::Frame).
   virtual void OnSceneStarted() {}         // after every component of a loaded scene was created
+  virtual void ProcessInput() {}           // after the frame's input arrived, before any game callback
   virtual void Simulate(float /*fixedDt*/) {}  // after the physics-step callbacks of one step
   virtual void LateUpdate() {}             // after every-frame callbacks, sequences and tweens
   virtual void UpdateVisibility() {}

@@ -1,0 +1,154 @@
+#include "engine/render/GlDevice.h"
+
+#include <SDL.h>
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+namespace {
+GlDevice* gDevice = nullptr;
+bool gTriedAndFailed = false;
+unsigned long gGeneration = 0;
+}  // namespace
+
+GlDevice* GlDevice::Open(RenderMode mode, int width, int height, const std::string& title) {
+  if (mode == RenderMode::None) return nullptr;
+  if (gDevice) return gDevice;
+  if (gTriedAndFailed) return nullptr;
+  if (mode == RenderMode::Offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto fail = [](const std::string& what) -> GlDevice* {
+    Log::Warning("drawing is off: " + what + " (" + SDL_GetError() + ")");
+    gTriedAndFailed = true;
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("the video system could not start");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (mode == RenderMode::Window) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!w) return fail("no window could be made");
+  SDL_GLContext c = SDL_GL_CreateContext(w);
+  if (!c) {
+    SDL_DestroyWindow(w);
+    return fail("no GLES 3 context could be made");
+  }
+  SDL_GL_SetSwapInterval(mode == RenderMode::Window ? 1 : 0);
+  gDevice = new GlDevice();
+  ++gGeneration;
+  gDevice->window_ = w;
+  gDevice->context_ = c;
+  gDevice->mode_ = mode;
+  Log::Info(std::string("drawing with ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+            (mode == RenderMode::Offscreen ? " (off screen)" : ""));
+  return gDevice;
+}
+
+GlDevice* GlDevice::Get() { return gDevice; }
+unsigned long GlDevice::Generation() { return gDevice ? gGeneration : 0; }
+
+void GlDevice::Close() {
+  if (!gDevice) return;
+  SDL_GL_DeleteContext(gDevice->context_);
+  SDL_DestroyWindow(gDevice->window_);
+  delete gDevice;
+  gDevice = nullptr;
+}
+
+void GlDevice::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+unsigned GlDevice::screenFramebuffer() {
+  int w, h;
+  DrawableSize(w, h);
+  if (msFbo_ && w == fbW_ && h == fbH_) return msFbo_;
+  if (msFbo_) {
+    glDeleteFramebuffers(1, &msFbo_);
+    glDeleteRenderbuffers(1, &msColor_);
+    glDeleteRenderbuffers(1, &msDepth_);
+    glDeleteFramebuffers(1, &resolvedFbo_);
+    glDeleteTextures(1, &resolvedColor_);
+  }
+  fbW_ = w;
+  fbH_ = h;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  GLsizei samples = std::min<GLint>(4, maxSamples);
+  glGenRenderbuffers(1, &msColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  glGenRenderbuffers(1, &msDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &msFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("the screen framebuffer is incomplete");
+  glGenTextures(1, &resolvedColor_);
+  glBindTexture(GL_TEXTURE_2D, resolvedColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &resolvedFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, resolvedFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolvedColor_, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  return msFbo_;
+}
+
+void GlDevice::Resolve() {
+  screenFramebuffer();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolvedFbo_);
+  glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+void GlDevice::Present() {
+  Resolve();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  SDL_GL_SwapWindow(window_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+}
+
+void GlDevice::Resize(int w, int h) { SDL_SetWindowSize(window_, w, h); }
+
+bool GlDevice::CaptureScreen(const std::string& file) {
+  Resolve();
+  glBindFramebuffer(GL_FRAMEBUFFER, resolvedFbo_);
+  Texture2D shot(fbW_, fbH_);
+  shot.ReadPixels(0, 0, fbW_, fbH_, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+  return File::WriteAllBytes(file, shot.EncodeToPNG());
+}
+
+int Screen::width() {
+  if (GlDevice* d = GlDevice::Get()) {
+    int w, h;
+    d->DrawableSize(w, h);
+    return w;
+  }
+  Engine* e = Engine::TryGet();
+  return e ? e->config().windowWidth : 1280;
+}
+
+int Screen::height() {
+  if (GlDevice* d = GlDevice::Get()) {
+    int w, h;
+    d->DrawableSize(w, h);
+    return h;
+  }
+  Engine* e = Engine::TryGet();
+  return e ? e->config().windowHeight : 720;
+}
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+// The GLES 3 programs the renderer and the interface use, compiled once per device.
+#include <string>
+
+namespace eng {
+
+struct LitProgram {
+  unsigned id = 0;
+  int viewProj, model, normalMat, color, tex, tiling, lit, gloss, sunDir, sunColor, ambSky, ambGround, fogColor,
+      fogRange, camPos, pointPos, pointColor, pointRange, pointCount, shadowMat, shadowMap, shadowOn;
+};
+
+struct DepthProgram {
+  unsigned id = 0;
+  int viewProj, model;
+};
+
+struct SkyProgram {
+  unsigned id = 0;
+  int invViewProj, zenith, horizon, ground, sunDir, sunColor;
+};
+
+struct UiProgram {
+  unsigned id = 0;
+  int screen, tex;
+};
+
+struct GlPrograms {
+  LitProgram lit;
+  SkyProgram sky;
+  UiProgram ui;
+  DepthProgram depth;
+  unsigned emptyVao = 0;
+};
+
+// nullptr when there is no device or a program failed to build (logged once).
+GlPrograms* Programs();
+
+}  // namespace eng

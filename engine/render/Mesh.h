@@ -1,0 +1,73 @@
+#pragma once
+// Triangle meshes: positions, normals, texture coordinates and vertex colours, built in code
+// (box, plane, cylinder, capsule, sphere) or merged from others. The GPU copy is made on first
+// draw and refreshed when the mesh is marked changed.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+// Axis-aligned box, world or local units.
+struct Bounds {
+  Vec3 min{0, 0, 0}, max{0, 0, 0};
+  Vec3 center() const { return (min + max) * 0.5f; }
+  Vec3 extents() const { return (max - min) * 0.5f; }
+  void Encapsulate(const Bounds& b) { min = Min(min, b.min); max = Max(max, b.max); }
+  // The box around this one transformed by `m`.
+  Bounds Transformed(const Mat4& m) const;
+};
+
+struct Vertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+  Color color = Color::White();
+};
+
+class Mesh {
+ public:
+  Mesh() = default;
+  ~Mesh();
+  Mesh(const Mesh&) = delete;
+  Mesh& operator=(const Mesh&) = delete;
+
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;  // triangles
+
+  const Bounds& bounds() const { return bounds_; }
+  void RecalculateBounds();
+  // Call after changing vertices or indices.
+  void MarkChanged() { RecalculateBounds(); uploaded_ = false; }
+
+  // Appends `other` transformed by `m` (normals by its rotation), tinted by `tint`, with its
+  // texture coordinates scaled by `uvScale` (so parts with different tiling can merge).
+  void Append(const Mesh& other, const Mat4& m, const Color& tint = Color::White(), Vec2 uvScale = {1, 1});
+
+  // Built-in shapes, one unit across, centred on the origin (the plane lies in y = 0, 10 x 10
+  // units like a ground tile; uvScale repeats its texture).
+  static std::shared_ptr<Mesh> Box();
+  static std::shared_ptr<Mesh> Plane(float uvScale = 1);
+  static std::shared_ptr<Mesh> Quad();  // 1 x 1 in the x/y plane, facing -z
+  static std::shared_ptr<Mesh> Cylinder(int segments = 24);
+  static std::shared_ptr<Mesh> Sphere(int segments = 24, int rings = 16);
+  // Height 2, radius 0.5 (like a character's body).
+  static std::shared_ptr<Mesh> Capsule(int segments = 24, int rings = 8);
+  // "box", "plane", "quad", "cylinder", "sphere", "capsule"; shared per name; nullptr if unknown.
+  static std::shared_ptr<Mesh> Named(const std::string& name);
+
+  // GPU side (drawing back end only).
+  void Bind();
+  size_t triangleCount() const { return indices.size() / 3; }
+
+ private:
+  Bounds bounds_;
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+  bool uploaded_ = false;
+  unsigned long madeFor_ = 0;  // device generation the GL objects belong to
+};
+
+}  // namespace eng

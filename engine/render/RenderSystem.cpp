@@ -1,0 +1,480 @@
+#include "engine/render/RenderSystem.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/Light.h"
+
+namespace eng {
+
+namespace {
+RenderStats gStats;
+RenderStats gCounting;
+
+struct CaptureRequest {
+  std::string file;
+  std::function<void(bool)> done;
+};
+std::vector<CaptureRequest>& Captures() {
+  static std::vector<CaptureRequest> c;
+  return c;
+}
+
+[[maybe_unused]] const bool kRegistered = RegisterSceneSystem(100, [] { return std::make_unique<RenderSystem>(); });
+
+constexpr float kBatchCell = 40.0f;  // world units: static batches are split on this grid for culling
+
+// Lighting for one camera pass.
+struct LightSetup {
+  Vec3 sunDir{0.3f, 0.8f, -0.5f};  // towards the sun
+  Color sunColor{0, 0, 0, 1};
+  Vec3 pointPos[4];
+  Color pointColor[4];
+  float pointRange[4] = {};
+  int pointCount = 0;
+  RenderSettings defaults;
+  const RenderSettings* settings = &defaults;
+};
+
+void Rgb(int loc, const Color& c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+// Upper 3x3 of the inverse transpose, for normals under non-uniform scale.
+void NormalMatrix(const Mat4& model, float out[9]) {
+  Mat4 inv = model.Inverse();
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.at(c, r);
+}
+}  // namespace
+
+// The sun's depth map: one per device, reused by every camera.
+struct ShadowMap {
+  static constexpr int kSize = 1024;
+  unsigned long generation = 0;
+  unsigned fbo = 0, depth = 0;
+};
+ShadowMap& SunShadowMap() {
+  static ShadowMap m;
+  if (m.generation != GlDevice::Generation()) {
+    m.generation = GlDevice::Generation();
+    glGenTextures(1, &m.depth);
+    glBindTexture(GL_TEXTURE_2D, m.depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMap::kSize, ShadowMap::kSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.depth, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("the sun's shadow map is incomplete");
+  }
+  return m;
+}
+
+constexpr float kShadowRadius = 45.0f;  // world units around the camera's focus that get sun shadows
+
+Mat4 Ortho(float halfW, float halfH, float n, float f) {
+  Mat4 r;
+  r.at(0, 0) = 1 / halfW;
+  r.at(1, 1) = 1 / halfH;
+  r.at(2, 2) = -2 / (f - n);
+  r.at(2, 3) = -(f + n) / (f - n);
+  return r;
+}
+
+struct RenderSystem::Batch {
+  std::shared_ptr<Material> material;  // the members' shared material (colour baked into vertices)
+  Mesh mesh;
+  std::vector<std::pair<Ref<MeshRenderer>, uint32_t>> members;  // with the transform change count
+};
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() = default;
+
+const RenderStats& RenderSystem::stats() { return gStats; }
+
+void RenderSystem::CountDrawCall(int triangles) {
+  ++gCounting.drawCalls;
+  gCounting.triangles += triangles;
+}
+
+void RenderSystem::RequestScreenCapture(std::string file, std::function<void(bool)> done) {
+  Captures().push_back({std::move(file), std::move(done)});
+}
+
+void RenderSystem::OnSceneStarted() { RebuildStaticBatches(); }
+
+void RenderSystem::RebuildStaticBatches() {
+  for (auto& b : batches_)
+    for (auto& [r, count] : b->members)
+      if (MeshRenderer* m = r.Get()) m->batch_ = -1;
+  batches_.clear();
+  using Key = std::tuple<Texture2D*, bool, float, int, int>;
+  std::map<Key, size_t> index;
+  for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
+    if (!r->gameObject().isStatic || !r->sharedMesh()) continue;
+    const MaterialRef& m = r->sharedMaterial();
+    if (m && m->color.a < 1) continue;  // see-through surfaces are drawn one by one, sorted
+    Bounds b = r->worldBounds();
+    Vec3 c = b.center();
+    Key key{m ? m->mainTexture.get() : nullptr, m ? m->lit : true, m ? m->glossiness : 0.2f, static_cast<int>(std::floor(c.x / kBatchCell)), static_cast<int>(std::floor(c.z / kBatchCell))};
+    auto [it, added] = index.emplace(key, batches_.size());
+    if (added) {
+      batches_.push_back(std::make_unique<Batch>());
+      // The batch's own material: colour and tiling are baked into the merged vertices.
+      batches_.back()->material = m ? m->Clone() : std::make_shared<Material>();
+      batches_.back()->material->tiling = {1, 1};
+    }
+    Batch& batch = *batches_[it->second];
+    batch.mesh.Append(*r->sharedMesh(), r->transform().localToWorldMatrix(), m ? m->color : Color::White(),
+                      m ? m->tiling : Vec2{1, 1});
+    batch.members.push_back({Ref<MeshRenderer>(r), r->transform().changeCount()});
+    r->batch_ = static_cast<int>(it->second);
+  }
+}
+
+bool RenderSystem::BatchesStale() const {
+  for (const auto& b : batches_)
+    for (const auto& [r, count] : b->members) {
+      MeshRenderer* m = r.Get();
+      if (!m || !m->isActiveAndEnabled() || m->transform().changeCount() != count || m->batch_ < 0) return true;
+    }
+  return false;
+}
+
+void RenderSystem::CollectCameras(std::vector<Camera*>& out) const {
+  out = scene().FindObjectsOfType<Camera>();
+  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+}
+
+bool RenderSystem::ComputeVisible(const Renderer& r) {
+  if (!r.isActiveAndEnabled()) return false;
+  if (frustaFrame_ != Time::frameCount()) {
+    // Cameras may have moved since the last pass; work the view volumes out again on request.
+    std::vector<Camera*> cams;
+    CollectCameras(cams);
+    frusta_.clear();
+    for (Camera* c : cams) frusta_.push_back(c->frustum());
+  }
+  Bounds b = r.worldBounds();
+  for (const Frustum& f : frusta_)
+    if (f.Test(b) != FrustumTest::Outside) return true;
+  return false;
+}
+
+void RenderSystem::UpdateVisibility() {
+  CollectCameras(cameras_);
+  frusta_.clear();
+  for (Camera* c : cameras_) frusta_.push_back(c->frustum());
+  frustaFrame_ = Time::frameCount();
+
+  int visible = 0;
+  for (Renderer* r : scene().FindObjectsOfType<Renderer>(true)) {
+    bool now = false;
+    if (r->isActiveAndEnabled()) {
+      Bounds b = r->worldBounds();
+      for (const Frustum& f : frusta_)
+        if (f.Test(b) != FrustumTest::Outside) { now = true; break; }
+    }
+    r->visible_ = now;
+    r->visibleFrame_ = Time::frameCount();
+    visible += now;
+    if (now == r->notifiedVisible_) continue;
+    r->notifiedVisible_ = now;
+    // Copy the list: a callback may add components to the object.
+    std::vector<Component*> targets;
+    for (const auto& c : r->gameObject().components()) targets.push_back(c.get());
+    for (Component* c : targets) {
+      if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+      if (now) Scene::Call(*c, "OnBecameVisible", [c] { c->OnBecameVisible(); });
+      else Scene::Call(*c, "OnBecameInvisible", [c] { c->OnBecameInvisible(); });
+    }
+  }
+  gCounting.visibleRenderers = visible;
+}
+
+void RenderSystem::Render() {
+  gCounting.drawCalls = 0;
+  gCounting.triangles = 0;
+  gCounting.cameras = 0;
+  GlDevice* device = GlDevice::Get();
+  if (device && Programs()) {
+    if (BatchesStale()) RebuildStaticBatches();
+    int w, h;
+    device->DrawableSize(w, h);
+    RenderTexture::Bind(nullptr);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  gCounting.staticBatches = static_cast<int>(batches_.size());
+  std::vector<Camera*> cams = cameras_;  // from this frame's visibility pass
+  for (Camera* cam : cams) {
+    if (cam->IsDestroyed() || !cam->isActiveAndEnabled()) continue;
+    ++gCounting.cameras;
+    if (device && Programs()) DrawCamera(*cam);
+    RenderTexture::active = cam->targetTexture;
+    if (device) RenderTexture::Bind(cam->targetTexture);
+    std::vector<Component*> targets;
+    for (const auto& c : cam->gameObject().components()) targets.push_back(c.get());
+    for (Component* c : targets)
+      if (!c->IsDestroyed() && c->isActiveAndEnabled())
+        Scene::Call(*c, "OnPostRender", [c, cam] { c->OnPostRender(*cam); });
+  }
+  RenderTexture::Bind(nullptr);
+  if (device) {
+    int w, h;
+    device->DrawableSize(w, h);
+    glViewport(0, 0, w, h);
+  }
+}
+
+void RenderSystem::DrawCamera(Camera& cam) {
+  GlPrograms& gp = *Programs();
+  RenderTexture::Bind(cam.targetTexture);
+  int w = cam.pixelWidth(), h = cam.pixelHeight();
+  glViewport(0, 0, w, h);
+
+  LightSetup ls;
+  if (RenderSettings* rs = scene().FindObjectOfType<RenderSettings>()) ls.settings = rs;
+  bool haveSun = false, sunShadows = false;
+  for (Light* l : scene().FindObjectsOfType<Light>()) {
+    Color c(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
+    if (l->type == LightType::Directional && !haveSun) {
+      ls.sunDir = -l->transform().forward();
+      ls.sunColor = c;
+      haveSun = true;
+      sunShadows = l->shadows;
+    } else if (l->type == LightType::Point && ls.pointCount < 4) {
+      ls.pointPos[ls.pointCount] = l->transform().position();
+      ls.pointColor[ls.pointCount] = c;
+      ls.pointRange[ls.pointCount] = std::max(0.01f, l->range);
+      ++ls.pointCount;
+    }
+  }
+  const RenderSettings& s = *ls.settings;
+
+  Mat4 view = cam.worldToCameraMatrix();
+  Mat4 proj = cam.projectionMatrix();
+  Mat4 viewProj = proj * view;
+  Frustum frustum = Frustum::FromMatrix(viewProj);
+  Vec3 camPos = cam.transform().position();
+
+  Color clear = cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : s.fogColor;
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(cam.clearFlags == CameraClear::DepthOnly ? GL_DEPTH_BUFFER_BIT : (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+
+  if (cam.clearFlags == CameraClear::Sky) {
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(gp.sky.id);
+    Mat4 inv = viewProj.Inverse();
+    glUniformMatrix4fv(gp.sky.invViewProj, 1, GL_FALSE, inv.m);
+    Rgb(gp.sky.zenith, s.skyZenithColor);
+    Rgb(gp.sky.horizon, s.skyHorizonColor);
+    Rgb(gp.sky.ground, s.fog ? s.fogColor : s.ambientGroundColor);
+    glUniform3f(gp.sky.sunDir, ls.sunDir.x, ls.sunDir.y, ls.sunDir.z);
+    Rgb(gp.sky.sunColor, ls.sunColor);
+    glBindVertexArray(gp.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++gCounting.drawCalls;
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  const LitProgram& L = gp.lit;
+  glUseProgram(L.id);
+  glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniform3f(L.sunDir, ls.sunDir.x, ls.sunDir.y, ls.sunDir.z);
+  Rgb(L.sunColor, ls.sunColor);
+  Rgb(L.ambSky, s.ambientSkyColor);
+  Rgb(L.ambGround, s.ambientGroundColor);
+  Rgb(L.fogColor, s.fogColor);
+  glUniform3f(L.fogRange, s.fogStartDistance, s.fogEndDistance, s.fog ? 1.0f : 0.0f);
+  glUniform3f(L.camPos, camPos.x, camPos.y, camPos.z);
+  float pp[12], pc[12];
+  for (int i = 0; i < 4; ++i) {
+    pp[i * 3] = ls.pointPos[i].x; pp[i * 3 + 1] = ls.pointPos[i].y; pp[i * 3 + 2] = ls.pointPos[i].z;
+    pc[i * 3] = ls.pointColor[i].r; pc[i * 3 + 1] = ls.pointColor[i].g; pc[i * 3 + 2] = ls.pointColor[i].b;
+  }
+  glUniform3fv(L.pointPos, 4, pp);
+  glUniform3fv(L.pointColor, 4, pc);
+  glUniform1fv(L.pointRange, 4, ls.pointRange);
+  glUniform1i(L.pointCount, ls.pointCount);
+  glUniform1i(L.tex, 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  auto draw = [&](Mesh& mesh, const Mat4& model, const Material& m, const Color& color) {
+    if (mesh.indices.empty()) return;
+    glUniformMatrix4fv(L.model, 1, GL_FALSE, model.m);
+    float nm[9];
+    NormalMatrix(model, nm);
+    glUniformMatrix3fv(L.normalMat, 1, GL_FALSE, nm);
+    glUniform4f(L.color, color.r, color.g, color.b, color.a);
+    glUniform2f(L.tiling, m.tiling.x, m.tiling.y);
+    glUniform1f(L.lit, m.lit ? 1.0f : 0.0f);
+    glUniform1f(L.gloss, m.glossiness);
+    Texture2D* tex = m.mainTexture ? m.mainTexture.get() : Texture2D::White().get();
+    glBindTexture(GL_TEXTURE_2D, tex->glHandle());
+    mesh.Bind();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++gCounting.drawCalls;
+    gCounting.triangles += static_cast<int>(mesh.triangleCount());
+  };
+
+  static const Material kDefault;
+  // Every opaque surface inside `f`, with its mesh, model matrix, material and colour.
+  auto forEachOpaque = [&](const Frustum& f, const auto& fn) {
+    for (auto& b : batches_)
+      if (f.Test(b->mesh.bounds()) != FrustumTest::Outside) fn(b->mesh, Mat4::Identity(), *b->material, Color::White());
+    for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
+      if (r->batch_ >= 0) continue;
+      std::shared_ptr<Mesh> mesh = r->sharedMesh();
+      if (!mesh || f.Test(r->worldBounds()) == FrustumTest::Outside) continue;
+      const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
+      if (m.color.a < 1) continue;
+      fn(*mesh, r->transform().localToWorldMatrix(), m, m.color);
+    }
+    for (SkinnedMeshRenderer* r : scene().FindObjectsOfType<SkinnedMeshRenderer>()) {
+      if (f.Test(r->worldBounds()) == FrustumTest::Outside) continue;
+      const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
+      for (const SkinnedPart& p : r->parts) {
+        std::shared_ptr<Mesh> mesh = Mesh::Named(p.mesh);
+        if (!mesh) continue;
+        Color c(m.color.r * p.tint.r, m.color.g * p.tint.g, m.color.b * p.tint.b, m.color.a * p.tint.a);
+        fn(*mesh, r->PartMatrix(p), m, c);
+      }
+    }
+  };
+
+  // Sun shadows: depth from the sun over the area in front of the camera.
+  Mat4 shadowMat;
+  bool shadows = haveSun && sunShadows;
+  if (shadows) {
+    // One depth map a frame, around the main camera's view; every camera reuses it.
+    ShadowMap& sm = SunShadowMap();
+    if (shadowFrame_ != Time::frameCount()) {
+      shadowFrame_ = Time::frameCount();
+      Camera* main = Camera::main();
+      const Transform& eye = (main ? *main : cam).transform();
+      Vec3 lightFwd = -ls.sunDir;
+      Vec3 focus = eye.position() + eye.forward() * (kShadowRadius * 0.6f);
+      Mat4 lightView = Mat4::Scale({1, 1, -1}) *
+                       Mat4::TRS(focus - lightFwd * 200.0f, Quat::LookRotation(lightFwd), {1, 1, 1}).Inverse();
+      shadowMat_ = Ortho(kShadowRadius, kShadowRadius, 1, 400) * lightView;
+      glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
+      glViewport(0, 0, ShadowMap::kSize, ShadowMap::kSize);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(2.0f, 4.0f);
+      glUseProgram(gp.depth.id);
+      glUniformMatrix4fv(gp.depth.viewProj, 1, GL_FALSE, shadowMat_.m);
+      forEachOpaque(Frustum::FromMatrix(shadowMat_), [&](Mesh& mesh, const Mat4& model, const Material&, const Color&) {
+        if (mesh.indices.empty()) return;
+        glUniformMatrix4fv(gp.depth.model, 1, GL_FALSE, model.m);
+        mesh.Bind();
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++gCounting.drawCalls;
+      });
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      RenderTexture::Bind(cam.targetTexture);
+      glViewport(0, 0, w, h);
+      glUseProgram(L.id);
+    }
+    shadowMat = shadowMat_;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, sm.depth);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  glUniform1i(L.shadowMap, 1);
+  glUniform1f(L.shadowOn, shadows ? 1.0f : 0.0f);
+  glUniformMatrix4fv(L.shadowMat, 1, GL_FALSE, shadowMat.m);
+
+  forEachOpaque(frustum, draw);
+
+  struct SeeThrough { float dist; std::function<void()> fn; };
+  std::vector<SeeThrough> later;
+  for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
+    if (r->batch_ >= 0) continue;
+    std::shared_ptr<Mesh> mesh = r->sharedMesh();
+    const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
+    if (!mesh || m.color.a >= 1 || frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
+    Mat4 model = r->transform().localToWorldMatrix();
+    later.push_back({Distance(camPos, r->transform().position()), [&draw, mesh, model, &m] { draw(*mesh, model, m, m.color); }});
+  }
+
+  // Lines: ribbons facing the camera, rebuilt each frame; unlit in the line colour.
+  static Mesh ribbon;
+  Material lineMat;
+  lineMat.lit = false;
+  for (LineRenderer* r : scene().FindObjectsOfType<LineRenderer>()) {
+    if (r->positions.size() < 2 || frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
+    if (r->sharedMaterial()) lineMat.mainTexture = r->sharedMaterial()->mainTexture;
+    ribbon.vertices.clear();
+    ribbon.indices.clear();
+    float half = r->width * 0.5f;
+    for (size_t i = 0; i < r->positions.size(); ++i) {
+      Vec3 p = r->WorldPoint(i);
+      Vec3 a = r->WorldPoint(i == 0 ? 0 : i - 1), b = r->WorldPoint(std::min(i + 1, r->positions.size() - 1));
+      Vec3 dir = (b - a).Normalized();
+      Vec3 side = Cross(dir, (camPos - p).Normalized()).Normalized() * half;
+      float u = static_cast<float>(i) / static_cast<float>(r->positions.size() - 1);
+      ribbon.vertices.push_back({p - side, {0, 1, 0}, {u, 0}});
+      ribbon.vertices.push_back({p + side, {0, 1, 0}, {u, 1}});
+      if (i > 0) {
+        uint32_t k = static_cast<uint32_t>(i * 2);
+        ribbon.indices.insert(ribbon.indices.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
+      }
+    }
+    ribbon.MarkChanged();
+    if (r->color.a < 1) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    draw(ribbon, Mat4::Identity(), lineMat, r->color);
+    glDisable(GL_BLEND);
+  }
+
+  if (!later.empty()) {
+    std::sort(later.begin(), later.end(), [](const SeeThrough& a, const SeeThrough& b) { return a.dist > b.dist; });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (auto& t : later) t.fn();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+}
+
+void RenderSystem::EndOfFrame() {
+  gStats = gCounting;
+  GlDevice* device = GlDevice::Get();
+  std::vector<CaptureRequest> requests;
+  requests.swap(Captures());
+  for (CaptureRequest& c : requests) {
+    bool ok = device && device->CaptureScreen(c.file);
+    if (!device) Log::Warning("no screenshot " + c.file + ": nothing is drawn in this run");
+    else if (ok) Log::Info("Saved screenshot " + c.file);
+    if (c.done) c.done(ok);
+  }
+  if (device) device->Present();
+}
+
+}  // namespace eng

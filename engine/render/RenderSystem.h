@@ -1,0 +1,64 @@
+#pragma once
+// The drawing service of a scene. Each frame it works out which renderers an enabled camera
+// sees (and tells their objects' components when that changes), then draws every enabled
+// camera in depth order into its target and calls the after-render callbacks of the camera's
+// object. Static objects are merged into batches by material and area. Without a drawing
+// device (RenderMode::None) visibility and the after-render callbacks still run; only the
+// pixels are skipped.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+struct RenderStats {
+  int drawCalls = 0;         // draw calls submitted in the last frame (all cameras)
+  int triangles = 0;
+  int staticBatches = 0;     // merged batches that exist
+  int visibleRenderers = 0;  // renderers seen by at least one camera
+  int cameras = 0;
+};
+
+class RenderSystem : public SceneSystem {
+ public:
+  RenderSystem();
+  ~RenderSystem() override;
+
+  void OnSceneStarted() override;
+  void UpdateVisibility() override;
+  void Render() override;
+  void EndOfFrame() override;
+
+  // Whether any enabled camera sees `r` now (no notifications).
+  bool ComputeVisible(const Renderer& r);
+  static const RenderStats& stats();
+  // Counts a draw call made outside the 3D pass (the interface) in this frame's figures.
+  static void CountDrawCall(int triangles);
+
+  // Writes the screen, as drawn in the current frame (3D and interface), to `file` as PNG at
+  // the end of the frame; `done` learns whether it worked. Without a device it fails.
+  static void RequestScreenCapture(std::string file, std::function<void(bool)> done = {});
+
+  // Rebuilds the merged batches of static objects (after static objects were added or moved).
+  void RebuildStaticBatches();
+
+ private:
+  struct Batch;
+  void CollectCameras(std::vector<Camera*>& out) const;
+  void DrawCamera(Camera& cam);
+  bool BatchesStale() const;
+
+  std::vector<std::unique_ptr<Batch>> batches_;
+  std::vector<Camera*> cameras_;
+  std::vector<Frustum> frusta_;
+  long long frustaFrame_ = -1;
+  long long shadowFrame_ = -1;  // frame whose sun depth map is drawn
+  Mat4 shadowMat_;
+};
+
+}  // namespace eng

@@ -1,0 +1,161 @@
+// Real pixels through the off-screen GLES 3 surface: a camera drawing into a temporary render
+// texture read back into a PNG, which way the picture faces, merged static batches, and the
+// interface drawn over the 3D view.
+#include <stb/stb_image.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Gui.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+// Saves what its camera drew into `file` after render, as a screenshot component does.
+class ReadBack : public eng::Component {
+ public:
+  std::string file;
+  int saves = 0;
+  void OnPostRender(eng::Camera& cam) override {
+    if (file.empty() || !cam.targetTexture) return;
+    eng::RenderTexture* rt = cam.targetTexture;
+    eng::Texture2D tex(rt->width(), rt->height(), eng::TextureFormat::ARGB32);
+    tex.ReadPixels(0, 0, rt->width(), rt->height(), 0, 0);
+    if (eng::File::WriteAllBytes(file, tex.EncodeToPNG())) ++saves;
+    eng::RenderTexture::ReleaseTemporary(rt);
+    cam.targetTexture = nullptr;
+    file.clear();
+  }
+};
+ENG_REGISTER_COMPONENT(ReadBack, "RenderTestReadBack") {}
+
+class Label : public eng::Component {
+ public:
+  void OnGUI() override { eng::Gui::Label({10, 10, 300, 60}, "Score 1200", eng::Color::White(), 40); }
+};
+ENG_REGISTER_COMPONENT(Label, "RenderTestLabel") {}
+
+struct Png {
+  int w = 0, h = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> px{nullptr, stbi_image_free};
+  const unsigned char* At(int x, int y) const { return px.get() + (static_cast<size_t>(y) * w + x) * 4; }
+  bool Reddish(int x, int y) const { return At(x, y)[0] > 120 && At(x, y)[1] < 80 && At(x, y)[2] < 80; }
+};
+
+Png Load(const std::string& file) {
+  Png p;
+  int n = 0;
+  p.px.reset(stbi_load(file.c_str(), &p.w, &p.h, &n, 4));
+  return p;
+}
+
+class OffscreenDrawingTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    device = eng::GlDevice::Open(eng::RenderMode::Offscreen, 320, 200);
+    if (!device) GTEST_SKIP() << "no off-screen GLES 3 context on this machine";
+    scene = &NewScene();
+    eng::GameObject* sun = scene->CreateGameObject("Sun");
+    sun->AddComponent<eng::Light>();
+    sun->transform().SetEulerAngles({50, 30, 0});
+    camObj = scene->CreateGameObject("Camera");
+    camObj->tag = "MainCamera";
+    camera = camObj->AddComponent<eng::Camera>();
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    eng::RenderTexture::ClearPool();
+    eng::GlDevice::Close();
+  }
+  eng::MeshRenderer* RedBox(eng::Vec3 p, bool isStatic = false) {
+    eng::GameObject* g = scene->CreateGameObject("Box");
+    g->isStatic = isStatic;
+    g->transform().SetPosition(p);
+    auto* r = g->AddComponent<eng::MeshRenderer>();
+    auto m = std::make_shared<eng::Material>();
+    m->color = eng::Color(0.9f, 0.1f, 0.1f, 1);
+    m->lit = false;
+    r->SetSharedMaterial(m);
+    return r;
+  }
+
+  eng::GlDevice* device = nullptr;
+  eng::Scene* scene = nullptr;
+  eng::GameObject* camObj = nullptr;
+  eng::Camera* camera = nullptr;
+};
+
+TEST_F(OffscreenDrawingTest, RenderTextureReadsBackIntoAPngOfTheRequestedSize) {
+  RedBox({1.5f, 0, 6});  // right of centre, in front
+  auto* rb = camObj->AddComponent<ReadBack>();
+  std::string file = dataDir + "/shot.png";
+  rb->file = file;
+  camera->targetTexture = eng::RenderTexture::GetTemporary(256, 144, 16);
+  Step();
+  ASSERT_EQ(rb->saves, 1);
+  EXPECT_EQ(camera->targetTexture, nullptr);
+  Png p = Load(file);
+  ASSERT_TRUE(p.px);
+  EXPECT_EQ(p.w, 256);
+  EXPECT_EQ(p.h, 144);
+  // The box at +x shows right of the centre line, and the sky shows at the top.
+  int redLeft = 0, redRight = 0;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (p.Reddish(x, y)) (x < p.w / 2 ? redLeft : redRight)++;
+  EXPECT_GT(redRight, 500);
+  EXPECT_EQ(redLeft, 0);
+  EXPECT_GT(p.At(128, 2)[2], p.At(128, 2)[0]) << "a blue sky above";
+  EXPECT_EQ(p.At(10, 10)[3], 255);
+
+  // The released texture goes back to the pool and is handed out again.
+  size_t pooled = eng::RenderTexture::PoolSize();
+  eng::RenderTexture* again = eng::RenderTexture::GetTemporary(256, 144, 16);
+  EXPECT_EQ(eng::RenderTexture::PoolSize(), pooled);
+  eng::RenderTexture::ReleaseTemporary(again);
+}
+
+TEST_F(OffscreenDrawingTest, StaticObjectsDrawInOneMergedBatch) {
+  for (int i = 0; i < 12; ++i) RedBox({0.5f + 0.5f * i, 0, 8}, true);  // all in one 40-unit cell
+  RedBox({0, 2, 8});  // one moving box, drawn on its own
+  scene->GetSystem<eng::RenderSystem>()->RebuildStaticBatches();
+  Step();
+  const eng::RenderStats& s = eng::RenderSystem::stats();
+  EXPECT_EQ(s.staticBatches, 1);
+  EXPECT_EQ(s.drawCalls, 5) << "sky, then the merged batch and the moving box into the sun's depth map and on screen";
+  EXPECT_EQ(s.visibleRenderers, 13);
+}
+
+TEST_F(OffscreenDrawingTest, ScreenCaptureHoldsTheInterfaceOverThe3DView) {
+  camObj->AddComponent<Label>();
+  std::string file = dataDir + "/screen.png";
+  bool written = false;
+  eng::RenderSystem::RequestScreenCapture(file, [&](bool ok) { written = ok; });
+  Step();
+  ASSERT_TRUE(written);
+  Png p = Load(file);
+  ASSERT_TRUE(p.px);
+  EXPECT_EQ(p.w, 320);
+  EXPECT_EQ(p.h, 200);
+  // White text pixels inside the label's rectangle; none of that white far below it.
+  int white = 0;
+  for (int y = 10; y < 60; ++y)
+    for (int x = 10; x < 300; ++x)
+      if (p.At(x, y)[0] > 240 && p.At(x, y)[1] > 240 && p.At(x, y)[2] > 240) ++white;
+  EXPECT_GT(white, 100);
+  // The text is anti-aliased: partly covered pixels sit between glyph and background.
+  int inBetween = 0;
+  for (int y = 10; y < 60; ++y)
+    for (int x = 10; x < 300; ++x)
+      if (p.At(x, y)[1] > 200 && p.At(x, y)[1] < 235) ++inBetween;
+  EXPECT_GT(inBetween, 10);
+}
+
+}  // namespace

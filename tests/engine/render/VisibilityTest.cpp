@@ -1,0 +1,163 @@
+// Visibility: which renderers an enabled camera sees, the became-visible/invisible calls, the
+// first-frame query, and the after-render calls of each camera in depth order.
+#include <string>
+#include <vector>
+
+#include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+std::vector<std::string> gEvents;
+
+class SeenProbe : public eng::Component {
+ public:
+  std::string label = "p";
+  bool visibleAtStart = false;
+  bool recordGui = false;
+  void Start() override {
+    if (auto* r = gameObject().GetComponent<eng::Renderer>()) visibleAtStart = r->isVisible();
+  }
+  void OnBecameVisible() override { gEvents.push_back(label + ".visible"); }
+  void OnBecameInvisible() override { gEvents.push_back(label + ".invisible"); }
+  void OnPostRender(eng::Camera&) override { gEvents.push_back(label + ".postRender"); }
+  void OnGUI() override {
+    if (recordGui) gEvents.push_back(label + ".gui");
+  }
+};
+ENG_REGISTER_COMPONENT(SeenProbe, "RenderTestSeenProbe") {}
+
+class VisibilityTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    gEvents.clear();
+    scene = &NewScene();
+    camObj = scene->CreateGameObject("Camera");
+    camera = camObj->AddComponent<eng::Camera>();
+  }
+  // A unit box with a probe, at `p`.
+  SeenProbe* Box(const std::string& label, eng::Vec3 p) {
+    eng::GameObject* g = scene->CreateGameObject(label);
+    g->transform().SetPosition(p);
+    g->AddComponent<eng::MeshRenderer>();
+    auto* probe = g->AddComponent<SeenProbe>();
+    probe->label = label;
+    return probe;
+  }
+  std::vector<std::string> Take() { return std::exchange(gEvents, {}); }
+
+  eng::Scene* scene = nullptr;
+  eng::GameObject* camObj = nullptr;
+  eng::Camera* camera = nullptr;
+};
+
+TEST_F(VisibilityTest, EnteringAndLeavingTheViewCallsEachChangeOnce) {
+  SeenProbe* p = Box("box", {0, 0, 10});
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.visible"}));
+  Step(3);
+  EXPECT_TRUE(Take().empty()) << "no repeated calls while nothing changes";
+
+  p->transform().SetPosition({0, 0, -10});  // behind the camera
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.invisible"}));
+  EXPECT_FALSE(p->gameObject().GetComponent<eng::Renderer>()->isVisible());
+
+  camObj->transform().SetEulerAngles({0, 180, 0});  // the camera turns round to face it
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.visible"}));
+}
+
+TEST_F(VisibilityTest, PartlyInsideCountsAsSeen) {
+  // With a 60 degree vertical field and 16:9 the half-width at z = 10 is about 10.3 units; a box
+  // 4 units wide centred at x = 12 pokes into the view.
+  SeenProbe* p = Box("edge", {12, 0, 10});
+  p->transform().SetLocalScale({4, 1, 1});
+  Step();
+  EXPECT_TRUE(p->gameObject().GetComponent<eng::Renderer>()->isVisible());
+  eng::Bounds b = p->gameObject().GetComponent<eng::Renderer>()->worldBounds();
+  EXPECT_EQ(camera->frustum().Test(b), eng::FrustumTest::Intersects);
+  EXPECT_EQ(camera->frustum().Test({{-1, -1, 9}, {1, 1, 11}}), eng::FrustumTest::Inside);
+  EXPECT_EQ(camera->frustum().Test({{30, -1, 9}, {32, 1, 11}}), eng::FrustumTest::Outside);
+  EXPECT_EQ(camera->frustum().Test({{-1, -1, 1001}, {1, 1, 1002}}), eng::FrustumTest::Outside) << "past the far plane";
+}
+
+TEST_F(VisibilityTest, ADisabledCameraSeesNothing) {
+  SeenProbe* p = Box("box", {0, 0, 10});
+  Step();
+  Take();
+  camera->SetEnabled(false);
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.invisible"}));
+  // A second, enabled camera looking elsewhere does not see it either.
+  eng::GameObject* other = scene->CreateGameObject("Other");
+  other->AddComponent<eng::Camera>();
+  other->transform().SetEulerAngles({0, 90, 0});
+  Step();
+  EXPECT_TRUE(Take().empty());
+  EXPECT_FALSE(p->gameObject().GetComponent<eng::Renderer>()->isVisible());
+}
+
+TEST_F(VisibilityTest, FirstFrameQueryReportsTheStateBeforeAnyPass) {
+  SeenProbe* seen = Box("seen", {0, 0, 10});
+  SeenProbe* unseen = Box("unseen", {0, 0, -10});
+  seen->recordGui = unseen->recordGui = true;
+  Step();
+  EXPECT_TRUE(seen->visibleAtStart);
+  EXPECT_FALSE(unseen->visibleAtStart);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"seen.visible", "seen.gui", "unseen.gui"}));
+}
+
+TEST_F(VisibilityTest, PlusXIsOnTheRightAndPlusZInFront) {
+  eng::Vec3 right = camera->WorldToScreenPoint({2, 0, 10});
+  eng::Vec3 up = camera->WorldToScreenPoint({0, 2, 10});
+  EXPECT_GT(right.x, camera->pixelWidth() / 2.0f);
+  EXPECT_LT(up.y, camera->pixelHeight() / 2.0f) << "window pixels grow downwards";
+  EXPECT_NEAR(right.z, 10, 1e-3);
+}
+
+TEST_F(VisibilityTest, AfterRenderRunsPerCameraInDepthOrderBeforeTheInterfacePass) {
+  SeenProbe* nearProbe = camObj->AddComponent<SeenProbe>();
+  nearProbe->label = "near";
+  nearProbe->recordGui = true;
+  camera->depth = 5;
+  eng::GameObject* second = scene->CreateGameObject("Second");
+  second->AddComponent<eng::Camera>()->depth = -1;
+  SeenProbe* farProbe = second->AddComponent<SeenProbe>();
+  farProbe->label = "far";
+  farProbe->recordGui = true;
+  Step();
+  std::vector<std::string> events = Take();
+  // Camera objects have no renderer, so visibility says nothing about them.
+  EXPECT_EQ(events, (std::vector<std::string>{"far.postRender", "near.postRender", "near.gui", "far.gui"}));
+  EXPECT_EQ(eng::RenderSystem::stats().cameras, 2);
+}
+
+TEST_F(VisibilityTest, MainCameraIsTheTaggedOneElseTheFirstEnabled) {
+  eng::GameObject* tagged = scene->CreateGameObject("Tagged");
+  auto* cam2 = tagged->AddComponent<eng::Camera>();
+  EXPECT_EQ(eng::Camera::main(), camera);
+  tagged->tag = "MainCamera";
+  EXPECT_EQ(eng::Camera::main(), cam2);
+  cam2->SetEnabled(false);
+  EXPECT_EQ(eng::Camera::main(), camera);
+}
+
+TEST_F(VisibilityTest, InstanceMaterialLeavesTheSharedOneAlone) {
+  auto shared = std::make_shared<eng::Material>();
+  shared->color = eng::Color(0, 1, 0, 1);
+  auto* a = scene->CreateGameObject("A")->AddComponent<eng::MeshRenderer>();
+  auto* b = scene->CreateGameObject("B")->AddComponent<eng::MeshRenderer>();
+  a->SetSharedMaterial(shared);
+  b->SetSharedMaterial(shared);
+  a->material().color = eng::Color(1, 0, 0, 1);
+  EXPECT_EQ(b->sharedMaterial()->color, eng::Color(0, 1, 0, 1));
+  EXPECT_EQ(shared->color, eng::Color(0, 1, 0, 1));
+  EXPECT_NE(a->sharedMaterial(), shared);
+}
+
+}  // namespace
