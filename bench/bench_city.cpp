@@ -14,30 +14,6 @@
 
 namespace {
 
-// Templates name the drawing and physics components; plain holders stand in where this build has none.
-struct MeshRendererData : eng::Component {
-  std::string mesh;
-  eng::Color color;
-};
-struct BoxColliderData : eng::Component {
-  eng::Vec3 center, size = eng::Vec3::One();
-  bool isTrigger = false;
-};
-void RegisterMissingVisualClasses() {
-  auto& r = eng::ClassRegistry::Instance();
-  if (!r.Find("MeshRenderer"))
-    eng::RegisterComponentClass<MeshRendererData>("MeshRenderer", [](eng::ClassBuilder<MeshRendererData>& c) {
-      c.Field("mesh", &MeshRendererData::mesh);
-      c.Field("color", &MeshRendererData::color);
-    });
-  if (!r.Find("BoxCollider"))
-    eng::RegisterComponentClass<BoxColliderData>("BoxCollider", [](eng::ClassBuilder<BoxColliderData>& c) {
-      c.Field("center", &BoxColliderData::center);
-      c.Field("size", &BoxColliderData::size);
-      c.Field("isTrigger", &BoxColliderData::isTrigger);
-    });
-}
-
 city::LayoutSettings Town(int n) {
   city::LayoutSettings s;
   s.width = s.length = n;
@@ -63,7 +39,6 @@ void BM_GenerateLayout(benchmark::State& state) {
 BENCHMARK(BM_GenerateLayout)->Arg(32)->Arg(128);
 
 void BM_BuildCity(benchmark::State& state) {
-  RegisterMissingVisualClasses();
   eng::Log::SetEcho(false);
   eng::EngineConfig config;
   config.contentDirs = {CITYGAME_CONTENT_DIR};

@@ -18,7 +18,7 @@ namespace {
 void BM_DrawDemoScene(benchmark::State& state) {
   eng::Log::SetEcho(false);
   eng::EngineConfig config;
-  config.contentDir = CITYGAME_CONTENT_DIR;
+  config.contentDirs = {CITYGAME_CONTENT_DIR};
   config.renderMode = eng::RenderMode::Offscreen;
   config.windowWidth = 1342;
   config.windowHeight = 754;

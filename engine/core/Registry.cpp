@@ -12,8 +12,11 @@ ClassRegistry& ClassRegistry::Instance() {
 ClassInfo& ClassRegistry::Add(ClassInfo info) {
   auto it = byName_.find(info.name);
   if (it != byName_.end()) {
+    // The second class's fields must not land on the first class: they are collected apart
+    // and never used.
     Log::Error("class '" + info.name + "' is registered twice; the second registration is ignored");
-    return *it->second;
+    discarded_.push_back(std::make_unique<ClassInfo>(std::move(info)));
+    return *discarded_.back();
   }
   auto stored = std::make_unique<ClassInfo>(std::move(info));
   ClassInfo* raw = stored.get();

@@ -70,6 +70,7 @@ class ClassRegistry {
  private:
   std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> byName_;
   std::map<std::type_index, ClassInfo*> byType_;
+  std::vector<std::unique_ptr<ClassInfo>> discarded_;  // duplicate registrations
 };
 
 }  // namespace eng

@@ -14,34 +14,6 @@
 
 namespace {
 
-// The drawing and physics modules provide MeshRenderer and BoxCollider. Where this build has
-// none yet, plain data holders with the same names and fields let the templates load; a real
-// class, when present, is registered first and is the one used.
-struct MeshRendererData : eng::Component {
-  std::string mesh = "box";
-  eng::Color color;
-};
-struct BoxColliderData : eng::Component {
-  eng::Vec3 center;
-  eng::Vec3 size = eng::Vec3::One();
-  bool isTrigger = false;
-};
-
-void RegisterMissingVisualClasses() {
-  auto& r = eng::ClassRegistry::Instance();
-  if (!r.Find("MeshRenderer"))
-    eng::RegisterComponentClass<MeshRendererData>("MeshRenderer", [](eng::ClassBuilder<MeshRendererData>& c) {
-      c.Field("mesh", &MeshRendererData::mesh);
-      c.Field("color", &MeshRendererData::color);
-    });
-  if (!r.Find("BoxCollider"))
-    eng::RegisterComponentClass<BoxColliderData>("BoxCollider", [](eng::ClassBuilder<BoxColliderData>& c) {
-      c.Field("center", &BoxColliderData::center);
-      c.Field("size", &BoxColliderData::size);
-      c.Field("isTrigger", &BoxColliderData::isTrigger);
-    });
-}
-
 const char* kUsage =
     "usage: citybake RECIPE -o OUT_DIR [--report FILE] [--map FILE.png] [--content DIR]\n"
     "  writes OUT_DIR/levels/NAME.json (the level scene) and its navigation data\n";
@@ -71,6 +43,5 @@ int main(int argc, char** argv) {
   }
   if (o.recipe.empty() || o.outDir.empty()) { std::cerr << kUsage; return 2; }
   o.progress = isatty(STDERR_FILENO) != 0;
-  RegisterMissingVisualClasses();
   return citybake::RunBake(o, std::cout, std::cerr);
 }
