@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/render/Renderer.h"
 #include "packages/city/CityPlacementRecord.h"
 #include "packages/city/RoadPiece.h"
 #include "packages/city/Waypoint.h"
@@ -172,19 +173,14 @@ class Canvas {
   std::vector<unsigned char> px_;
 };
 
-// Colour of the first MeshRenderer named `part` in the tree of `g`, read through its registered field.
+// Colour of the first MeshRenderer named `part` in the tree of `g`.
 bool PartColour(const eng::GameObject& g, const std::string& part, Rgb& out) {
   const eng::Transform* t = g.name == part ? &g.transform() : g.transform().Find(part);
-  if (!t) return false;
-  const eng::Component* c = t->gameObject().GetComponent("MeshRenderer");
-  if (!c) return false;
-  const eng::ClassInfo* info = eng::ClassRegistry::Instance().Find(std::type_index(typeid(*c)));
-  const eng::FieldInfo* f = info ? info->FindField("color") : nullptr;
-  if (!f) return false;
-  nlohmann::json v = f->save(c);
-  if (!v.is_array() || v.size() < 3) return false;
-  auto ch = [&](int i) { return static_cast<unsigned char>(std::clamp(v[i].get<float>(), 0.0f, 1.0f) * 255.0f); };
-  out = {ch(0), ch(1), ch(2)};
+  const eng::MeshRenderer* r = t ? t->gameObject().GetComponent<eng::MeshRenderer>() : nullptr;
+  if (!r || !r->sharedMaterial()) return false;
+  const eng::Color& c = r->sharedMaterial()->color;
+  auto ch = [](float v) { return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+  out = {ch(c.r), ch(c.g), ch(c.b)};
   return true;
 }
 
