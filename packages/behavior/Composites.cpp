@@ -57,7 +57,8 @@ class Selector : public Node {
 };
 
 // Runs every child on each tick. By default it fails as soon as one child fails and succeeds
-// when all have succeeded; "succeedOn": "one" succeeds with the first success instead.
+// when all have succeeded; with "succeedOn": "one" it succeeds with the first success and
+// fails only when every child has failed.
 class Parallel : public Node {
  public:
   Shape shape() const override { return Shape::Composite; }
@@ -74,12 +75,14 @@ class Parallel : public Node {
       Status s = children[i]->Tick(c);
       if (s == Status::Running) { allDone = false; continue; }
       done_[i] = true;
-      if (s == Status::Failure || succeedOnOne_) {
+      bool decides = succeedOnOne_ ? s == Status::Success : s == Status::Failure;
+      if (decides) {
         for (auto& child : children) child->Abort(c);
         return s;
       }
     }
-    return allDone ? Status::Success : Status::Running;
+    if (!allDone) return Status::Running;
+    return succeedOnOne_ ? Status::Failure : Status::Success;
   }
 
  private:
