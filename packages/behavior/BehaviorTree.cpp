@@ -14,8 +14,14 @@
 
 namespace eng {
 
+ENG_REGISTER_RECORD(BehaviorObjectVariable, "BehaviorObjectVariable") {
+  c.Field("name", &BehaviorObjectVariable::name);
+  c.Field("value", &BehaviorObjectVariable::value);
+}
+
 ENG_REGISTER_COMPONENT(BehaviorTree, "BehaviorTree") {
   c.Field("treeFile", &BehaviorTree::treeFile);
+  c.Field("objectVariables", &BehaviorTree::objectVariables);
   c.Field("restartWhenComplete", &BehaviorTree::restartWhenComplete);
   c.Field("tickInterval", &BehaviorTree::tickInterval);
 }
@@ -132,6 +138,7 @@ const nlohmann::json& CachedDocument(const std::string& file) {
 }  // namespace
 
 void BehaviorTree::Awake() {
+  for (const BehaviorObjectVariable& v : objectVariables) variables_.Set(v.name, v.value);
   if (!treeFile.empty()) Load();
 }
 

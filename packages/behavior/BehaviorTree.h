@@ -23,10 +23,17 @@
 
 namespace eng {
 
+// An object variable given in scene data (a guard's post, a patrol point, a fixed target).
+struct BehaviorObjectVariable {
+  std::string name;
+  Ref<GameObject> value;
+};
+
 class BehaviorTree : public Component {
  public:
   // Fields (scene data).
   std::string treeFile;             // content file of the tree
+  std::vector<BehaviorObjectVariable> objectVariables;  // set when the tree is created
   bool restartWhenComplete = true;  // start again from the root when the tree has finished
   float tickInterval = 0;           // seconds between ticks; 0 ticks every frame
 

@@ -14,6 +14,8 @@ ENG_REGISTER_COMPONENT(Health, "Health") {
   c.Field("maxShield", &Health::maxShield);
   c.Field("currentShield", &Health::currentShield);
   c.Field("invincible", &Health::invincible);
+  c.Handler("Damage", &Health::DamageBy);
+  c.Handler("Kill", &Health::Kill);
 }
 
 void Health::Awake() {

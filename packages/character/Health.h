@@ -58,6 +58,10 @@ class Health : public Component {
   // Adds shield up to maxShield; returns the amount added.
   float AddShield(float amount);
 
+  // Handlers for developer keys and scenarios: a hit of `amount` points with no force, and a kill.
+  void DamageBy(int amount) { Damage(static_cast<float>(amount)); }
+  void Kill() { InstantDeath(); }
+
   void SetMaxHealth(float value);     // lowers the current health when it is above the new maximum
   void SetHealthAmount(float value);  // clamped to [0, maxHealth]; reaching zero kills
   void SetShieldAmount(float value);  // not below zero

@@ -23,6 +23,9 @@ ENG_REGISTER_COMPONENT(Inventory, "Inventory") {
   c.Field("bareHands", &Inventory::bareHands);
   c.Field("equipOnStart", &Inventory::equipOnStart);
   c.Field("equipNewWeapons", &Inventory::equipNewWeapons);
+  c.Handler("NextWeaponButtonEvent", &Inventory::NextWeaponButtonEvent);
+  c.Handler("PreviousWeaponButtonEvent", &Inventory::PreviousWeaponButtonEvent);
+  c.Handler("ReloadButtonEvent", &Inventory::ReloadButtonEvent);
 }
 
 namespace {

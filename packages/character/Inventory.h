@@ -47,6 +47,10 @@ class Inventory : public Component {
   // without any ammunition left are skipped.
   bool EquipNext();
   bool EquipPrevious();
+  // Handlers for the on-screen weapon switch and reload buttons.
+  void NextWeaponButtonEvent() { EquipNext(); }
+  void PreviousWeaponButtonEvent() { EquipPrevious(); }
+  void ReloadButtonEvent() { Reload(); }
   // Removes a carried weapon (with its magazine) or spare ammunition; returns the count
   // removed. A dropped weapon in hand gives way to the bare hands.
   int Drop(const std::string& type);

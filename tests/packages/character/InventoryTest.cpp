@@ -92,6 +92,15 @@ TEST_F(InventoryTest, BadItemDataIsRejectedNamingTheItemAndField) {
   }
 }
 
+TEST_F(InventoryTest, ABrokenItemsFileIsLoggedAndGivesNoItems) {
+  WriteContent("items/items.json", R"({"items": [{"name": "Pistol", "kind": "weapon", "fireRate": 0}]})");
+  EXPECT_TRUE(ItemTypes::Content().all().empty());
+  EXPECT_TRUE(eng::Log::Contains("item 'Pistol', field 'fireRate'"));
+  Inventory* inv = MakeHero();  // the hero still works, bare-handed
+  EXPECT_EQ(inv->Pickup("Pistol", 1), 0);
+  EXPECT_EQ(inv->equipped(), "Fist");
+}
+
 TEST_F(InventoryTest, ExactlyTheEquippedWeaponsItemObjectIsActive) {
   Inventory* inv = MakeHero();
   EXPECT_EQ(ActiveItems(), std::vector<std::string>{"Fist"});
