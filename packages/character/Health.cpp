@@ -43,6 +43,7 @@ void Health::Damage(float amount, const Vec3& position, const Vec3& force, GameO
     ChangeShield(currentShield - absorbed);
   }
   EventHandler::ExecuteEvent<DamageInfo>(self, "OnHealthDamage", info);
+  if (IsDestroyed()) return;  // a listener removed the character
   if (left > 0 || !wasAlive) ChangeHealth(currentHealth - left, !wasAlive);
 }
 
