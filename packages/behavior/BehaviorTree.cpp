@@ -1,0 +1,219 @@
+#include "packages/behavior/BehaviorTree.h"
+
+#include <filesystem>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectFactory.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+
+ENG_REGISTER_RECORD(BehaviorObjectVariable, "BehaviorObjectVariable") {
+  c.Field("name", &BehaviorObjectVariable::name);
+  c.Field("value", &BehaviorObjectVariable::value);
+}
+
+ENG_REGISTER_COMPONENT(BehaviorTree, "BehaviorTree") {
+  c.Field("treeFile", &BehaviorTree::treeFile);
+  c.Field("objectVariables", &BehaviorTree::objectVariables);
+  c.Field("restartWhenComplete", &BehaviorTree::restartWhenComplete);
+  c.Field("tickInterval", &BehaviorTree::tickInterval);
+}
+
+namespace {
+
+using Declared = std::map<std::string, bt::SharedValue, std::less<>>;
+
+const std::vector<std::string> kStructuralKeys = {"type", "name", "children", "child", "comment"};
+
+Declared ReadVariables(const nlohmann::json& doc, const std::string& label) {
+  Declared out;
+  if (!doc.contains("variables")) return out;
+  const nlohmann::json& vars = doc["variables"];
+  if (!vars.is_object()) throw SceneDataError(label + ": \"variables\" must be an object of {name: {type, value}}");
+  for (auto it = vars.begin(); it != vars.end(); ++it) {
+    std::string where = label + ": variable '" + it.key() + "'";
+    const nlohmann::json& v = it.value();
+    if (!v.is_object() || !v.contains("type") || !v["type"].is_string())
+      throw SceneDataError(where + ": expected {\"type\": \"object\"|\"vector\"|\"float\"|\"bool\"|\"string\"}");
+    std::string type = v["type"].get<std::string>();
+    const nlohmann::json value = v.contains("value") ? v["value"] : nlohmann::json();
+    auto bad = [&] { throw SceneDataError(where + ": the value " + value.dump() + " is not a " + type); };
+    bt::SharedValue sv;
+    if (type == "object") {
+      if (!value.is_null()) throw SceneDataError(where + ": object variables are set by code, not in the file");
+      sv = Ref<GameObject>();
+    } else if (type == "vector") {
+      Vec3 p;
+      if (!value.is_null()) {
+        if (!value.is_array() || value.size() != 3) bad();
+        for (int i = 0; i < 3; ++i) {
+          if (!value[i].is_number()) bad();
+          (&p.x)[i] = value[i].get<float>();
+        }
+      }
+      sv = p;
+    } else if (type == "float") {
+      if (!value.is_null() && !value.is_number()) bad();
+      sv = value.is_null() ? 0.0f : value.get<float>();
+    } else if (type == "bool") {
+      if (!value.is_null() && !value.is_boolean()) bad();
+      sv = value.is_null() ? false : value.get<bool>();
+    } else if (type == "string") {
+      if (!value.is_null() && !value.is_string()) bad();
+      sv = value.is_null() ? std::string() : value.get<std::string>();
+    } else {
+      throw SceneDataError(where + ": unknown type \"" + type + "\" (object, vector, float, bool or string)");
+    }
+    for (auto k = v.begin(); k != v.end(); ++k)
+      if (k.key() != "type" && k.key() != "value" && k.key() != "comment")
+        throw SceneDataError(where + ": unknown field '" + k.key() + "'");
+    out.emplace(it.key(), std::move(sv));
+  }
+  return out;
+}
+
+std::unique_ptr<bt::Node> BuildNode(const nlohmann::json& j, const std::string& label, const std::string& path,
+                                    const Declared& declared) {
+  std::string where = label + ": node '" + path + "'";
+  if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+    throw SceneDataError(where + ": a node is an object with a \"type\"");
+  std::string type = j["type"].get<std::string>();
+  std::unique_ptr<bt::Node> node = bt::NodeRegistry::Create(type);
+  if (!node) throw SceneDataError(where + ": unknown node type '" + type + "'");
+  where += " (" + type + ")";
+  if (j.contains("name")) {
+    if (!j["name"].is_string()) throw SceneDataError(where + ", field 'name': expected a string");
+    node->name = j["name"].get<std::string>();
+  }
+  bt::Params params(j, where, declared);
+  node->Load(params);
+  params.CheckAllRead(kStructuralKeys);
+
+  using Shape = bt::Node::Shape;
+  Shape shape = node->shape();
+  if (shape == Shape::Leaf && (j.contains("children") || j.contains("child")))
+    throw SceneDataError(where + ": " + type + " takes no children");
+  if (shape == Shape::Decorator) {
+    if (!j.contains("child") || j.contains("children"))
+      throw SceneDataError(where + ": " + type + " needs exactly one \"child\" node");
+    node->children.push_back(BuildNode(j["child"], label, path + "/child", declared));
+  }
+  if (shape == Shape::Composite) {
+    if (!j.contains("children") || !j["children"].is_array() || j["children"].empty() || j.contains("child"))
+      throw SceneDataError(where + ": " + type + " needs a non-empty \"children\" array");
+    const nlohmann::json& kids = j["children"];
+    for (size_t i = 0; i < kids.size(); ++i) {
+      std::string childName = kids[i].is_object() && kids[i].contains("name") && kids[i]["name"].is_string()
+                                  ? kids[i]["name"].get<std::string>()
+                                  : std::to_string(i);
+      node->children.push_back(BuildNode(kids[i], label, path + "/" + childName, declared));
+    }
+  }
+  return node;
+}
+
+// Tree documents are read once per file (and again when the file changes); every component
+// builds its own nodes from the document, since nodes hold per-character state.
+const nlohmann::json& CachedDocument(const std::string& file) {
+  struct Entry {
+    std::filesystem::file_time_type stamp;
+    nlohmann::json doc;
+  };
+  static std::map<std::string, Entry> cache;
+  std::error_code ec;
+  auto stamp = std::filesystem::last_write_time(file, ec);
+  auto it = cache.find(file);
+  if (it != cache.end() && !ec && it->second.stamp == stamp) return it->second.doc;
+  Entry e{stamp, ObjectFactory::ReadJsonFile(file)};
+  return cache.insert_or_assign(file, std::move(e)).first->second.doc;
+}
+
+}  // namespace
+
+void BehaviorTree::Awake() {
+  for (const BehaviorObjectVariable& v : objectVariables) variables_.Set(v.name, v.value);
+  if (!treeFile.empty()) Load();
+}
+
+bool BehaviorTree::Load() {
+  try {
+    if (treeFile.empty()) throw SceneDataError("no tree file is named (field treeFile)");
+    std::string file = Content::PathOf(treeFile);
+    LoadFromJson(CachedDocument(file), file);
+    return true;
+  } catch (const SceneDataError& e) {
+    root_.reset();
+    Log::Error("BehaviorTree on object '" + gameObject().name + "' does not run: " + e.what());
+    return false;
+  }
+}
+
+void BehaviorTree::LoadFromJson(const nlohmann::json& doc, const std::string& label) {
+  if (!doc.is_object()) throw SceneDataError(label + ": a tree file holds an object with \"root\"");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "variables" && it.key() != "root" && it.key() != "comment")
+      throw SceneDataError(label + ": unknown key '" + it.key() + "'");
+  if (!doc.contains("root")) throw SceneDataError(label + ": the tree has no \"root\" node");
+  Declared declared = ReadVariables(doc, label);
+  std::unique_ptr<bt::Node> root = BuildNode(doc["root"], label, "root", declared);
+  for (auto& [name, value] : declared)
+    if (!variables_.Has(name)) variables_.Set(name, value);
+  root_ = std::move(root);
+  finished_ = false;
+}
+
+void BehaviorTree::SetVariableValue(const std::string& name, GameObject* object) {
+  variables_.Set(name, Ref<GameObject>(object));
+}
+void BehaviorTree::SetVariableValue(const std::string& name, const Vec3& point) { variables_.Set(name, point); }
+void BehaviorTree::SetVariableValue(const std::string& name, float value) { variables_.Set(name, value); }
+void BehaviorTree::SetVariableValue(const std::string& name, bool value) { variables_.Set(name, value); }
+void BehaviorTree::SetVariableValue(const std::string& name, const std::string& value) { variables_.Set(name, value); }
+
+void BehaviorTree::Update() {
+  if (!root_) return;
+  sinceTick_ += Time::deltaTime();
+  if (tickInterval > 0 && sinceTick_ < tickInterval) return;
+  float dt = sinceTick_;
+  sinceTick_ = 0;
+  Tick(dt);
+}
+
+bt::Status BehaviorTree::Tick(float deltaTime) {
+  if (!root_) return bt::Status::Failure;
+  if (finished_) {
+    if (!restartWhenComplete) return lastStatus_;
+    finished_ = false;
+  }
+  bt::Context c{*this, gameObject(), variables_, deltaTime};
+  lastStatus_ = root_->Tick(c);
+  if (lastStatus_ != bt::Status::Running) {
+    finished_ = true;
+    ++completedRuns_;
+  }
+  return lastStatus_;
+}
+
+void BehaviorTree::Restart() {
+  if (!root_) return;
+  bt::Context c{*this, gameObject(), variables_, 0};
+  root_->Abort(c);
+  finished_ = false;
+}
+
+void BehaviorTree::OnDisable() { Restart(); }
+
+std::vector<std::string> BehaviorTree::RunningTasks() const {
+  std::vector<std::string> out;
+  if (root_) root_->CollectRunning(out);
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,54 @@
+#include "packages/character/ItemPickup.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "packages/character/Inventory.h"
+#include "packages/character/Respawner.h"
+#include "packages/minimap/MinimapIcon.h"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(ItemPickup, "ItemPickup") {
+  c.Field("itemList", &ItemPickup::itemList);
+  c.Field("collectorTag", &ItemPickup::collectorTag);
+}
+
+void ItemPickup::OnEnable() {
+  if (!iconHidden_) return;  // back from a respawn: the map shows it again
+  iconHidden_ = false;
+  MinimapIcon::Show(gameObject());
+}
+
+bool ItemPickup::Collect(GameObject& collector) {
+  if (!isActiveAndEnabled()) return false;  // already taken, or not in play
+  Inventory* inventory = collector.GetComponentInParent<Inventory>();
+  if (!inventory) inventory = collector.transform().root().gameObject().GetComponentInChildren<Inventory>();
+  if (!inventory) return false;
+  int taken = 0;
+  for (const ItemAmount& e : itemList) taken += inventory->Pickup(e.itemType, e.amount);
+  if (taken == 0) return false;
+  Take();
+  return true;
+}
+
+bool ItemPickup::TryCollect(GameObject& other) {
+  GameObject& root = other.transform().root().gameObject();
+  if (!root.CompareTag(collectorTag)) return false;
+  return Collect(other);
+}
+
+void ItemPickup::Take() {
+  GameObject& self = gameObject();
+  if (self.GetComponent<Respawner>()) {
+    MinimapIcon::Hide(self);
+    iconHidden_ = true;
+    self.SetActive(false);  // the respawner brings it back
+    return;
+  }
+  MinimapIcon::RemoveIcon(self);
+  self.SetActive(false);
+  Destroy(&self);
+}
+
+}  // namespace eng

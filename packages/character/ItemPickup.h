@@ -1,0 +1,35 @@
+#pragma once
+// An object lying in the world that gives its item list to the character that collects it.
+// A taken pickup is hidden and switched off; with a Respawner on it, it comes back later (its
+// minimap icon is hidden meanwhile and shown again on its return); without one it is
+// destroyed and its minimap icon removed at once.
+//
+// Collecting is a plain call, Collect(collector): the pickup's trigger calls TryCollect with
+// whatever enters it, which lets only objects tagged `collectorTag` collect.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "packages/character/ItemAmount.h"
+
+namespace eng {
+
+class ItemPickup : public Component {
+ public:
+  std::vector<ItemAmount> itemList;
+  std::string collectorTag = "Player";
+
+  void OnEnable() override;
+
+  // Gives the items to the inventory of `collector` (found on it or above it); the pickup is
+  // taken when any entry was accepted. Returns whether it was taken.
+  bool Collect(GameObject& collector);
+  // Collect, when the root of `other` carries the collector tag.
+  bool TryCollect(GameObject& other);
+
+ private:
+  void Take();
+  bool iconHidden_ = false;
+};
+
+}  // namespace eng

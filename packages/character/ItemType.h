@@ -1,0 +1,62 @@
+#pragma once
+// Item types as data: weapons, their ammunition, health packs and armour, read from the
+// content file items/items.json ({"items": [{"name": "Pistol", "kind": "weapon", ...}, ...]}).
+// Weapon figures (damage, fire rate, range, pellets, magazine, ammunition) are what the
+// weapon components fire with; the order of the weapons in the file is the switching order.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace eng {
+
+enum class ItemKind { Weapon, Ammunition, Health, Armour };
+enum class WeaponAction { None, Melee, Hitscan, Projectile };
+
+struct ItemType {
+  std::string name;              // as scene data and pickups name it: "Pistol"
+  std::string displayName;       // for the interface; the name when not given
+  ItemKind kind = ItemKind::Ammunition;
+  int maxCount = 1;              // most an inventory holds (1 for weapons)
+
+  // Weapons.
+  WeaponAction action = WeaponAction::None;
+  float damage = 0;              // health points per hit (per pellet)
+  float fireRate = 1;            // shots per second
+  float range = 100;             // world units a shot reaches
+  int pellets = 1;               // hits traced per shot (shotguns fire several)
+  float spread = 0;              // degrees: half-angle of the cone the pellets go in
+  int magazineSize = 0;          // 0: needs no ammunition (bare hands)
+  std::string ammo;              // item type used as its ammunition
+  float reloadTime = 0;          // seconds
+  float impactForce = 0;         // push given to what it hits
+  float explosionRadius = 0;     // world units (rockets)
+  float projectileSpeed = 0;     // world units per second (rockets)
+  bool automatic = false;        // keeps firing while the trigger is held
+
+  // Health packs and armour: health or shield given per unit taken.
+  float amount = 0;
+
+  bool IsWeapon() const { return kind == ItemKind::Weapon; }
+  bool NeedsAmmo() const { return IsWeapon() && magazineSize > 0 && !ammo.empty(); }
+};
+
+class ItemTypes {
+ public:
+  // The item types of the content folders (items/items.json), read on first use and again
+  // when the content folders or the file change. A bad file is logged (file, item and field
+  // named) and leaves no item types, so pickups give nothing until it is fixed.
+  static const ItemTypes& Content();
+
+  // Parses a document; raises SceneDataError naming `file`, the item and the field.
+  static ItemTypes Parse(const nlohmann::json& doc, const std::string& file);
+
+  const ItemType* Find(const std::string& name) const;
+  const std::vector<ItemType>& all() const { return items_; }
+
+ private:
+  std::vector<ItemType> items_;
+};
+
+}  // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// A mark for an object on the minimap: colour, shape, size, shown or hidden. Every icon of the
+// running game is in one registry (VisibleIcons) that the map widget draws, turned with the
+// camera, around the hero (see MinimapProjection for the placement on the map).
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+enum class MinimapShape { Circle, Square, Triangle, Arrow };
+
+// Shapes are written by name in scene data: "circle", "square", "triangle", "arrow".
+const char* MinimapShapeName(MinimapShape s);
+bool ParseMinimapShape(const std::string& name, MinimapShape& out);
+
+template <>
+struct FieldCodec<MinimapShape> : PlainCopy<MinimapShape> {
+  static void Load(MinimapShape& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_string() || !ParseMinimapShape(j.get<std::string>(), v))
+      ctx.Fail("expected a minimap shape (\"circle\", \"square\", \"triangle\" or \"arrow\"), got " + j.dump());
+  }
+  static nlohmann::json Save(MinimapShape v) { return MinimapShapeName(v); }
+};
+
+class MinimapIcon : public Component {
+ public:
+  Color color = Color::White();
+  MinimapShape shape = MinimapShape::Circle;
+  float size = 1;                // relative size on the map, 1 = the widget's standard icon
+  bool visible = true;
+  bool turnWithObject = false;   // arrows that show where their object faces (the hero)
+  bool clampToEdge = false;      // stays on the map's rim when its object is out of range
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  void Show() { visible = true; }
+  void Hide() { visible = false; }
+  // Drawn now: visible, enabled, and its object active.
+  bool IsShown() const { return visible && isActiveAndEnabled(); }
+
+  // Every icon on `o` and its children (inactive ones included).
+  static void Show(GameObject& o);
+  static void Hide(GameObject& o);
+  // Removes the icons of `o` and its children at once (not at the end of the frame), so a
+  // map drawn later in this frame no longer shows them.
+  static void RemoveIcon(GameObject& o);
+
+  // Icons that exist, in creation order; and those to be drawn now.
+  static const std::vector<MinimapIcon*>& AllIcons();
+  static std::vector<MinimapIcon*> VisibleIcons();
+};
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+#pragma once
+// Where a world position lands on a round minimap centred on the hero and turned with the
+// camera, so that "up" on the map is the way the camera looks.
+#include "engine/core/Math.h"
+
+namespace eng {
+
+struct MinimapPoint {
+  Vec2 position;        // map units: (0, 0) the centre, length 1 the rim; +y is the camera's forward
+  bool inside = false;  // within the map's range (before any clamping to the rim)
+};
+
+struct MinimapView {
+  Vec3 center;              // world position at the map's centre (the hero)
+  float cameraYaw = 0;      // degrees about y of the camera's forward; 0 looks along +z
+  float worldRadius = 50;   // world units from the centre to the map's rim
+};
+
+// `clampToRim` pulls points outside the range onto the rim (for icons that always show).
+MinimapPoint ProjectToMinimap(const MinimapView& view, const Vec3& world, bool clampToRim = false);
+// Angle in degrees (clockwise on the map, 0 = up) of a heading given as a world yaw.
+float MinimapHeading(const MinimapView& view, float worldYaw);
+
+}  // namespace eng
