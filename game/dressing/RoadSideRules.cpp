@@ -16,32 +16,18 @@ bool IsJunctionPiece(int x, int z, const city::CellGrid& cells) {
 
 // Trees -----------------------------------------------------------------------------------
 
-bool LeftTreeRule::isCrossRoad(int x, int z, const city::CellGrid& cells) const { return IsJunctionPiece(x, z, cells); }
-bool LeftTreeRule::cellExists(int x, int z, const city::CellGrid& cells) const { return cells.Inside(x, z); }
+bool RoadSideTreeRule::isCrossRoad(int x, int z, const city::CellGrid& cells) const { return IsJunctionPiece(x, z, cells); }
+bool RoadSideTreeRule::cellExists(int x, int z, const city::CellGrid& cells) const { return cells.Inside(x, z); }
 
-bool LeftTreeRule::CanSelect(const city::Marker& marker, const eng::Mat4&, const city::CityModel& model,
-                             city::BuildRandom&) {
+bool RoadSideTreeRule::CanSelect(const city::Marker& marker, const eng::Mat4&, const city::CityModel& model,
+                                 city::BuildRandom&) {
   const city::CellGrid& cells = model.cells;
   int x = marker.gridPosition.x, z = marker.gridPosition.z;
   if (isCrossRoad(x, z - 1, cells) || isCrossRoad(x, z + 1, cells) || isCrossRoad(x - 1, z, cells) ||
       isCrossRoad(x + 1, z, cells))
     return false;
-  if (!cellExists(x - 1, z, cells)) return false;
-  return cellExists(x, z - 1, cells);
-}
-
-bool RightTreeRule::isCrossRoad(int x, int z, const city::CellGrid& cells) const { return IsJunctionPiece(x, z, cells); }
-bool RightTreeRule::cellExists(int x, int z, const city::CellGrid& cells) const { return cells.Inside(x, z); }
-
-bool RightTreeRule::CanSelect(const city::Marker& marker, const eng::Mat4&, const city::CityModel& model,
-                              city::BuildRandom&) {
-  const city::CellGrid& cells = model.cells;
-  int x = marker.gridPosition.x, z = marker.gridPosition.z;
-  if (isCrossRoad(x, z - 1, cells) || isCrossRoad(x, z + 1, cells) || isCrossRoad(x - 1, z, cells) ||
-      isCrossRoad(x + 1, z, cells))
-    return false;
-  if (!cellExists(x + 1, z, cells)) return false;
-  return cellExists(x, z + 1, cells);
+  if (!cellExists(x + side_, z, cells)) return false;
+  return cellExists(x, z + side_, cells);
 }
 
 // Plain road pieces --------------------------------------------------------------------------

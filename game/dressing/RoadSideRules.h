@@ -5,24 +5,30 @@
 
 namespace game {
 
-class LeftTreeRule : public city::SelectionRule {
+// A tree stands by a road cell none of whose four neighbours is a crossing, T-junction or corner.
+// The left-side tree needs the cells at -x and -z to exist, the right-side one those at +x and +z.
+class RoadSideTreeRule : public city::SelectionRule {
  public:
   bool CanSelect(const city::Marker& marker, const eng::Mat4& placement, const city::CityModel& model,
                  city::BuildRandom& random) override;
 
+ protected:
+  explicit RoadSideTreeRule(int side) : side_(side) {}
+
  private:
   bool isCrossRoad(int x, int z, const city::CellGrid& cells) const;  // crossing, T-junction or corner
   bool cellExists(int x, int z, const city::CellGrid& cells) const;
+  int side_;  // -1 left, +1 right
 };
 
-class RightTreeRule : public city::SelectionRule {
+class LeftTreeRule : public RoadSideTreeRule {
  public:
-  bool CanSelect(const city::Marker& marker, const eng::Mat4& placement, const city::CityModel& model,
-                 city::BuildRandom& random) override;
+  LeftTreeRule() : RoadSideTreeRule(-1) {}
+};
 
- private:
-  bool isCrossRoad(int x, int z, const city::CellGrid& cells) const;  // crossing, T-junction or corner
-  bool cellExists(int x, int z, const city::CellGrid& cells) const;
+class RightTreeRule : public RoadSideTreeRule {
+ public:
+  RightTreeRule() : RoadSideTreeRule(+1) {}
 };
 
 class StraightRoadRule : public city::SelectionRule {

@@ -6,9 +6,11 @@
 namespace eng::bt {
 namespace {
 
-// Runs children in order while they succeed. A reactive sequence checks its earlier children
-// again on every tick, so a condition that stops holding ends the running action at once.
-class Sequence : public Node {
+// Runs children in order while each one ends with `Next`; the first child that does not decides
+// the result, and when all do the composite ends with `Next`. A reactive composite checks its
+// earlier children again on every tick, so it switches back as soon as one of them changes.
+template <Status Next>
+class OrderedComposite : public Node {
  public:
   Shape shape() const override { return Shape::Composite; }
   void Load(Params& p) override { reactive_ = p.Bool("reactive", false); }
@@ -17,12 +19,12 @@ class Sequence : public Node {
     size_t n = children.size();
     for (size_t i = reactive_ ? 0 : index_; i < n; ++i) {
       Status s = children[i]->Tick(c);
-      if (s == Status::Success) continue;
+      if (s == Next) continue;
       if (index_ > i) children[index_]->Abort(c);
       index_ = i;
       return s;
     }
-    return Status::Success;
+    return Next;
   }
   void OnAbort(Context&) override { index_ = 0; }
 
@@ -31,30 +33,10 @@ class Sequence : public Node {
   size_t index_ = 0;
 };
 
-// Tries children in order until one succeeds. A reactive selector goes back to its earlier
-// (higher-priority) children on every tick and switches to one as soon as it no longer fails.
-class Selector : public Node {
- public:
-  Shape shape() const override { return Shape::Composite; }
-  void Load(Params& p) override { reactive_ = p.Bool("reactive", false); }
-  void OnStart(Context&) override { index_ = 0; }
-  Status OnUpdate(Context& c) override {
-    size_t n = children.size();
-    for (size_t i = reactive_ ? 0 : index_; i < n; ++i) {
-      Status s = children[i]->Tick(c);
-      if (s == Status::Failure) continue;
-      if (index_ > i) children[index_]->Abort(c);
-      index_ = i;
-      return s;
-    }
-    return Status::Failure;
-  }
-  void OnAbort(Context&) override { index_ = 0; }
-
- private:
-  bool reactive_ = false;
-  size_t index_ = 0;
-};
+// Runs children in order while they succeed.
+using Sequence = OrderedComposite<Status::Success>;
+// Tries children in order until one succeeds (earlier children have priority).
+using Selector = OrderedComposite<Status::Failure>;
 
 // Runs every child on each tick. By default it fails as soon as one child fails and succeeds
 // when all have succeeded; with "succeedOn": "one" it succeeds with the first success and
