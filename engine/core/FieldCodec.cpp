@@ -95,12 +95,23 @@ void FieldCodec<Color>::Load(Color& v, const nlohmann::json& j, LoadContext& ctx
 
 void LoadObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void(GameObject*)> assign) {
   if (j.is_null()) { assign(nullptr); return; }
-  if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer() || j.size() != 1)
-    ctx.Fail("expected a reference {\"ref\": id} or null, got " + j.dump());
+  bool ok = j.is_object() && j.contains("ref") && j["ref"].is_number_integer() &&
+            (j.size() == 1 || (j.size() == 2 && j.contains("path") && j["path"].is_string()));
+  if (!ok) ctx.Fail("expected a reference {\"ref\": id} or {\"ref\": id, \"path\": \"Child/Grandchild\"} or null, got " + j.dump());
   int64_t id = j["ref"].get<int64_t>();
+  // A path reaches into the object's children, which is how data points inside a template copy.
+  std::string path = j.contains("path") ? j["path"].get<std::string>() : std::string();
   std::string where = ctx.Where();
   LoadContext* c = &ctx;
-  ctx.fixups.push_back([c, id, where, assign] { assign(c->ResolveId(id, where)); });
+  ctx.fixups.push_back([c, id, path, where, assign] {
+    GameObject* o = c->ResolveId(id, where);
+    if (!path.empty()) {
+      Transform* t = o->transform().Find(path);
+      if (!t) throw SceneDataError(where + ": object " + std::to_string(id) + " ('" + o->name + "') has no child at '" + path + "'");
+      o = &t->gameObject();
+    }
+    assign(o);
+  });
 }
 
 namespace {

@@ -106,6 +106,9 @@ TEST_F(SceneDataTest, LoadsFieldsReferencesRecordsAndBindings) {
   ASSERT_NE(placed, nullptr);
   EXPECT_EQ(placed->GetComponent<Base>()->title, "guard override");
   EXPECT_EQ(placed->transform().position(), eng::Vec3(10, 0, 5));
+  // A reference with a path points inside the template copy.
+  EXPECT_EQ(placed->GetComponent<Link>()->partner.Get(), placed->transform().Find("Gun") ? &placed->transform().Find("Gun")->gameObject() : nullptr);
+  EXPECT_EQ(s.FindByPath("Watcher")->GetComponent<Link>()->partner.Get(), &placed->transform().Find("Gun")->gameObject());
 }
 
 TEST_F(SceneDataTest, CopiedTemplateReferencesPointIntoTheCopy) {
@@ -151,6 +154,8 @@ TEST_F(SceneDataTest, BadDataNamesFileObjectAndField) {
        "template 'ghost' does not exist"},
       {"template outside content", R"({"objects": [{"name": "GC", "components": [{"type": "TestController", "waves": [{"enemy": "../../etc/passwd"}]}]}]})",
        "must be a relative path inside the content folder"},
+      {"path into a copy", R"({"objects": [{"id": 1, "template": "soldier"}, {"name": "GC", "components": [{"type": "TestController", "hero": {"ref": 1, "path": "Gun/Barrel"}}]}]})",
+       "field 'TestController.hero': object 1 ('Soldier') has no child at 'Gun/Barrel'"},
       {"handler", R"({"objects": [{"id": 1, "name": "B", "components": [{"type": "TestController", "onClick": [{"target": {"ref": 1}, "component": "TestController", "handler": "Nope"}]}]}]})",
        "TestController has no handler 'Nope'"},
       {"handler argument", R"({"objects": [{"id": 1, "name": "B", "components": [{"type": "TestController", "onClick": [{"target": {"ref": 1}, "component": "TestController", "handler": "Select"}]}]}]})",
