@@ -142,7 +142,7 @@ void AdsOverlay::Build() {
   GameObject& screen = Child(video, "Screen", At({0.5f, 0.5f}, {0, 10}, {640, 360}));
   Fill(screen, kVideoScreen, 16);
   GameObject& play = Child(screen, "Play", Stretch());
-  Label(play, "\xE2\x96\xB6  test video playing", 34, Color(1, 1, 1, 0.85f), true);
+  Label(play, "Test video playing...", 34, Color(1, 1, 1, 0.85f), true);
   GameObject& count = Child(video, "Countdown", At({0.5f, 0}, {0, 110}, {700, 60}));
   countdown_ = &Label(count, CountdownText(0), 36, kTagYellow, true);
   GameObject& track = Child(video, "Progress", At({0.5f, 0}, {0, 70}, {640, 14}));
