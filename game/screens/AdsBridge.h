@@ -1,0 +1,32 @@
+#pragma once
+// The game's side of the ads: FBAdsManager initialises the ads package when it is created and
+// offers the operations that UI bindings call (banner on and off, an interstitial at most once per
+// `interFrequence` seconds of game time, a rewarded video); Bannerads puts the top banner up on
+// its first frame. No game code calls these operations; only scene bindings do.
+#include "engine/core/Component.h"
+
+namespace eng {
+
+class FBAdsManager : public Component {
+ public:
+  bool isInterShowed = false;   // an interstitial was passed on less than interFrequence ago
+  float interFrequence = 15.0f; // seconds of game time between two interstitials passed on
+  float time = 0.0f;            // game time since the last interstitial passed on
+
+  void Awake() override;
+  void Update() override;
+
+  void ShawBanner();
+  void HideBanner();
+  void ShowInterstitial();
+  void ShowRewardedVideo();
+  // Completion of a rewarded video; the reward of the continue offer is handled elsewhere.
+  void CompleteMethod(bool completed);
+};
+
+class Bannerads : public Component {
+ public:
+  void Start() override;
+};
+
+}  // namespace eng

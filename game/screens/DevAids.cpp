@@ -1,0 +1,105 @@
+#include "game/screens/DevAids.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(HUDFPS, "HUDFPS") {
+  c.Field("updateInterval", &HUDFPS::updateInterval);
+  c.Field("text", &HUDFPS::text);
+  c.Field("accum", &HUDFPS::accum);
+  c.Field("frames", &HUDFPS::frames);
+  c.Field("timeleft", &HUDFPS::timeleft);
+}
+
+ENG_REGISTER_COMPONENT(ScreenshotHandler, "ScreenshotHandler") {
+  c.Field("myCamera", &ScreenshotHandler::myCamera);
+  c.Field("takeScreenshotOnNextFrame", &ScreenshotHandler::takeScreenshotOnNextFrame);
+}
+
+// Frame-rate readout -------------------------------------------------------------------------------
+
+std::string FormatFps(float average) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.2f FPS", static_cast<double>(average));
+  return buf;
+}
+
+void HUDFPS::Start() {
+  text = gameObject().GetComponent<Text>();
+  timeleft = updateInterval;
+}
+
+void HUDFPS::Update() {
+  float dt = Time::deltaTime();
+  float rate;
+  if (dt > 0) {
+    rate = Time::timeScale() / dt;
+  } else {
+    dt = Time::unscaledDeltaTime();  // paused: count the frame on real time
+    if (dt <= 0) return;
+    rate = 1.0f / dt;
+  }
+  timeleft -= dt;
+  accum += rate;
+  ++frames;
+  if (timeleft <= 0.0f) {
+    text->text = FormatFps(accum / static_cast<float>(frames));
+    timeleft = updateInterval;
+    accum = 0.0f;
+    frames = 0;
+  }
+}
+
+// Screenshot ---------------------------------------------------------------------------------------
+
+Ref<ScreenshotHandler> ScreenshotHandler::instance;
+
+void ScreenshotHandler::Awake() {
+  instance = this;
+  myCamera = gameObject().GetComponent<Camera>();
+}
+
+void ScreenshotHandler::TakeScreenshot_Static(int width, int height) {
+  if (!instance) {
+    Log::Warning("screenshot: no ScreenshotHandler on a camera in this scene");
+    return;
+  }
+  instance->TakeScreenshot(width, height);
+}
+
+void ScreenshotHandler::TakeScreenshot(int width, int height) {
+  Camera& cam = myCamera.Follow();
+  // A second request before the first was saved keeps one texture: the newest size wins.
+  if (takeScreenshotOnNextFrame && cam.targetTexture) RenderTexture::ReleaseTemporary(cam.targetTexture);
+  cam.targetTexture = RenderTexture::GetTemporary(width, height, 16);
+  takeScreenshotOnNextFrame = true;
+}
+
+void ScreenshotHandler::OnPostRender(Camera& camera) {
+  if (!takeScreenshotOnNextFrame || &camera != myCamera.Get()) return;
+  takeScreenshotOnNextFrame = false;
+  RenderTexture* rt = camera.targetTexture;
+  if (!rt) return;
+  std::string path = Engine::Get().dataPath() + "/" + kFileName;
+  try {
+    Texture2D image(rt->width(), rt->height(), TextureFormat::ARGB32, false);
+    image.ReadPixels(0, 0, rt->width(), rt->height(), 0, 0);
+    if (File::WriteAllBytes(path, image.EncodeToPNG())) Log::Info("Saved CameraScreenshot.png");
+    else Log::Error("screenshot: could not write " + path);
+  } catch (const std::exception& e) {
+    Log::Error("screenshot: could not save " + path + ": " + e.what());
+  }
+  RenderTexture::ReleaseTemporary(rt);
+  camera.targetTexture = nullptr;
+}
+
+}  // namespace eng

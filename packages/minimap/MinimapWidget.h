@@ -1,0 +1,53 @@
+#pragma once
+// The map widget: an interface element that draws the live minimap icons around a followed
+// object (the hero), turned with the camera so that up on the map is the way the camera looks,
+// inside a round or rounded-square frame. Put it on a UI object with a RectTransform under a
+// canvas; it builds its frame and icons as child images:
+//   Rim, Face, Cross, Icons/Icon0 ... (one per icon drawn; spare ones inactive).
+// Icons beyond `worldRadius` are left out unless they clamp to the rim; the followed object's
+// own icon is drawn last, on top.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Ui.h"
+#include "packages/minimap/MinimapProjection.h"
+
+namespace eng {
+
+class MinimapIcon;
+
+class MinimapWidget : public Component {
+ public:
+  Ref<GameObject> target;       // the object at the centre (the hero)
+  Ref<Camera> viewCamera;       // the map turns with it; empty: the main camera
+  float worldRadius = 60;       // world units from the centre to the rim
+  float iconSize = 16;          // canvas units of an icon of size 1
+  bool round = true;            // false: a rounded square
+  float rimWidth = 5;           // canvas units
+  Color rimColor{1, 1, 1, 0.85f};
+  Color backgroundColor{0.08f, 0.11f, 0.16f, 0.82f};
+
+  void Start() override;
+  // Places the icons right before the interface is drawn, after every object has moved.
+  void OnGUI() override;
+
+  // The view of this frame: centre on the target, yaw of the camera's forward.
+  MinimapView CurrentView() const;
+  int drawnIcons() const { return drawn_; }
+
+ private:
+  void Build();
+  GameObject& IconObject(size_t i);
+  void Place(GameObject& g, const MinimapIcon& icon, const MinimapView& view, float radiusUnits);
+
+  Ref<GameObject> icons_;
+  std::vector<Ref<GameObject>> pool_;
+  int drawn_ = 0;
+};
+
+// Degrees about y of a direction (0 along +z, 90 along +x).
+float YawOf(const Vec3& direction);
+
+}  // namespace eng
