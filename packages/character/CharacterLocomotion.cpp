@@ -82,6 +82,12 @@ void CharacterLocomotion::Awake() {
 void CharacterLocomotion::OnEnable() { lastPosition_ = transform().position(); }
 
 void CharacterLocomotion::OnDisable() {
+  // Stop steering and stop the walk: the capsule has no friction, so a body left moving would
+  // glide on.
+  if (body_ && body_->isActiveAndEnabled() && !body_->isKinematic) {
+    Vec3 v = body_->velocity();
+    body_->SetVelocity(Vec3{0, v.y, 0});
+  }
   moveInput_ = {};
   runInput_ = false;
   jumpRequest_ = -1;

@@ -43,8 +43,10 @@ Vec3 OrbitCamera::flatForward() const {
   return {std::sin(r), 0, std::cos(r)};
 }
 
-Vec3 OrbitCamera::aimOrigin() const { return transform().position(); }
-Vec3 OrbitCamera::aimDirection() const { return transform().forward(); }
+// The view as last placed: the camera object may sit under the hero, whose turns in the
+// physics steps would otherwise swing it until the next placement.
+Vec3 OrbitCamera::aimOrigin() const { return placed_ ? viewPosition_ : transform().position(); }
+Vec3 OrbitCamera::aimDirection() const { return placed_ ? viewRotation_ * Vec3::Forward() : transform().forward(); }
 
 void OrbitCamera::Snap() { Place(0, true); }
 
@@ -90,7 +92,9 @@ void OrbitCamera::Place(float dt, bool snap) {
   allowed = std::clamp(allowed, std::min(minDistance, distance), distance);
   if (snap || currentDistance_ < 0 || allowed < currentDistance_) currentDistance_ = allowed;
   else currentDistance_ = LerpF(currentDistance_, allowed, 1 - std::exp(-returnSharpness * dt));
-  transform().SetPositionAndRotation(pivot_ + back * currentDistance_, view);
+  viewPosition_ = pivot_ + back * currentDistance_;
+  viewRotation_ = view;
+  transform().SetPositionAndRotation(viewPosition_, viewRotation_);
   placed_ = true;
 }
 

@@ -46,6 +46,8 @@ class OrbitCamera : public Component {
   GameObject* Target();
   void Place(float dt, bool snap);
   Vec3 pivot_;
+  Vec3 viewPosition_;
+  Quat viewRotation_;
   float currentDistance_ = -1;
   bool placed_ = false;
 };
