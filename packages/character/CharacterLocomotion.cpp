@@ -7,6 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneSystem.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -255,6 +257,8 @@ void CharacterLocomotion::FixedUpdate() {
   Rigidbody* b = body();
   if (!b) return;
   Vec3 pos = transform().position();
+  beforeStep_ = pos;
+  haveBeforeStep_ = true;
   if (grounded_ && state_ == LocomotionState::Moving) groundDistance_ += Flat(pos - lastPosition_).Length();
   lastPosition_ = pos;
 
@@ -293,7 +297,48 @@ void CharacterLocomotion::FixedUpdate() {
   }
 }
 
+Vec3 CharacterLocomotion::smoothPosition() const {
+  Vec3 now = transform().position();
+  if (!haveBeforeStep_ || !body_ || Distance(now, beforeStep_) > 2.0f) return now;  // a teleport
+  const TimeState& t = Time::State();
+  float alpha = t.fixedDeltaTime > 0 ? Clamp01(static_cast<float>(t.fixedAccumulator / t.fixedDeltaTime)) : 1;
+  return Lerp(beforeStep_, now, alpha);
+}
+
+void CharacterLocomotion::ApplyVisualSmoothing() {
+  if (!hips_ || hips_->parent() != &transform()) {
+    hips_ = nullptr;
+    for (Transform* c : transform().children())
+      if (c->gameObject().name == "Hips") hips_ = c;
+    if (!hips_) return;
+    hipsWritten_ = hips_->localPosition();
+    hipsOffset_ = {};
+  }
+  // The animator writes the hips every frame; when it did not (switched off), take back the
+  // offset given last frame so it never adds up.
+  Vec3 base = hips_->localPosition() == hipsWritten_ ? hipsWritten_ - hipsOffset_ : hips_->localPosition();
+  Vec3 offset = transform().InverseTransformDirection(smoothPosition() - transform().position());
+  hipsOffset_ = offset;
+  hipsWritten_ = base + offset;
+  hips_->SetLocalPosition(hipsWritten_);
+}
+
+namespace {
+// After the animators (200) and before the aim pose (250).
+class LocomotionSmoothingSystem : public SceneSystem {
+ public:
+  void LateUpdate() override {
+    for (CharacterLocomotion* l : scene().FindObjectsOfType<CharacterLocomotion>())
+      if (l->isActiveAndEnabled()) l->ApplyVisualSmoothing();
+  }
+};
+[[maybe_unused]] const bool kSmoothingRegistered =
+    RegisterSceneSystem(240, [] { return std::make_unique<LocomotionSmoothingSystem>(); });
+}  // namespace
+
 ENG_REGISTER_COMPONENT(CharacterLocomotion, "CharacterLocomotion") {
+  c.Handler("ToggleAlwaysAim", &CharacterLocomotion::ToggleAlwaysAim);
+  c.Handler("SetAlwaysAim", &CharacterLocomotion::SetAlwaysAim);
   c.Field("walkSpeed", &CharacterLocomotion::walkSpeed);
   c.Field("runSpeed", &CharacterLocomotion::runSpeed);
   c.Field("acceleration", &CharacterLocomotion::acceleration);

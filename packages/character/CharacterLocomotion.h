@@ -68,6 +68,16 @@ class CharacterLocomotion : public Component {
   float groundDistance() const { return groundDistance_; }
   float runSpeedShare() const;  // 0 standing, 0.5 walking, 1 running (for the animator)
   int jumps() const { return jumps_; }
+  // Where the body is drawn: between the poses of the last two physics steps by how far the
+  // frame has run into the next step, so the hero and the camera move smoothly at any frame
+  // rate although the body moves in fixed steps.
+  Vec3 smoothPosition() const;
+  // Moves the drawn body (the "Hips" part) to smoothPosition(); called after the animators.
+  void ApplyVisualSmoothing();
+
+  // Handlers for the aim-lock control and scenarios.
+  void ToggleAlwaysAim() { alwaysAim = !alwaysAim; }
+  void SetAlwaysAim(int on) { alwaysAim = on != 0; }
 
  private:
   void OnDamage(const DamageInfo& info);
@@ -96,6 +106,10 @@ class CharacterLocomotion : public Component {
   Vec3 lastPosition_;
   int jumps_ = 0;
   Vec3 lastPush_;
+  Vec3 beforeStep_;         // body position before the latest physics step
+  bool haveBeforeStep_ = false;
+  Transform* hips_ = nullptr;
+  Vec3 hipsWritten_, hipsOffset_;
   long long lastPushFrame_ = -1;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "packages/character/CharacterLocomotion.h"
 #include "packages/character/CharacterRaycast.h"
 #include "packages/character/PlayerInput.h"
 
@@ -61,14 +62,17 @@ void OrbitCamera::Place(float dt, bool snap) {
   if (!t) return;
   Quat view = Quat::Euler(pitch, yaw, 0);
   Vec3 right = view * Vec3::Right();
-  Vec3 wantedPivot = t->transform().position() + Vec3{0, pivotHeight, 0} + right * shoulderOffset;
+  // Follow the hero where it is drawn, not where its last physics step left it.
+  auto* loco = t->GetComponent<CharacterLocomotion>();
+  Vec3 at = loco ? loco->smoothPosition() : t->transform().position();
+  Vec3 wantedPivot = at + Vec3{0, pivotHeight, 0} + right * shoulderOffset;
   if (snap || !placed_) pivot_ = wantedPivot;
   else pivot_ = Lerp(pivot_, wantedPivot, 1 - std::exp(-followSharpness * dt));
   // A pivot that lags far behind (a teleport, a fast car) jumps rather than flies.
   if (Distance(pivot_, wantedPivot) > 3) pivot_ = wantedPivot;
 
   // The shoulder offset must not put the pivot inside a wall next to the hero.
-  Vec3 head = t->transform().position() + Vec3{0, pivotHeight, 0};
+  Vec3 head = at + Vec3{0, pivotHeight, 0};
   Vec3 side = pivot_ - head;
   float sideLen = side.Length();
   if (sideLen > 1e-3f) {

@@ -113,6 +113,24 @@ TEST_F(HeroTest, WalksRunsAndStopsWithoutSliding) {
   EXPECT_EQ(hero->GetComponent<eng::Animator>()->GetCurrentAnimatorStateInfo(0).name, "Idle");
 }
 
+TEST_F(HeroTest, DrawnBodyAndCameraMoveSmoothlyBetweenPhysicsSteps) {
+  Hero();
+  eng::Input::QueueKey(Key::W, true);
+  Seconds(1.0f);  // steady walking speed; frames (60/s) and physics steps (50/s) do not line up
+  eng::Transform* hips = hero->transform().Find("Hips");
+  ASSERT_NE(hips, nullptr);
+  float perFrame = loco->walkSpeed / 60;
+  float lastHips = hips->position().z, lastCam = cam->transform().position().z;
+  for (int i = 0; i < 30; ++i) {
+    Step();
+    float h = hips->position().z, c = cam->transform().position().z;
+    EXPECT_NEAR(h - lastHips, perFrame, perFrame * 0.15f) << "frame " << i;
+    EXPECT_NEAR(c - lastCam, perFrame, perFrame * 0.15f) << "frame " << i;
+    lastHips = h;
+    lastCam = c;
+  }
+}
+
 TEST_F(HeroTest, TurnsTowardsTheWayItMoves) {
   Hero();
   Hold(Key::D, 0.5f);  // camera looks along +z, so D walks towards +x
