@@ -195,6 +195,28 @@ void CharacterLocomotion::ProbeGround() {
   groundNormal_ = bestNormal.Normalized();
 }
 
+void CharacterLocomotion::StepUp(const Vec3& direction) {
+  Vec3 dir = Flat(direction).Normalized();
+  if (dir.SqrLength() < 0.5f || stepHeight <= 0) return;
+  float radius = capsule_ ? capsule_->radius : 0.3f;
+  float bottom = capsule_ ? capsule_->center.y - capsule_->height * 0.5f : 0.0f;
+  Vec3 feet = transform().TransformPoint(Vec3{0, bottom, 0});
+  float minNormalY = std::cos(slopeLimit * kDeg2Rad);
+  RaycastHit wall;
+  if (!RaycastPastSelf(gameObject(), feet + Vec3{0, 0.04f, 0}, dir, wall, radius + 0.12f)) return;
+  if (wall.normal.y >= minNormalY) return;  // a walkable slope, not a step
+  Vec3 above = feet + dir * (wall.distance + 0.06f) + Vec3{0, stepHeight + 0.05f, 0};
+  RaycastHit top;
+  if (!RaycastPastSelf(gameObject(), above, Vec3{0, -1, 0}, top, stepHeight + 0.05f)) return;
+  float rise = top.point.y - feet.y;
+  if (top.normal.y < minNormalY || rise <= 0.02f || rise > stepHeight) return;
+  // Room for the body on top of the step?
+  RaycastHit head;
+  float height = capsule_ ? capsule_->height : 1.8f;
+  if (RaycastPastSelf(gameObject(), top.point + Vec3{0, 0.05f, 0}, Vec3::Up(), head, height)) return;
+  transform().SetPosition(transform().position() + Vec3{0, rise + 0.01f, 0});
+}
+
 void CharacterLocomotion::Face(const Vec3& direction, float dt) {
   Vec3 d = Flat(direction);
   if (d.SqrLength() < 1e-4f) return;
@@ -231,6 +253,7 @@ void CharacterLocomotion::Steer(float dt) {
     return;
   }
 
+  if (grounded_ && canAct && wish.SqrLength() > 0.01f) StepUp(wish);
   if (grounded_) {
     const Vec3& n = groundNormal_;
     Vec3 along = wish - n * Dot(wish, n);
@@ -348,6 +371,7 @@ ENG_REGISTER_COMPONENT(CharacterLocomotion, "CharacterLocomotion") {
   c.Field("jumpHeight", &CharacterLocomotion::jumpHeight);
   c.Field("slopeLimit", &CharacterLocomotion::slopeLimit);
   c.Field("groundProbe", &CharacterLocomotion::groundProbe);
+  c.Field("stepHeight", &CharacterLocomotion::stepHeight);
   c.Field("coyoteTime", &CharacterLocomotion::coyoteTime);
   c.Field("jumpBuffer", &CharacterLocomotion::jumpBuffer);
   c.Field("pushRecovery", &CharacterLocomotion::pushRecovery);

@@ -33,6 +33,7 @@ class CharacterLocomotion : public Component {
   float jumpHeight = 1.25f;      // metres of a standing jump
   float slopeLimit = 50.0f;      // steepest walkable ground, degrees
   float groundProbe = 0.25f;     // how far below the feet ground still counts (steps, slopes)
+  float stepHeight = 0.3f;       // kerbs and steps up to this high are walked up without a jump
   float coyoteTime = 0.12f;      // a jump still leaves this long after walking off an edge
   float jumpBuffer = 0.15f;      // a jump asked for this long before landing still happens
   float pushRecovery = 0.6f;     // seconds of weak control after a push
@@ -83,6 +84,7 @@ class CharacterLocomotion : public Component {
   void OnDamage(const DamageInfo& info);
   void OnTakedown(const Vec3& force);
   void ProbeGround();
+  void StepUp(const Vec3& direction);
   void Steer(float dt);
   void Face(const Vec3& direction, float dt);
   Rigidbody* body();

@@ -154,6 +154,28 @@ TEST_F(HeroTest, WalksUpASlopeAndStandsStillOnIt) {
   EXPECT_LT(eng::Distance(standing, Pos()), 0.02f);  // no creeping down the slope
 }
 
+TEST_F(HeroTest, WalksUpAKerbButNotUpAHighStep) {
+  struct Case {
+    float height;
+    bool climbs;
+  } cases[] = {{0.12f, true}, {0.25f, true}, {0.45f, false}};
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    Box("Kerb", {x, c.height / 2, 4.0f}, {2, c.height, 4});  // from z = 2 to 6
+    Hero({x, 0.02f, 0});
+    Hold(Key::W, 1.6f);
+    if (c.climbs) {
+      EXPECT_NEAR(Pos().y, c.height, 0.03f);
+      EXPECT_GT(Pos().z, 2.2f);
+    } else {
+      EXPECT_LT(Pos().y, 0.05f);
+      EXPECT_LT(Pos().z, 2.0f);
+    }
+    x += 6;
+  }
+}
+
 TEST_F(HeroTest, JumpsToItsHeightAndLands) {
   Hero();
   float ground = Pos().y;
