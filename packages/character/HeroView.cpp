@@ -1,6 +1,7 @@
 // Kept apart from the physics-using parts: the drawing and physics headers each define Bounds.
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "packages/character/CharacterParts.h"
 #include "packages/character/OrbitCamera.h"
 
@@ -21,6 +22,10 @@ HeroView HeroViewOf(GameObject& hero) {
   Vec3 flat{v.direction.x, 0, v.direction.z};
   v.flatForward = flat.Length() > 1e-4f ? flat.Normalized() : Vec3{0, 0, 1};
   return v;
+}
+
+void SetBodyDrawn(GameObject& character, bool drawn) {
+  for (SkinnedMeshRenderer* r : character.GetComponentsInChildren<SkinnedMeshRenderer>(true)) r->SetEnabled(drawn);
 }
 
 }  // namespace eng

@@ -96,6 +96,11 @@ void OrbitCamera::Place(float dt, bool snap) {
   allowed = std::clamp(allowed, std::min(minDistance, distance), distance);
   if (snap || currentDistance_ < 0 || allowed < currentDistance_) currentDistance_ = allowed;
   else currentDistance_ = LerpF(currentDistance_, allowed, 1 - std::exp(-returnSharpness * dt));
+  bool hide = currentDistance_ < hideTargetCloserThan;
+  if (hide != targetHidden_) {
+    SetBodyDrawn(*t, !hide);
+    targetHidden_ = hide;
+  }
   viewPosition_ = pivot_ + back * currentDistance_;
   viewRotation_ = view;
   transform().SetPositionAndRotation(viewPosition_, viewRotation_);
@@ -116,6 +121,7 @@ ENG_REGISTER_COMPONENT(OrbitCamera, "OrbitCamera") {
   c.Field("returnSharpness", &OrbitCamera::returnSharpness);
   c.Field("collisionRadius", &OrbitCamera::collisionRadius);
   c.Field("alignOnStart", &OrbitCamera::alignOnStart);
+  c.Field("hideTargetCloserThan", &OrbitCamera::hideTargetCloserThan);
   c.ReadOnly("currentDistance", [](const OrbitCamera& o) { return Json(o.currentDistance()); });
 }
 

@@ -27,6 +27,8 @@ class OrbitCamera : public Component {
   float returnSharpness = 4;   // 1/s: how fast the camera eases back out from a wall
   float collisionRadius = 0.25f;  // clearance kept from walls
   bool alignOnStart = true;    // start looking the way the hero faces
+  float hideTargetCloserThan = 0.85f;  // pressed this close by a wall, the hero's body is not
+                                       // drawn, so the view is not filled by the inside of his head
 
   void Start() override;
   void Update() override;
@@ -50,6 +52,10 @@ class OrbitCamera : public Component {
   Quat viewRotation_;
   float currentDistance_ = -1;
   bool placed_ = false;
+  bool targetHidden_ = false;
 };
+
+// Draws or hides the part-built body of a character (its skinned renderers).
+void SetBodyDrawn(GameObject& character, bool drawn);
 
 }  // namespace eng

@@ -275,10 +275,17 @@ TEST_F(HeroTest, CameraKeepsOutOfAWallBehindTheHero) {
   Seconds(0.2f);
   EXPECT_LT(cam->currentDistance(), 1.5f);
   EXPECT_GT(cam->transform().position().z, -1.3f);  // on the hero's side of the wall
-  // Turning the view so the wall is to the side lets the camera ease back out.
+  EXPECT_TRUE(hero->GetComponent("SkinnedMeshRenderer")->enabled());
+  // Pressed right against the hero, the camera stops drawing his body rather than his insides.
+  Box("NearWall", {0, 2, -0.75f}, {10, 4, 0.3f});
+  Seconds(0.2f);
+  EXPECT_LT(cam->currentDistance(), cam->hideTargetCloserThan);
+  EXPECT_FALSE(hero->GetComponent("SkinnedMeshRenderer")->enabled());
+  // Turning the view so the walls are behind the camera's back lets it ease back out.
   cam->yaw = 180;
   Seconds(2.0f);
   EXPECT_GT(cam->currentDistance(), cam->distance - 0.1f);
+  EXPECT_TRUE(hero->GetComponent("SkinnedMeshRenderer")->enabled());
 }
 
 TEST_F(HeroTest, EachPartSwitchedOffStopsItsJob) {
