@@ -1,7 +1,9 @@
 #include "packages/character/CharacterLocomotion.h"
 #include "packages/character/CharacterRaycast.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +40,26 @@ float DeltaAngle(float from, float to) {
   return d;
 }
 
+}  // namespace
+
+namespace {
+// Moves the drawn bodies after the animators (200) and before the aim pose (250). Keeps its own
+// list of enabled controllers so a city full of objects is not searched every frame.
+class LocomotionSmoothingSystem : public SceneSystem {
+ public:
+  void LateUpdate() override {
+    for (size_t i = 0; i < live.size(); ++i)
+      if (live[i]->isActiveAndEnabled()) live[i]->ApplyVisualSmoothing();
+  }
+  std::vector<CharacterLocomotion*> live;
+};
+[[maybe_unused]] const bool kSmoothingRegistered =
+    RegisterSceneSystem(240, [] { return std::make_unique<LocomotionSmoothingSystem>(); });
+
+LocomotionSmoothingSystem* SmoothingOf(const Component& c) {
+  Scene* s = c.gameObject().scene();
+  return s ? s->GetSystem<LocomotionSmoothingSystem>() : nullptr;
+}
 }  // namespace
 
 bool RaycastPastSelf(const GameObject& self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
@@ -81,9 +103,15 @@ void CharacterLocomotion::Awake() {
   });
 }
 
-void CharacterLocomotion::OnEnable() { lastPosition_ = transform().position(); }
+void CharacterLocomotion::OnEnable() {
+  lastPosition_ = transform().position();
+  haveBeforeStep_ = false;
+  if (auto* sys = SmoothingOf(*this))
+    if (std::find(sys->live.begin(), sys->live.end(), this) == sys->live.end()) sys->live.push_back(this);
+}
 
 void CharacterLocomotion::OnDisable() {
+  if (auto* sys = SmoothingOf(*this)) std::erase(sys->live, this);
   // Stop steering and stop the walk: the capsule has no friction, so a body left moving would
   // glide on.
   if (body_ && body_->isActiveAndEnabled() && !body_->isKinematic) {
@@ -231,7 +259,10 @@ void CharacterLocomotion::Face(const Vec3& direction, float dt) {
 
 void CharacterLocomotion::Steer(float dt) {
   Rigidbody* b = body();
-  if (!b) return;
+  if (!b || b->isKinematic) return;
+  // Off the ground with gravity switched off, something else carries the body (the grappling
+  // hook pulls the hero): leave it to that.
+  if (!grounded_ && !b->useGravity) return;
   Vec3 v = b->velocity();
   Vec3 g = Physics::gravity();
   bool canAct = state_ == LocomotionState::Moving;
@@ -346,18 +377,6 @@ void CharacterLocomotion::ApplyVisualSmoothing() {
   hips_->SetLocalPosition(hipsWritten_);
 }
 
-namespace {
-// After the animators (200) and before the aim pose (250).
-class LocomotionSmoothingSystem : public SceneSystem {
- public:
-  void LateUpdate() override {
-    for (CharacterLocomotion* l : scene().FindObjectsOfType<CharacterLocomotion>())
-      if (l->isActiveAndEnabled()) l->ApplyVisualSmoothing();
-  }
-};
-[[maybe_unused]] const bool kSmoothingRegistered =
-    RegisterSceneSystem(240, [] { return std::make_unique<LocomotionSmoothingSystem>(); });
-}  // namespace
 
 ENG_REGISTER_COMPONENT(CharacterLocomotion, "CharacterLocomotion") {
   c.Handler("ToggleAlwaysAim", &CharacterLocomotion::ToggleAlwaysAim);

@@ -1,6 +1,8 @@
 #include "packages/character/CharacterParts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -165,6 +167,34 @@ void InventoryHandler::Update() {
 
 // CharacterIK ----------------------------------------------------------------------------
 
+namespace {
+// Runs after the animators (order 200) so the aim pose lands on top of the animated pose.
+class CharacterIKSystem : public SceneSystem {
+ public:
+  void LateUpdate() override {
+    float dt = Time::deltaTime();
+    for (size_t i = 0; i < live.size(); ++i)
+      if (live[i]->isActiveAndEnabled()) live[i]->Apply(dt);
+  }
+  std::vector<CharacterIK*> live;
+};
+[[maybe_unused]] const bool kIkRegistered =
+    RegisterSceneSystem(250, [] { return std::make_unique<CharacterIKSystem>(); });
+CharacterIKSystem* IkSystemOf(const Component& c) {
+  Scene* s = c.gameObject().scene();
+  return s ? s->GetSystem<CharacterIKSystem>() : nullptr;
+}
+}  // namespace
+
+void CharacterIK::OnEnable() {
+  if (auto* sys = IkSystemOf(*this))
+    if (std::find(sys->live.begin(), sys->live.end(), this) == sys->live.end()) sys->live.push_back(this);
+}
+void CharacterIK::OnDisable() {
+  weight_ = 0;
+  if (auto* sys = IkSystemOf(*this)) std::erase(sys->live, this);
+}
+
 void CharacterIK::Apply(float dt) {
   auto* loco = gameObject().GetComponent<CharacterLocomotion>();
   bool aim = loco && loco->aiming() && loco->state() == LocomotionState::Moving;
@@ -196,19 +226,6 @@ void CharacterIK::Apply(float dt) {
   }
 }
 
-namespace {
-// Runs after the animators (order 200) so the aim pose lands on top of the animated pose.
-class CharacterIKSystem : public SceneSystem {
- public:
-  void LateUpdate() override {
-    float dt = Time::deltaTime();
-    for (CharacterIK* ik : scene().FindObjectsOfType<CharacterIK>())
-      if (ik->isActiveAndEnabled()) ik->Apply(dt);
-  }
-};
-[[maybe_unused]] const bool kIkRegistered =
-    RegisterSceneSystem(250, [] { return std::make_unique<CharacterIKSystem>(); });
-}  // namespace
 
 ENG_REGISTER_COMPONENT(LocomotionHandler, "LocomotionHandler") {}
 ENG_REGISTER_COMPONENT(AnimatorMonitor, "AnimatorMonitor") {

@@ -94,6 +94,8 @@ class CharacterIK : public Component {
   float headWeight = 0.6f;   // share of the aim the head turns with
   // Called by the character IK pass after the animators wrote their poses.
   void Apply(float dt);
+  void OnEnable() override;
+  void OnDisable() override;
   float weight() const { return weight_; }
 
  private:
