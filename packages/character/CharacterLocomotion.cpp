@@ -112,6 +112,7 @@ void CharacterLocomotion::OnEnable() {
 
 void CharacterLocomotion::OnDisable() {
   if (auto* sys = SmoothingOf(*this)) std::erase(sys->live, this);
+  haveBeforeStep_ = false;
   // Stop steering and stop the walk: the capsule has no friction, so a body left moving would
   // glide on.
   if (body_ && body_->isActiveAndEnabled() && !body_->isKinematic) {
@@ -309,7 +310,10 @@ void CharacterLocomotion::Steer(float dt) {
 void CharacterLocomotion::FixedUpdate() {
   float dt = Time::fixedDeltaTime();
   Rigidbody* b = body();
-  if (!b) return;
+  if (!b) {
+    haveBeforeStep_ = false;  // carried by something else (a car seat): draw it where it is
+    return;
+  }
   Vec3 pos = transform().position();
   beforeStep_ = pos;
   haveBeforeStep_ = true;

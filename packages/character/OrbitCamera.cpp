@@ -53,7 +53,8 @@ void OrbitCamera::Snap() { Place(0, true); }
 
 void OrbitCamera::Update() {
   if (GameObject* t = Target())
-    if (PlayerInput* in = t->GetComponent<PlayerInput>()) Look(in->commands().look);
+    if (PlayerInput* in = t->GetComponent<PlayerInput>(); in && Time::timeScale() > 0)
+      Look(in->commands().look);  // a paused game's view stands still
   Place(Time::deltaTime(), false);
 }
 
