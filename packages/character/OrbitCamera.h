@@ -1,0 +1,61 @@
+#pragma once
+// The hero's third-person camera: orbits a pivot above the hero's head by look input, follows
+// it smoothly, and keeps out of walls by casting rays from the pivot towards the wanted spot
+// (the camera moves in at once when something is in the way and eases back out).
+// It sits on the hero's camera object (tagged "MainCamera") and takes its look input from the
+// player input reader of its target, so switching the reader off also stops the look.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class GameObject;
+
+class OrbitCamera : public Component {
+ public:
+  Ref<GameObject> target;     // the hero; empty: the nearest parent with a PlayerInput, else "Player"
+  float distance = 4.2f;      // metres behind the pivot
+  float minDistance = 0.6f;   // never closer than this to the pivot, even against a wall
+  float pivotHeight = 1.65f;  // pivot above the target's origin (its feet)
+  float shoulderOffset = 0.45f;  // pivot shifted right, so the hero does not hide the aim
+  float yaw = 0;              // degrees, world; the starting view when `alignOnStart` is off
+  float pitch = 12;           // degrees, positive looks down
+  float minPitch = -35;
+  float maxPitch = 65;
+  float followSharpness = 14;  // 1/s: how fast the pivot catches up with the hero
+  float returnSharpness = 4;   // 1/s: how fast the camera eases back out from a wall
+  float collisionRadius = 0.25f;  // clearance kept from walls
+  bool alignOnStart = true;    // start looking the way the hero faces
+  float hideTargetCloserThan = 0.85f;  // pressed this close by a wall, the hero's body is not
+                                       // drawn, so the view is not filled by the inside of his head
+
+  void Start() override;
+  void Update() override;
+
+  // Adds look input (degrees: x yaw, y pitch down).
+  void Look(const Vec2& deltaDegrees);
+  // The ray from the camera through the screen centre (where shots go).
+  Vec3 aimOrigin() const;
+  Vec3 aimDirection() const;
+  // Flat forward of the view, for camera-relative movement.
+  Vec3 flatForward() const;
+  float currentDistance() const { return currentDistance_; }
+  // Puts the camera at its wanted spot now (after a teleport of the hero).
+  void Snap();
+
+ private:
+  GameObject* Target();
+  void Place(float dt, bool snap);
+  Vec3 pivot_;
+  Vec3 viewPosition_;
+  Quat viewRotation_;
+  float currentDistance_ = -1;
+  bool placed_ = false;
+  bool targetHidden_ = false;
+};
+
+// Draws or hides the part-built body of a character (its skinned renderers).
+void SetBodyDrawn(GameObject& character, bool drawn);
+
+}  // namespace eng
