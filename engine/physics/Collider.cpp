@@ -101,7 +101,7 @@ Bounds Collider::bounds() const {
 
 Vec3 Collider::ClosestPointOnBounds(const Vec3& p) const {
   Bounds b = bounds();
-  return Max(b.min(), Min(p, b.max()));
+  return Max(b.min, Min(p, b.max));
 }
 
 ENG_REGISTER_COMPONENT(Collider, "Collider") {

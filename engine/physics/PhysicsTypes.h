@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -31,20 +32,6 @@ enum class ForceMode {
   Impulse,         // newton-seconds, applied at once (mass matters)
   VelocityChange,  // metres per second added at once (mass ignored)
   Acceleration     // metres per second squared over the step (mass ignored)
-};
-
-// World-space axis-aligned box.
-struct Bounds {
-  Vec3 center;
-  Vec3 size;
-  Vec3 min() const { return center - size * 0.5f; }
-  Vec3 max() const { return center + size * 0.5f; }
-  Vec3 extents() const { return size * 0.5f; }
-  bool Contains(const Vec3& p) const {
-    Vec3 lo = min(), hi = max();
-    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
-  }
-  static Bounds FromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, hi - lo}; }
 };
 
 // Closest hit of a ray cast. `collider` is valid until the next change to the physics world.

@@ -7,19 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 
 namespace eng {
-
-// Axis-aligned box, world or local units.
-struct Bounds {
-  Vec3 min{0, 0, 0}, max{0, 0, 0};
-  Vec3 center() const { return (min + max) * 0.5f; }
-  Vec3 extents() const { return (max - min) * 0.5f; }
-  void Encapsulate(const Bounds& b) { min = Min(min, b.min); max = Max(max, b.max); }
-  // The box around this one transformed by `m`.
-  Bounds Transformed(const Mat4& m) const;
-};
 
 struct Vertex {
   Vec3 position;

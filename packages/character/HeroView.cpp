@@ -1,4 +1,4 @@
-// Kept apart from the physics-using parts: the drawing and physics headers each define Bounds.
+// Where the hero looks from and to: the orbit camera, else the main camera, else the hero himself.
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"

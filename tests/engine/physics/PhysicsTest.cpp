@@ -404,9 +404,9 @@ TEST_F(PhysicsTest, BoundsFollowScaleCentreAndBody) {
   auto* box = g->GetComponent<BoxCollider>();
   box->SetCenter({0, 1, 0});
   Bounds b = box->bounds();
-  EXPECT_NEAR(b.center.y, 4.0f, 1e-3f);
-  EXPECT_NEAR(b.size.x, 2.0f, 0.1f);
-  EXPECT_NEAR(b.size.y, 4.0f, 0.1f);
+  EXPECT_NEAR(b.center().y, 4.0f, 1e-3f);
+  EXPECT_NEAR(b.size().x, 2.0f, 0.1f);
+  EXPECT_NEAR(b.size().y, 4.0f, 0.1f);
   EXPECT_TRUE(b.Contains({1, 5.9f, 3}));
   EXPECT_FALSE(b.Contains({1, 6.2f, 3}));
 }
