@@ -77,8 +77,8 @@ void Engine::ReplaceScene(std::unique_ptr<Scene> next) {
   scene_ = std::move(next);
 }
 
-Scene& Engine::NewEmptyScene(const std::string& name) {
-  ReplaceScene(MakeScene(name, -1));
+Scene& Engine::NewEmptyScene(const std::string& name, int buildIndex) {
+  ReplaceScene(MakeScene(name, buildIndex));
   return *scene_;
 }
 

@@ -55,8 +55,8 @@ class Engine {
   // Raises SceneDataError (the old scene is kept) when the file is bad.
   void LoadSceneNow(int buildIndex);
   void LoadSceneFileNow(const std::string& file, int buildIndex = -1);
-  // An empty scene with the registered systems (tests, tools).
-  Scene& NewEmptyScene(const std::string& name = "Untitled");
+  // An empty scene with the registered systems (tests, tools), standing at `buildIndex`.
+  Scene& NewEmptyScene(const std::string& name = "Untitled", int buildIndex = -1);
 
   // One frame of `realDt` seconds of real time, in the order the frame file describes.
   void Frame(float realDt);

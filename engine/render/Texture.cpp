@@ -1,17 +1,20 @@
 #include "engine/render/Texture.h"
 
 #include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/QualitySettings.h"
 
 namespace eng {
 
@@ -129,6 +132,7 @@ unsigned Texture2D::glHandle() {
     madeFor_ = GlDevice::Generation();
   }
   if (!gl_) glGenTextures(1, &gl_);
+  if (mipmaps_ && anisotropy_ != QualitySettings::MaxAnisotropy()) dirty_ = true;
   if (dirty_) {
     glBindTexture(GL_TEXTURE_2D, gl_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
@@ -140,6 +144,8 @@ unsigned Texture2D::glHandle() {
     if (mipmaps_) {
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      anisotropy_ = QualitySettings::MaxAnisotropy();
+      if (anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
     } else {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mag);
     }
@@ -267,6 +273,25 @@ bool File::WriteAllBytes(const std::string& path, const std::vector<uint8_t>& by
   bool ok = std::fclose(f) == 0 && written == bytes.size();
   if (!ok) Log::Error("writing the file " + path + " failed");
   return ok;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+AnisotropicFiltering QualitySettings::anisotropicFiltering = AnisotropicFiltering::Disable;
+
+float QualitySettings::MaxAnisotropy() {
+  if (anisotropicFiltering == AnisotropicFiltering::Disable || !GlDevice::Get()) return 1;
+  static unsigned long checkedFor = 0;
+  static float deviceMax = 1;
+  if (checkedFor != GlDevice::Generation()) {
+    checkedFor = GlDevice::Generation();
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    deviceMax = 1;
+    if (ext && std::strstr(ext, "GL_EXT_texture_filter_anisotropic")) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &deviceMax);
+  }
+  return std::min(deviceMax, 16.0f);
 }
 
 }  // namespace eng

@@ -55,6 +55,7 @@ class Texture2D {
   std::vector<uint8_t> pixels_;
   unsigned gl_ = 0;
   unsigned long madeFor_ = 0;  // device generation gl_ belongs to
+  float anisotropy_ = 1;       // anisotropy the uploaded texture was given
   bool dirty_ = true;
 };
 

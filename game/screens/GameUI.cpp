@@ -1,0 +1,223 @@
+#include "game/screens/GameUI.h"
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/core/Tween.h"
+#include "engine/ui/Ui.h"
+#include "game/mission/GameController.h"
+#include "game/screens/BaseMenu.h"
+#include "packages/ads/AdsMediation.h"
+
+namespace game {
+
+eng::GameObject* GameUI::instPlayerIcon = nullptr;
+
+namespace {
+void FadeAlpha(eng::CanvasGroup& g, float to, float duration, float delay, bool realTime) {
+  eng::Tween t = eng::Tween::To(g, [&g] { return g.alpha; }, [&g](float a) { g.alpha = a; }, to, duration);
+  t.SetDelay(delay).SetRealTime(realTime);
+}
+
+bool SoundOn() { return eng::Prefs::GetInt("sound", 1) == 1; }
+}  // namespace
+
+void GameUI::Start() {
+  eng::AudioListener::volume = SoundOn() ? 1.0f : 0.0f;
+  if (eng::Prefs::HasKey("continue")) {
+    eng::Prefs::DeleteKey("continue");
+    canContinue = false;
+  }
+}
+
+// The hero drives while the traffic manager's chase camera is enabled. Levels have no traffic
+// manager yet, so the hero is always on foot.
+bool GameUI::HeroDrives() const { return false; }
+
+void GameUI::Update() {
+  if (HeroDrives()) {
+    ShowVehicleUI();
+    if (panels.vehicleControl) panels.vehicleControl->SetActive(true);
+    if (panels.playerControl) SetPlayerControlsEnabled(false);
+  } else {
+    if (panels.vehicleControl) panels.vehicleControl->SetActive(false);
+    if (panels.playerControl) SetPlayerControlsEnabled(true);
+  }
+}
+
+void GameUI::ShowVehicleUI() {}
+
+void GameUI::SetPlayerControlsEnabled(bool enabled) {
+  auto* group = panels.playerControl->GetComponent<eng::CanvasGroup>();
+  if (!group) throw eng::MissingReferenceError("the player controls have no canvas group");
+  group->alpha = enabled ? 1.0f : 0.0f;
+  group->blocksRaycasts = enabled;
+}
+
+void GameUI::SetPaused(bool paused) {
+  pauseButton->interactable = !paused;
+  panels.pausePanel->SetActive(paused);
+  if (paused) {
+    eng::AudioListener::volume = 0.0f;
+    eng::Time::SetTimeScale(0);
+  } else {
+    if (SoundOn()) eng::AudioListener::volume = 1.0f;
+    eng::Time::SetTimeScale(1);
+  }
+}
+
+// End of the mission ----------------------------------------------------------------------------
+
+void GameUI::OnGameOver(bool won, float delay) {
+  if (isGameOver) return;
+  isGameOver = true;
+  if (!won && canContinue) {
+    ShowContinueMenu();
+    return;
+  }
+  ShowEndPanel(won ? *panels.winPanel : *panels.loosePanel, delay);
+}
+
+void GameUI::ShowEndPanel(eng::CanvasGroup& panel, float delay) {
+  panel.blocksRaycasts = true;
+  FadeAlpha(panel, 1.0f, 1.0f, delay, false);
+}
+
+void GameUI::ShowContinueMenu() {
+  eng::Time::SetTimeScale(1);
+  eng::CanvasGroup& offer = *panels.rewardContinuePanel;
+  offer.gameObject().SetActive(true);
+  offer.blocksRaycasts = true;
+  if (auto* menu = offer.gameObject().GetComponent<eng::BaseMenu>()) menu->Show();
+  panels.continueCounterText->text = "9";
+  counter = 9;
+  for (int step = 1; step <= 9; ++step)
+    eng::Tween::DelayedCall(gameObject(), static_cast<float>(step), [this] { DecreaseTimer(); }).SetRealTime();
+  eng::Tween::DelayedCall(gameObject(), 10.0f, [this] { RewardCancelButtonEvent(); }).SetRealTime();
+}
+
+void GameUI::DecreaseTimer() {
+  --counter;
+  panels.continueCounterText->text = std::to_string(counter);
+}
+
+void GameUI::RewardContinueButtonEvent() {
+  if (isRewardedVideoLoading) return;
+  isRewardedVideoLoading = true;
+  eng::Tween::KillAll(gameObject());
+  panels.continueCounterText->text = "LOADING";
+  // The offer is paid by a rewarded video: a watched video continues the level, anything else
+  // (no video, closed early) ends in the lose panel. The answer may come after this level is gone.
+  eng::Ref<GameUI> self(this);
+  eng::AdsMediation::Instance().ShowRewardedVideo([self](bool watched) {
+    GameUI* ui = self.Get();
+    if (!ui) return;
+    eng::Scene::Call(*ui, "rewarded video outcome", [&] {
+      if (watched) ui->OnRewarded("continue", 1);
+      else ui->OnRewardedVideoFailedToLoad(0);
+    });
+  });
+}
+
+void GameUI::HideContinueShowLose() {
+  eng::CanvasGroup& offer = *panels.rewardContinuePanel;
+  offer.blocksRaycasts = false;
+  if (auto* menu = offer.gameObject().GetComponent<eng::BaseMenu>()) menu->Hide();
+  ShowEndPanel(*panels.loosePanel, 0.0f);
+}
+
+void GameUI::RewardCancelButtonEvent() {
+  isRewardedVideoCancelled = true;
+  HideContinueShowLose();
+}
+
+void GameUI::OnRewardedVideoFailedToLoad(int) { HideContinueShowLose(); }
+
+void GameUI::OnRewarded(const std::string&, int) {
+  panels.rewardContinuePanel->gameObject().SetActive(false);
+  GameController::Instance->OnContinueGame();
+  if (win || isGameOver) {
+    CleanScene();
+    eng::SceneManager::LoadScene(eng::SceneManager::GetActiveSceneBuildIndex());
+  }
+}
+
+void GameUI::FreeWalk() {
+  panels.winPanel->blocksRaycasts = false;
+  panels.winPanel->alpha = 0.0f;
+}
+
+// Leaving the level -------------------------------------------------------------------------------
+
+void GameUI::CleanScene() {
+  eng::Scene& scene = *gameObject().scene();
+  for (const char* tag : {"Human", "Enemy"})
+    for (eng::GameObject* o : scene.FindGameObjectsWithTag(tag)) eng::DestroyImmediate(o);
+}
+
+void GameUI::BeginSceneChange() {
+  eng::Time::SetTimeScale(1);
+  panels.pausePanel->SetActive(false);
+  panels.loosePanel->gameObject().SetActive(false);
+  panels.loadingPanel->SetActive(true);
+  CleanScene();
+}
+
+void GameUI::RestartGame() {
+  BeginSceneChange();
+  eng::SceneManager::LoadScene(eng::SceneManager::GetActiveSceneBuildIndex());
+}
+
+void GameUI::ExitGame() {
+  BeginSceneChange();
+  eng::AudioListener::volume = 1.0f;
+  eng::SceneManager::LoadScene(0);
+}
+
+void GameUI::LoadNextLevel() {
+  BeginSceneChange();
+  int b = eng::SceneManager::GetActiveSceneBuildIndex();
+  int n = eng::SceneManager::sceneCountInBuildSettings();
+  eng::SceneManager::LoadScene(b >= n - 1 ? 1 : b + 1);
+}
+
+ENG_REGISTER_RECORD(Panels, "Panels") {
+  c.Field("tachometer", &Panels::tachometer);
+  c.Field("vehicleControl", &Panels::vehicleControl);
+  c.Field("playerControl", &Panels::playerControl);
+  c.Field("pausePanel", &Panels::pausePanel);
+  c.Field("loadingPanel", &Panels::loadingPanel);
+  c.Field("loosePanel", &Panels::loosePanel);
+  c.Field("winPanel", &Panels::winPanel);
+  c.Field("rewardContinuePanel", &Panels::rewardContinuePanel);
+  c.Field("continueCounterText", &Panels::continueCounterText);
+}
+
+ENG_REGISTER_RECORD(VehicleUI, "VehicleUI") {
+  c.Field("tachometerNeedle", &VehicleUI::tachometerNeedle);
+  c.Field("barShiftGUI", &VehicleUI::barShiftGUI);
+  c.Field("speedText", &VehicleUI::speedText);
+  c.Field("gearText", &VehicleUI::gearText);
+}
+
+ENG_REGISTER_COMPONENT(GameUI, "GameUI") {
+  c.Field("panels", &GameUI::panels);
+  c.Field("pauseButton", &GameUI::pauseButton);
+  c.Field("vehicleUI", &GameUI::vehicleUI);
+  c.ReadOnly("counter", [](const GameUI& g) -> eng::Json { return g.counterValue(); });
+  c.ReadOnly("isGameOver", [](const GameUI& g) -> eng::Json { return g.gameOver(); });
+  c.Handler("SetPaused", &GameUI::SetPausedFromButton);
+  c.Handler("RestartGame", &GameUI::RestartGame);
+  c.Handler("ExitGame", &GameUI::ExitGame);
+  c.Handler("LoadNextLevel", &GameUI::LoadNextLevel);
+  c.Handler("FreeWalk", &GameUI::FreeWalk);
+  c.Handler("RewardContinueButtonEvent", &GameUI::RewardContinueButtonEvent);
+  c.Handler("RewardCancelButtonEvent", &GameUI::RewardCancelButtonEvent);
+  c.Handler("ShowContinueMenu", &GameUI::ShowContinueMenu);
+  c.Handler("WatchAdButton", &GameUI::WatchAdButton);
+}
+
+}  // namespace game

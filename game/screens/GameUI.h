@@ -1,0 +1,89 @@
+#pragma once
+// The screen flow of a level: pause, the continue offer with its 9-second countdown after the
+// hero's first death, the rewarded-video continue, lose and win panels, restart, exit, next
+// level and free walk, and the swap between on-foot and driving controls.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+class Button;
+class CanvasGroup;
+class Image;
+class Text;
+}  // namespace eng
+
+namespace game {
+
+struct Panels {
+  eng::Ref<eng::GameObject> tachometer;
+  eng::Ref<eng::GameObject> vehicleControl;
+  eng::Ref<eng::GameObject> playerControl;  // carries a canvas group
+  eng::Ref<eng::GameObject> pausePanel;
+  eng::Ref<eng::GameObject> loadingPanel;
+  eng::Ref<eng::CanvasGroup> loosePanel;
+  eng::Ref<eng::CanvasGroup> winPanel;
+  eng::Ref<eng::CanvasGroup> rewardContinuePanel;  // its object carries a BaseMenu
+  eng::Ref<eng::Text> continueCounterText;
+};
+
+struct VehicleUI {
+  eng::Ref<eng::Image> tachometerNeedle;
+  eng::Ref<eng::Image> barShiftGUI;
+  eng::Ref<eng::Text> speedText;
+  eng::Ref<eng::Text> gearText;
+};
+
+class GameUI : public eng::Component {
+ public:
+  static eng::GameObject* instPlayerIcon;  // nothing sets or reads it
+
+  Panels panels;
+  eng::Ref<eng::Button> pauseButton;
+  VehicleUI vehicleUI;
+
+  void Start() override;
+  void Update() override;
+
+  void ShowVehicleUI();
+  void SetPaused(bool paused);
+  void OnGameOver(bool win, float delay);
+  void RestartGame();
+  void ExitGame();
+  void LoadNextLevel();
+  void FreeWalk();
+  void RewardContinueButtonEvent();
+  void RewardCancelButtonEvent();
+  void ShowContinueMenu();
+  void WatchAdButton() {}
+
+  // The pause and resume buttons bind "SetPaused" with 1 or 0.
+  void SetPausedFromButton(int paused) { SetPaused(paused != 0); }
+
+  int counterValue() const { return counter; }
+  bool gameOver() const { return isGameOver; }
+
+ private:
+  friend class GameUIProbe;  // tests reach the video outcomes
+
+  void SetPlayerControlsEnabled(bool enabled);
+  void CleanScene();
+  void DecreaseTimer();
+  void OnRewardedVideoLoaded() {}
+  void OnRewardedVideoFailedToLoad(int id);
+  void OnRewarded(const std::string& itemID, int value);
+  void ShowEndPanel(eng::CanvasGroup& panel, float delay);
+  void HideContinueShowLose();
+  void BeginSceneChange();
+  bool HeroDrives() const;
+
+  bool canContinue = true;
+  bool isRewardedVideoLoading = false;
+  bool isRewardedVideoCancelled = false;
+  bool isGameOver = false;
+  bool win = false;
+  int counter = 9;
+};
+
+}  // namespace game
