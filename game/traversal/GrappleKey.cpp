@@ -9,7 +9,7 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(GrappleKey, "GrappleKey") { c.Field("key", &GrappleKey::key); }
 
-void GrappleKey::Awake() {
+void GrappleKey::Start() {
   key_ = eng::KeyFromName(key);
   if (key_ == eng::Key::None)
     eng::Log::Error("GrappleKey on object '" + gameObject().name + "', field 'key': unknown key name '" + key +

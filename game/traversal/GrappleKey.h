@@ -12,7 +12,7 @@ class GrappleKey : public eng::Component {
  public:
   std::string key = "G";  // key name as the input system spells it ("G", "Mouse1", ...)
 
-  void Awake() override;
+  void Start() override;
   void Update() override;
 
  private:
