@@ -10,8 +10,12 @@ namespace game {
 ENG_REGISTER_COMPONENT(hookdetector, "hookdetector") { c.Field("Player", &hookdetector::Player); }
 
 // Left unset, the hero is the object above the hook that carries a Grapplinghook (the hook
-// rides on other objects later, so this is settled while it still sits in the launcher).
-void hookdetector::Awake() {
+// rides on other objects later, so this is settled while it still sits in the launcher). The
+// first frame looks again for a hook copied onto a hero before its Grapplinghook was added.
+void hookdetector::Awake() { FindPlayer(); }
+void hookdetector::Start() { FindPlayer(); }
+
+void hookdetector::FindPlayer() {
   if (Player) return;
   if (auto* owner = gameObject().GetComponentInParent<Grapplinghook>()) Player = &owner->gameObject();
 }

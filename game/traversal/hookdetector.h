@@ -12,7 +12,11 @@ class hookdetector : public eng::Component {
   eng::Ref<eng::GameObject> Player;  // the hero's object, carrying the Grapplinghook
 
   void Awake() override;
+  void Start() override;
   void OnTriggerEnter(eng::Collider& other) override;
+
+ private:
+  void FindPlayer();
 };
 
 }  // namespace game
