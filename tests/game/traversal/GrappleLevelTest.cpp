@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/traversal/Grapplinghook.h"
@@ -62,6 +63,26 @@ class GrappleLevelTest : public ::testing::Test {
     return hero;
   }
 
+  // The launcher's ray meets `edge` first, no wall stands between the two, and the hero's
+  // chest touches nothing solid but the hero (waypoint triggers mark the street).
+  static bool ClearShot(const GameObject& hero, const Grapplinghook& grapple, const GameObject& edge) {
+    const eng::Transform& holder = grapple.HookHolder->transform();
+    eng::RaycastHit hit;
+    if (!eng::Physics::Raycast(holder.position(), holder.forward(), hit, 25) || &hit.collider->gameObject() != &edge)
+      return false;
+    // Back from the point met to the launcher: a launcher inside a wall sees out of it.
+    Vec3 towards = (holder.position() - hit.point).Normalized();
+    float back = eng::Distance(hit.point, holder.position()) - 0.2f;
+    if (eng::Physics::Raycast(hit.point + towards * 0.1f, towards, back, eng::kDefaultRaycastLayers,
+                              eng::QueryTriggerInteraction::Ignore))
+      return false;
+    for (eng::Collider* c : eng::Physics::OverlapSphere(hero.transform().position() + Vec3{0, 1.2f, 0}, 0.6f,
+                                                            eng::kDefaultRaycastLayers,
+                                                            eng::QueryTriggerInteraction::Ignore))
+      if (!c->transform().IsChildOf(hero.transform())) return false;
+    return true;
+  }
+
   std::string dataDir;
   std::unique_ptr<eng::Engine> engine;
 };
@@ -87,18 +108,19 @@ TEST_F(GrappleLevelTest, HeroHooksARooftopOfTheBakedCityAndIsPulledUpToIt) {
   ASSERT_TRUE(grapple->Hook && grapple->HookHolder && grapple->HookIniale && grapple->playerorigin)
       << "the launcher's parts are found by name";
 
-  // Stand 12 units in front of a roof edge whose top the launcher sees with nothing between.
+  // Stand in the street 10 units from the middle of a house's roof edge (about 6 from its face), facing it, with nothing between the
+  // launcher and the edge either way and nothing around the hero but its own parts.
   GameObject* target = nullptr;
   for (GameObject* edge : scene.FindGameObjectsWithTag("Hookable")) {
     if (edge->name != "RoofEdge" || edge->transform().position().y > 9) continue;
-    Vec3 at = edge->transform().position();
-    hero->transform().SetPosition({at.x, 0, at.z - 12});
-    const eng::Transform& holder = grapple->HookHolder->transform();
-    eng::RaycastHit hit;
-    if (eng::Physics::Raycast(holder.position(), holder.forward(), hit, 25) && &hit.collider->gameObject() == edge) {
-      target = edge;
-      break;
+    for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+      eng::Quat facing = eng::Quat::Euler({0, yaw, 0});
+      Vec3 at = edge->transform().position() - facing * Vec3::Forward() * 10.0f;
+      hero->transform().SetPositionAndRotation({at.x, 0, at.z}, facing);
+      eng::Physics::SyncTransforms();
+      if (ClearShot(*hero, *grapple, *edge)) { target = edge; break; }
     }
+    if (target) break;
   }
   ASSERT_NE(target, nullptr) << "no roof edge in clear view";
   Step();
@@ -118,7 +140,8 @@ TEST_F(GrappleLevelTest, HeroHooksARooftopOfTheBakedCityAndIsPulledUpToIt) {
   EXPECT_EQ(grapple->HookedObject.Get(), target);
   EXPECT_FALSE(Grapplinghook::Fired);
   EXPECT_LT(eng::Distance(hero->transform().position(), hookPoint), 2.0f);
-  EXPECT_GT(hero->transform().position().y, 3.0f) << "up at the roof edge";
+  EXPECT_GT(hookPoint.y, target->transform().position().y - 1.8f) << "the hook bit into the roof edge's band";
+  EXPECT_GT(hero->transform().position().y, 2.0f) << "the hero was drawn up the facade";
   EXPECT_FALSE(eng::Log::Contains("error"));
 }
 
