@@ -1,6 +1,8 @@
 #include "game/traversal/Grapplinghook.h"
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -75,6 +77,21 @@ void Grapplinghook::Awake() {
   FillByName(HookIniale, transform(), "HookIniale");
   FillByName(playerorigin, transform(), "PlayerOrigin");
   if (!anim) anim = gameObject().GetComponent<eng::Animator>();
+
+  // A hero without one of its parts would fail every frame; say once what is missing instead.
+  std::string missing;
+  for (auto [field, set] : {std::pair{"Hook (or a child named 'Hook')", bool(Hook)},
+                            std::pair{"HookHolder (or a child named 'HookHolder')", bool(HookHolder)},
+                            std::pair{"HookIniale (or a child named 'HookIniale')", bool(HookIniale)},
+                            std::pair{"playerorigin (or a child named 'PlayerOrigin')", bool(playerorigin)},
+                            std::pair{"anim (or an Animator on the object)", bool(anim)}})
+    if (!set) missing += (missing.empty() ? "" : ", ") + std::string(field);
+  if (!gameObject().GetComponent<eng::Rigidbody>()) missing += (missing.empty() ? "" : ", ") + std::string("a Rigidbody on the object");
+  if (!missing.empty()) {
+    eng::Log::Error("Grapplinghook on object '" + gameObject().name + "': missing " + missing +
+                    "; the grappling hook is switched off");
+    SetEnabled(false);
+  }
 }
 
 void Grapplinghook::Start() {

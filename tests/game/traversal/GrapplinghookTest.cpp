@@ -303,6 +303,18 @@ TEST_F(GrapplinghookTest, BadKeyNameIsReportedWithObjectAndField) {
   EXPECT_TRUE(eng::Log::Contains("GrappleKey on object 'Sidekick', field 'key': unknown key name 'Grapple'"));
 }
 
+TEST_F(GrapplinghookTest, HeroWithoutItsPartsIsToldOnceAndSwitchedOff) {
+  GameObject* bare = scene->CreateGameObject("BareHero");
+  eng::Log::Clear();
+  auto* hook = bare->AddComponent<Grapplinghook>();
+  EXPECT_FALSE(hook->enabled());
+  EXPECT_TRUE(eng::Log::Contains("Grapplinghook on object 'BareHero': missing Hook (or a child named 'Hook'), "
+                                 "HookHolder (or a child named 'HookHolder')"));
+  EXPECT_TRUE(eng::Log::Contains("a Rigidbody on the object; the grappling hook is switched off"));
+  Step(3);
+  EXPECT_EQ(eng::Log::Count("BareHero"), 1u);
+}
+
 // The flags are class-wide and outlive a scene; a level left with the hook out or a shot
 // pending must not send the next level's hook out by itself or keep it from firing.
 TEST_F(GrapplinghookTest, NewSceneStartsWithTheHookAtRestAndNoShotPending) {
