@@ -35,6 +35,8 @@ class AudioSource : public Component {
   float time() const { return time_; }  // seconds into the main clip
   void SetTime(float seconds);
   size_t oneShotCount() const { return oneShots_.size(); }
+  // The volume scale the i-th playing one-shot was started with (0 <= i < oneShotCount()).
+  float oneShotVolumeScale(size_t i) const { return oneShots_.at(i).volumeScale; }
 
   // Advances the play state by `dt` seconds of real time (called by the audio system).
   void Advance(float dt);

@@ -1,0 +1,148 @@
+// The hook in the baked city level: the house and street-light templates give every level
+// "Hookable" roof edges and lamp arms, and a hero fitted with the launcher template hooks a
+// rooftop and is pulled up to it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/traversal/Grapplinghook.h"
+#include "game/traversal/Rope.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::Vec3;
+using game::Grapplinghook;
+
+class GrappleLevelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Log::Clear();
+    eng::Log::SetEcho(false);
+    dataDir = testsupport::MakeTempDir("grapple-level");
+    eng::EngineConfig config;
+    config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
+    config.dataDir = dataDir;
+    engine = std::make_unique<eng::Engine>(config);
+  }
+  void TearDown() override {
+    engine.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+    eng::Log::SetEcho(true);
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine->Frame(1.0f / 60.0f);
+  }
+
+  // A stand-in hero: body, capsule, audio, animator, the launcher template and the hook.
+  GameObject* MakeHero(eng::Scene& scene) {
+    GameObject* hero = scene.CreateGameObject("StandInHero");
+    hero->AddComponent<eng::Rigidbody>()->isKinematic = true;
+    auto* capsule = hero->AddComponent<eng::CapsuleCollider>();
+    capsule->radius = 0.35f;
+    capsule->height = 1.9f;
+    capsule->center = {0, 0.95f, 0};
+    hero->AddComponent<eng::AudioSource>()->playOnAwake = false;
+    hero->AddComponent<eng::Animator>()->parameters = {{"isSwing", eng::AnimatorParameterType::Bool, {}}};
+    eng::Instantiate(eng::TemplateRef::Named("traversal/launcher"), &hero->transform());
+    auto* hook = hero->AddComponent<Grapplinghook>();
+    hook->HookTravelSpeed = 30;
+    hook->PlayerTravelSpeed = 10;
+    hook->maxDistance = 30;
+    return hero;
+  }
+
+  // The launcher's ray meets `edge` first, no wall stands between the two, and the hero's
+  // chest touches nothing solid but the hero (waypoint triggers mark the street).
+  static bool ClearShot(const GameObject& hero, const Grapplinghook& grapple, const GameObject& edge) {
+    const eng::Transform& holder = grapple.HookHolder->transform();
+    eng::RaycastHit hit;
+    if (!eng::Physics::Raycast(holder.position(), holder.forward(), hit, 25) || &hit.collider->gameObject() != &edge)
+      return false;
+    // Back from the point met to the launcher: a launcher inside a wall sees out of it.
+    Vec3 towards = (holder.position() - hit.point).Normalized();
+    float back = eng::Distance(hit.point, holder.position()) - 0.2f;
+    if (eng::Physics::Raycast(hit.point + towards * 0.1f, towards, back, eng::kDefaultRaycastLayers,
+                              eng::QueryTriggerInteraction::Ignore))
+      return false;
+    for (eng::Collider* c : eng::Physics::OverlapSphere(hero.transform().position() + Vec3{0, 1.2f, 0}, 0.6f,
+                                                            eng::kDefaultRaycastLayers,
+                                                            eng::QueryTriggerInteraction::Ignore))
+      if (!c->transform().IsChildOf(hero.transform())) return false;
+    return true;
+  }
+
+  std::string dataDir;
+  std::unique_ptr<eng::Engine> engine;
+};
+
+TEST_F(GrappleLevelTest, HeroHooksARooftopOfTheBakedCityAndIsPulledUpToIt) {
+  std::string level = eng::Content::PathOf("levels/town32.json");
+  if (!std::filesystem::exists(level)) GTEST_SKIP() << "the level is baked by the build: " << level;
+  engine->LoadSceneFileNow(level, 1);
+  eng::Scene& scene = *engine->activeScene();
+  Step();
+
+  int roofEdges = 0, lampArms = 0;
+  for (GameObject* g : scene.FindGameObjectsWithTag("Hookable")) {
+    roofEdges += g->name == "RoofEdge";
+    lampArms += g->name == "LampHook";
+  }
+  EXPECT_GT(roofEdges, 100);
+  EXPECT_GT(lampArms, 100);
+
+  GameObject* hero = MakeHero(scene);
+  Step();
+  auto* grapple = hero->GetComponent<Grapplinghook>();
+  ASSERT_TRUE(grapple->Hook && grapple->HookHolder && grapple->HookIniale && grapple->playerorigin)
+      << "the launcher's parts are found by name";
+
+  // Stand in the street 10 units from the middle of a house's roof edge (about 6 from its face), facing it, with nothing between the
+  // launcher and the edge either way and nothing around the hero but its own parts.
+  GameObject* target = nullptr;
+  for (GameObject* edge : scene.FindGameObjectsWithTag("Hookable")) {
+    if (edge->name != "RoofEdge" || edge->transform().position().y > 9) continue;
+    for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+      eng::Quat facing = eng::Quat::Euler({0, yaw, 0});
+      Vec3 at = edge->transform().position() - facing * Vec3::Forward() * 10.0f;
+      hero->transform().SetPositionAndRotation({at.x, 0, at.z}, facing);
+      eng::Physics::SyncTransforms();
+      if (ClearShot(*hero, *grapple, *edge)) { target = edge; break; }
+    }
+    if (target) break;
+  }
+  ASSERT_NE(target, nullptr) << "no roof edge in clear view";
+  Step();
+
+  grapple->GivePer();
+  Vec3 hookPoint;
+  bool attached = false;
+  for (int i = 0; i < 600 && (!attached || Grapplinghook::Fired); ++i) {
+    Step();
+    if (!attached && grapple->hooked && Grapplinghook::Fired) {
+      attached = true;
+      hookPoint = grapple->Hook->transform().position();
+      EXPECT_EQ(game::rope::Points(*grapple->Hook).size(), 2u);
+    }
+  }
+  ASSERT_TRUE(attached);
+  EXPECT_EQ(grapple->HookedObject.Get(), target);
+  EXPECT_FALSE(Grapplinghook::Fired);
+  EXPECT_LT(eng::Distance(hero->transform().position(), hookPoint), 2.0f);
+  EXPECT_GT(hookPoint.y, target->transform().position().y - 1.8f) << "the hook bit into the roof edge's band";
+  EXPECT_GT(hero->transform().position().y, 2.0f) << "the hero was drawn up the facade";
+  EXPECT_FALSE(eng::Log::Contains("error"));
+}
+
+}  // namespace

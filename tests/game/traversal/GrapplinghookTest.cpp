@@ -1,0 +1,337 @@
+// The grappling hook on a small rig: a hero with body, capsule, audio source and animator, a
+// launcher with the hook (trigger, rope, detector), the rope start and the probe origin.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/HandlerBinding.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "game/traversal/GrappleKey.h"
+#include "game/traversal/Grapplinghook.h"
+#include "game/traversal/Rope.h"
+#include "game/traversal/hookdetector.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using eng::GameObject;
+using eng::Vec3;
+using game::Grapplinghook;
+
+void ExpectNear(const Vec3& actual, const Vec3& expected, float tol = 1e-4f) {
+  EXPECT_NEAR(actual.x, expected.x, tol);
+  EXPECT_NEAR(actual.y, expected.y, tol);
+  EXPECT_NEAR(actual.z, expected.z, tol);
+}
+
+class GrapplinghookTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    BuildRig();
+  }
+  // A new scene holding the rig, as loading a level makes one.
+  void BuildRig() {
+    scene = &NewScene();
+    hero = scene->CreateGameObject("Hero");
+    body = hero->AddComponent<eng::Rigidbody>();
+    body->isKinematic = true;  // stands where the test puts it; the pull still toggles gravity
+    hero->AddComponent<eng::CapsuleCollider>();
+    audio = hero->AddComponent<eng::AudioSource>();
+    audio->playOnAwake = false;
+    anim = hero->AddComponent<eng::Animator>();
+    anim->parameters = {{"isSwing", eng::AnimatorParameterType::Bool, {}}};
+
+    holder = scene->CreateGameObject("HookHolder", &hero->transform());
+    holder->transform().SetLocalPosition({0, 1.5f, 0.6f});
+    hook = scene->CreateGameObject("Hook", &holder->transform());
+    hook->SetLayer(2);  // the probe must not see the hook resting at the launcher
+    auto* trigger = hook->AddComponent<eng::SphereCollider>();
+    trigger->isTrigger = true;
+    trigger->radius = 0.25f;
+    hook->AddComponent(eng::ClassRegistry::Instance().Find("LineRenderer")->create());
+    hook->AddComponent<game::hookdetector>()->Player = hero;
+    ropeStart = scene->CreateGameObject("HookIniale", &hero->transform());
+    ropeStart->transform().SetLocalPosition({0.3f, 1.5f, 0.5f});
+    probe = scene->CreateGameObject("PlayerOrigin", &hero->transform());
+    probe->transform().SetLocalPosition({0, 1.0f, 0.6f});
+
+    grapple = hero->AddComponent<Grapplinghook>();
+    grapple->HookTravelSpeed = 30;
+    grapple->PlayerTravelSpeed = 12;
+    grapple->maxDistance = 20;
+    // A long clip, so that every attach sound of a test is still counted when it is checked.
+    grapple->hooksound = eng::AudioClip::Load("synth:music");
+    Step();  // first frames: the parts found by name, the audio source looked up
+  }
+
+  GameObject* Box(const std::string& name, const std::string& tag, const Vec3& at, const Vec3& size) {
+    GameObject* g = scene->CreateGameObject(name);
+    g->tag = tag;
+    g->transform().SetPosition(at);
+    g->AddComponent<eng::BoxCollider>()->size = size;
+    return g;
+  }
+  // Sticks the hook to `target` at `point` as a "Hookable" contact would leave it.
+  void AttachAt(GameObject* target, const Vec3& point) {
+    hook->transform().SetPosition(point);
+    grapple->hooked = true;
+    grapple->HookedObject = target;
+  }
+  bool Swinging() const { return anim->GetBool("isSwing"); }
+
+  eng::Scene* scene = nullptr;
+  GameObject *hero = nullptr, *holder = nullptr, *hook = nullptr, *ropeStart = nullptr, *probe = nullptr;
+  eng::Rigidbody* body = nullptr;
+  eng::AudioSource* audio = nullptr;
+  eng::Animator* anim = nullptr;
+  Grapplinghook* grapple = nullptr;
+};
+
+TEST_F(GrapplinghookTest, FiredHookFliesAlongItsForwardAxisAndReturnsPastItsRange) {
+  holder->transform().SetLocalEulerAngles({-30, 0, 0});  // launcher tilted upwards
+  Vec3 start = hook->transform().position();
+  Vec3 forward = hook->transform().forward();
+  grapple->GivePer();
+  Step(1, 0.1f);
+  EXPECT_TRUE(Grapplinghook::Fired);
+  ExpectNear(hook->transform().position(), start + forward * 3.0f);
+  EXPECT_EQ(hook->transform().parent(), &holder->transform());
+  EXPECT_NEAR(grapple->currentDistance(), eng::Distance(hero->transform().position(), hook->transform().position()), 1e-4f);
+  EXPECT_TRUE(game::rope::Points(*hook).empty()) << "no rope while the hook flies";
+
+  Step(6, 0.1f);  // 21 units out: past the 20-unit range
+  EXPECT_FALSE(Grapplinghook::Fired);
+  EXPECT_FALSE(Grapplinghook::perm);
+  ExpectNear(hook->transform().position(), holder->transform().position());
+  EXPECT_GE(grapple->currentDistance(), 20.0f) << "the last measured distance is kept";
+
+  // The kept distance keeps snapping the hook home every frame until the next shot.
+  hook->transform().SetPosition({5, 5, 5});
+  Step();
+  ExpectNear(hook->transform().position(), holder->transform().position());
+}
+
+TEST_F(GrapplinghookTest, ZeroRangeReturnsTheHookInTheStepThatFiresIt) {
+  grapple->maxDistance = 0;
+  Vec3 start = hook->transform().position();
+  grapple->GivePer();
+  Step();
+  EXPECT_FALSE(Grapplinghook::Fired);
+  EXPECT_FALSE(Grapplinghook::perm);
+  ExpectNear(hook->transform().position(), start);
+}
+
+TEST_F(GrapplinghookTest, HookSticksOnlyToObjectsTaggedHookable) {
+  struct Case {
+    const char* tag;
+    bool sticks;
+  };
+  for (Case c : {Case{"Hookable", true}, Case{"hookable", false}, Case{"Untagged", false}, Case{"Player", false}}) {
+    SCOPED_TRACE(c.tag);
+    GameObject* wall = Box("Wall", c.tag, {0, 1.5f, 8}, {4, 4, 1});
+    grapple->PlayerTravelSpeed = 0;  // hold the hero still so the attachment can be looked at
+    grapple->GivePer();
+    bool attached = false;
+    for (int i = 0; i < 60 && !attached; ++i) {
+      Step();
+      attached = grapple->hooked && hook->transform().parent() == &wall->transform();
+      if (!Grapplinghook::Fired) break;
+    }
+    EXPECT_EQ(attached, c.sticks);
+    if (c.sticks) {
+      EXPECT_EQ(grapple->HookedObject.Get(), wall);
+      EXPECT_NEAR(hook->transform().position().z, 7.5f, 0.8f) << "stuck at the wall's face";
+    } else {
+      EXPECT_FALSE(grapple->hooked);
+      EXPECT_FALSE(Grapplinghook::Fired) << "flew through and came back at its range";
+    }
+    grapple->ReturnHook();
+    Step();  // back under the launcher before the wall goes (its children go with it)
+    eng::DestroyImmediate(wall);
+  }
+}
+
+TEST_F(GrapplinghookTest, PullDrawsTheHeroInAndLetsGoOnlyBelowTwoUnits) {
+  GameObject* post = scene->CreateGameObject("Post");
+  post->transform().SetPosition({0, 0, 3});
+  AttachAt(post, {0, 0, 3});
+  grapple->PlayerTravelSpeed = 4;  // one unit per 0.25 s frame
+  grapple->GivePer();              // already hooked: no flight, the pull starts at once
+
+  Step(1, 0.25f);  // hero at z 1, exactly 2 units short: the pull goes on
+  ExpectNear(hero->transform().position(), {0, 0, 1});
+  EXPECT_TRUE(Grapplinghook::Fired);
+  EXPECT_TRUE(grapple->hooked);
+  EXPECT_EQ(hook->transform().parent(), &post->transform());
+  EXPECT_FALSE(body->useGravity);
+  EXPECT_TRUE(Swinging());
+  auto rope = game::rope::Points(*hook);
+  ASSERT_EQ(rope.size(), 2u);
+  ExpectNear(rope[0], ropeStart->transform().position());
+  ExpectNear(rope[1], {0, 0, 3});
+  ASSERT_EQ(audio->oneShotCount(), 1u);
+  EXPECT_FLOAT_EQ(audio->oneShotVolumeScale(0), 0.7f);
+
+  Step(1, 0.25f);  // 1 unit short: let go
+  ExpectNear(hero->transform().position(), {0, 0, 2});
+  EXPECT_FALSE(Grapplinghook::Fired);
+  EXPECT_FALSE(grapple->hooked);
+  EXPECT_FALSE(Swinging());
+  EXPECT_TRUE(game::rope::Points(*hook).empty());
+  ExpectNear(hook->transform().position(), holder->transform().position());
+  EXPECT_EQ(audio->oneShotCount(), 1u) << "the attach sound plays once per attach";
+  EXPECT_EQ(grapple->HookedObject.Get(), post) << "nothing clears the hooked object";
+
+  Step();
+  EXPECT_TRUE(body->useGravity) << "gravity is back once the hook rests";
+  EXPECT_EQ(hook->transform().parent(), &holder->transform());
+}
+
+TEST_F(GrapplinghookTest, AttachSoundPlaysOnceOverAWholePull) {
+  GameObject* post = scene->CreateGameObject("Post");
+  post->transform().SetPosition({0, 0, 6});
+  AttachAt(post, {0, 0, 6});
+  grapple->PlayerTravelSpeed = 3;
+  grapple->GivePer();
+  Step(1, 0.05f);
+  EXPECT_TRUE(grapple->hookedSoundPlayed());
+  Step(4, 0.05f);  // still pulling, the 0.25 s clank still sounding
+  EXPECT_TRUE(Grapplinghook::Fired);
+  EXPECT_EQ(audio->oneShotCount(), 1u);
+
+  grapple->ReturnHook();  // a second attach plays it again
+  AttachAt(post, {0, 0, 6});
+  grapple->GivePer();
+  Step(1, 0.05f);
+  EXPECT_EQ(audio->oneShotCount(), 2u);
+  EXPECT_FLOAT_EQ(audio->oneShotVolumeScale(1), 0.7f);
+}
+
+TEST_F(GrapplinghookTest, ObstacleInFrontEndsThePullAndReleasesTheNextAttachAfterOneStep) {
+  GameObject* post = scene->CreateGameObject("Post");
+  post->transform().SetPosition({0, 0, 20});
+  GameObject* wall = Box("Wall", "Untagged", {0, 1, 1.2f}, {4, 4, 0.2f});  // 0.5 in front of the probe
+  Step();
+  AttachAt(post, {0, 0, 20});
+  grapple->PlayerTravelSpeed = 0.6f;  // 0.01 a frame: the hero stays clear of the wall
+  grapple->GivePer();
+  eng::Log::Clear();
+  Step();
+  EXPECT_TRUE(eng::Log::Contains("object is nearby"));
+  EXPECT_FALSE(Grapplinghook::Fired);
+  EXPECT_FALSE(grapple->hooked);
+  EXPECT_FALSE(Swinging());
+  EXPECT_TRUE(grapple->isObjectNearby()) << "set after the return, so it survives it";
+
+  eng::DestroyImmediate(wall);
+  Step(3);  // nothing attached: the flag waits for the next attach
+  EXPECT_TRUE(grapple->isObjectNearby());
+
+  Vec3 before = hero->transform().position();
+  AttachAt(post, {0, 0, 20});
+  grapple->GivePer();
+  Step();
+  EXPECT_NEAR(hero->transform().position().z - before.z, 0.01f, 1e-4f) << "one pull step, then let go";
+  EXPECT_FALSE(Grapplinghook::Fired);
+  EXPECT_FALSE(grapple->isObjectNearby());
+  EXPECT_FALSE(Swinging());
+  EXPECT_EQ(audio->oneShotCount(), 2u) << "the released attach still clanked";
+}
+
+TEST_F(GrapplinghookTest, ContactWithAnUntaggedColliderDuringThePullSendsTheHookFlyingOn) {
+  GameObject* post = scene->CreateGameObject("Post");
+  post->transform().SetPosition({0, 1.5f, 15});
+  AttachAt(post, {0, 1.5f, 15});
+  grapple->PlayerTravelSpeed = 0.6f;
+  grapple->GivePer();
+  Step(2);
+  ASSERT_TRUE(grapple->hooked);
+  auto ropeBefore = game::rope::Points(*hook);
+  ASSERT_EQ(ropeBefore.size(), 2u);
+
+  // A moving crate swept into the hook.
+  GameObject* crate = Box("Crate", "Untagged", {0, 1.5f, 15}, {1, 1, 1});
+  crate->AddComponent<eng::Rigidbody>()->isKinematic = true;
+  Vec3 hookAt = hook->transform().position();
+  Step(3);
+  EXPECT_FALSE(grapple->hooked);
+  EXPECT_TRUE(Grapplinghook::Fired) << "flying again";
+  EXPECT_EQ(grapple->HookedObject.Get(), post);
+  EXPECT_TRUE(body->useGravity);
+  EXPECT_EQ(hook->transform().parent(), &holder->transform());
+  EXPECT_GT(hook->transform().position().z, hookAt.z) << "on from where it was, along its forward axis";
+  auto ropeAfter = game::rope::Points(*hook);
+  ASSERT_EQ(ropeAfter.size(), 2u) << "the rope keeps its last two points until the next return";
+}
+
+TEST_F(GrapplinghookTest, KeyAndButtonBindingBothFireTheHook) {
+  auto* key = hero->AddComponent<game::GrappleKey>();
+  Step();
+  eng::Input::QueueKey(eng::Key::G, true);
+  Step(2);
+  EXPECT_TRUE(Grapplinghook::Fired);
+  eng::Input::QueueKey(eng::Key::G, false);
+  grapple->ReturnHook();
+  Step();
+  ASSERT_FALSE(Grapplinghook::Fired);
+
+  eng::HandlerBinding button;
+  button.target = hero;
+  button.component = "Grapplinghook";
+  button.handler = "GivePer";
+  EXPECT_TRUE(button.Invoke());
+  EXPECT_TRUE(Grapplinghook::perm);
+  (void)key;
+}
+
+TEST_F(GrapplinghookTest, BadKeyNameIsReportedWithObjectAndField) {
+  GameObject* other = scene->CreateGameObject("Sidekick");
+  auto* key = other->AddComponent<game::GrappleKey>();
+  key->key = "Grapple";
+  eng::Log::Clear();
+  Step();
+  EXPECT_TRUE(eng::Log::Contains("GrappleKey on object 'Sidekick', field 'key': unknown key name 'Grapple'"));
+}
+
+TEST_F(GrapplinghookTest, HeroWithoutItsPartsIsToldOnceAndSwitchedOff) {
+  GameObject* bare = scene->CreateGameObject("BareHero");
+  eng::Log::Clear();
+  auto* hook = bare->AddComponent<Grapplinghook>();
+  EXPECT_FALSE(hook->enabled());
+  EXPECT_TRUE(eng::Log::Contains("Grapplinghook on object 'BareHero': missing Hook (or a child named 'Hook'), "
+                                 "HookHolder (or a child named 'HookHolder')"));
+  EXPECT_TRUE(eng::Log::Contains("a Rigidbody on the object; the grappling hook is switched off"));
+  Step(3);
+  EXPECT_EQ(eng::Log::Count("BareHero"), 1u);
+}
+
+// The flags are class-wide and outlive a scene; a level left with the hook out or a shot
+// pending must not send the next level's hook out by itself or keep it from firing.
+TEST_F(GrapplinghookTest, NewSceneStartsWithTheHookAtRestAndNoShotPending) {
+  grapple->GivePer();
+  Step();
+  ASSERT_TRUE(Grapplinghook::Fired);
+  grapple->GivePer();  // and a second press still pending as the level is left
+  BuildRig();          // the level is loaded again
+  EXPECT_FALSE(Grapplinghook::Fired);
+  EXPECT_FALSE(Grapplinghook::perm);
+  Vec3 rest = hook->transform().position();
+  Step(10);
+  ExpectNear(hook->transform().position(), rest);
+
+  grapple->GivePer();
+  Step();
+  EXPECT_TRUE(Grapplinghook::Fired) << "the new level's hook fires";
+}
+
+}  // namespace
