@@ -38,7 +38,7 @@ GameObject* FindChildNamed(GameObject& g, const std::string& name) {
 }
 }  // namespace
 
-void Enemy::Start() {
+void Enemy::Awake() {
   EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] { OnDeath(); });
   EventHandler::RegisterEvent<DamageInfo>(gameObject(), "OnHealthDamage", this, [this](DamageInfo info) {
     // Shot from out of sight: go and look where the shot came from.
@@ -47,7 +47,11 @@ void Enemy::Start() {
       if (!tree->GetVariable("LastSeen") || tree->variables().Find("LastSeen")->index() == 0)
         tree->SetVariableValue("LastSeen", info.attacker->transform().position());
   });
-  FindTarget();
+}
+
+void Enemy::Start() {
+  if (Health* h = gameObject().GetComponent<Health>(); h && !h->IsAlive()) OnDeath();  // placed dead
+  if (!dead_) FindTarget();
 }
 
 void Enemy::FindTarget() {

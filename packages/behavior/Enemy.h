@@ -24,6 +24,7 @@ class Enemy : public Component {
   float corpseTime = 8;           // seconds of game time before the body is removed
   float strideScale = 0.6f;       // animator "Speed" per metre per second walked
 
+  void Awake() override;
   void Start() override;
   void Update() override;
 

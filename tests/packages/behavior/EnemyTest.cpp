@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -20,6 +21,7 @@
 #include "packages/character/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
+#include "packages/character/ItemObject.h"
 #include "packages/character/Weapons.h"
 
 namespace {
@@ -136,6 +138,35 @@ TEST_F(EnemyTest, AnEnemyThatDiesStopsDropsABonusAndIsClearedAway) {
                eng::IsPartOf(*hit.collider, sniper));
   Step(60 * 9);
   EXPECT_EQ(scene->Find("Sniper"), nullptr);
+}
+
+TEST_F(EnemyTest, TheHerosRifleShootsAnEnemyDown) {
+  BuildYard();
+  eng::GameObject* hero = MakeTarget({-20, 0, -25});
+  eng::GameObject* rifle = scene->CreateGameObject("AssaultRifle", &hero->transform());
+  rifle->transform().SetLocalPosition({0.3f, 1.4f, 0.3f});
+  rifle->AddComponent<eng::ItemObject>()->itemType = "AssaultRifle";
+  auto* gun = rifle->AddComponent<eng::HitscanWeapon>();
+  auto* inv = hero->AddComponent<eng::Inventory>();
+  inv->Pickup("AssaultRifle", 1);
+  inv->Pickup("RifleBullets", 200);
+  inv->Equip("AssaultRifle");
+  inv->Reload();
+  eng::GameObject* shotgunner = Spawn("enemies/shotgunner", {-20, 0, -5}, 180);
+  Step(2);
+  int frames = 0;
+  while (!shotgunner->GetComponent<eng::Enemy>()->dead() && frames < 60 * 20) {
+    Vec3 from = hero->transform().position() + Vec3{0, 1.5f, 0};
+    Vec3 chest = shotgunner->transform().position() + Vec3{0, 1.2f, 0};
+    gun->Fire(from, chest - from, *hero);
+    Step();
+    ++frames;
+  }
+  EXPECT_TRUE(shotgunner->GetComponent<eng::Enemy>()->dead()) << "130 health points of rifle bullets";
+  EXPECT_LT(frames, 60 * 8);
+  EXPECT_EQ(shotgunner->GetComponent<eng::Animator>()->GetCurrentAnimatorStateInfo(0).name == "Dead" ||
+                shotgunner->GetComponent<eng::Animator>()->IsInTransition(0),
+            true);
 }
 
 TEST_F(EnemyTest, EveryEnemyTemplateLoadsItsTreeAndWeapon) {
