@@ -172,7 +172,7 @@ TEST_F(EnemyTest, TheHerosRifleShootsAnEnemyDown) {
 TEST_F(EnemyTest, EveryEnemyTemplateLoadsItsTreeAndWeapon) {
   BuildYard();
   MakeTarget({0, 0, -20});
-  for (const char* t : {"enemies/soldier", "enemies/shotgunner", "enemies/sniper"}) {
+  for (const char* t : {"enemies/soldier", "enemies/shotgunner", "enemies/sniper", "enemies/rocketeer"}) {
     SCOPED_TRACE(t);
     eng::GameObject* e = Spawn(t, {-15, 0, 20}, 180);
     ASSERT_NE(e, nullptr);
