@@ -132,12 +132,18 @@ Inventory* WeaponBase::FindInventory(GameObject& wielder) const {
 bool WeaponBase::Fire(const Vec3& origin, const Vec3& direction, GameObject& wielder) {
   const ItemType* type = Type();
   if (!type) {
-    Log::Error("Weapon on object '" + gameObject().Path() + "': unknown item type '" + itemType + "'");
+    if (!reported_)
+      Log::Error("Weapon on object '" + gameObject().Path() + "': unknown item type '" + itemType +
+                 "' (items/items.json); it does not fire");
+    reported_ = true;
     return false;
   }
   Inventory* inv = FindInventory(wielder);
   if (!inv) {
-    Log::Error("Weapon on object '" + gameObject().Path() + "': the wielder '" + wielder.name + "' has no Inventory");
+    if (!reported_)
+      Log::Error("Weapon on object '" + gameObject().Path() + "': the wielder '" + wielder.name +
+                 "' has no Inventory; it does not fire");
+    reported_ = true;
     return false;
   }
   if (inv->equipped() != type->name) return false;  // not the weapon in hand

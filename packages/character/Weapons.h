@@ -76,6 +76,7 @@ class WeaponBase : public Weapon {
   float flashLeft_ = 0;
   double nextReadyAt_ = 0;
   int shotsFired_ = 0;
+  bool reported_ = false;  // a weapon that cannot fire says why once
 };
 
 // Bare hands: a short sphere overlap in front of the wielder.

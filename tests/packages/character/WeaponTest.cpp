@@ -215,4 +215,13 @@ TEST_F(WeaponTest, AnExplosionHitsEachHealthOnceWhateverItsColliderCount) {
   EXPECT_GT(car->HealthAmount(), 60);
 }
 
+TEST_F(WeaponTest, AWeaponThatCannotFireSaysWhyOnce) {
+  auto* pistol = MakeWielder<eng::HitscanWeapon>("Pistol", "PistolBullets", 24);
+  pistol->itemType = "Pistle";
+  Step();
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(pistol->Fire(Eye(), {0, 0, 1}, *wielder));
+  EXPECT_EQ(eng::Log::Count("unknown item type 'Pistle'"), 1u);
+  EXPECT_TRUE(eng::Log::Contains("Wielder/Pistol"));
+}
+
 }  // namespace
