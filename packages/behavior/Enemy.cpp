@@ -43,9 +43,10 @@ void Enemy::Awake() {
   EventHandler::RegisterEvent<DamageInfo>(gameObject(), "OnHealthDamage", this, [this](DamageInfo info) {
     // Shot from out of sight: go and look where the shot came from.
     if (dead_ || !info.attacker) return;
-    if (auto* tree = gameObject().GetComponent<BehaviorTree>())
-      if (!tree->GetVariable("LastSeen") || tree->variables().Find("LastSeen")->index() == 0)
-        tree->SetVariableValue("LastSeen", info.attacker->transform().position());
+    auto* tree = gameObject().GetComponent<BehaviorTree>();
+    if (!tree || tree->variables().GetBool("Alert")) return;  // already on to someone
+    tree->SetVariableValue("LastSeen", info.attacker->transform().position());
+    tree->SetVariableValue("Alert", true);
   });
 }
 

@@ -2,7 +2,8 @@
 // Ties an enemy's parts together: finds its target (the object tagged `targetTag`) and gives
 // the behaviour tree "Pell" (the target) and "Pell Center" (the target's child named
 // `targetCenterName`, or a point `targetCenterHeight` above its feet), drives the animator's
-// "Speed" from the navigation agent, turns towards whoever shot it, and on death stops the
+// "Speed" from the navigation agent, sends it to look where a shot came from ("LastSeen" and
+// "Alert" of the tree, when it was not alert already), and on death stops the
 // tree and the agent, plays the "Dead" pose, drops a bonus and clears the body away later.
 #include <string>
 #include <vector>

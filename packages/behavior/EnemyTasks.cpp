@@ -112,19 +112,34 @@ class AgentTask : public Node {
   }
   void Finish() {
     if (!agent_) return;
-    if (agent_->isActiveAndEnabled()) agent_->ResetPath();
+    // A task that took over meanwhile (the tree switched branches) may have sent the agent
+    // elsewhere already: only a walk of this task's own is stopped.
+    if (going_ && agent_->isActiveAndEnabled() && Distance(agent_->destination(), ownGoal_) < 1e-3f) agent_->ResetPath();
+    going_ = false;
     if (savedSpeed_ > 0) agent_->speed = savedSpeed_;
     savedSpeed_ = 0;
     agent_ = nullptr;
   }
-  bool Arrived(float within) const {
-    return !agent_->pathPending() && agent_->remainingDistance() <= within;
+  // Asks for a path; the agent needs a few ticks before its remaining distance means anything.
+  bool Go(const Vec3& goal) {
+    ticksSinceGo_ = 0;
+    bool ok = agent_->SetDestination(goal);
+    ownGoal_ = agent_->destination();
+    going_ = ok;
+    return ok;
+  }
+  // At the end of the path (or as near as the mesh allows).
+  bool Arrived(float within) {
+    return ++ticksSinceGo_ > 3 && !agent_->pathPending() && agent_->remainingDistance() <= within;
   }
   void OnEnd(Context&, Status) override { Finish(); }
   void OnAbort(Context&) override { Finish(); }
 
   NavMeshAgent* agent_ = nullptr;
   float speed_ = 0, savedSpeed_ = 0;
+  int ticksSinceGo_ = 0;
+  Vec3 ownGoal_;
+  bool going_ = false;
 };
 
 // Walks to the point of "target" (an object, followed as it moves, or a vector) until within
@@ -145,7 +160,7 @@ class MoveToTarget : public AgentTask {
     if (!agent_ || !agent_->isActiveAndEnabled() || !c.variables.GetPosition(target_, goal)) return Status::Failure;
     if (Distance(Flat(goal), Flat(c.self.transform().position())) <= stop_) return Status::Success;
     if (!hasGoal_ || Distance(goal, goal_) > 0.5f) {
-      if (!agent_->SetDestination(goal)) return Status::Failure;
+      if (!Go(goal)) return Status::Failure;
       goal_ = goal;
       hasGoal_ = true;
     }
@@ -186,20 +201,21 @@ class KeepShootingDistance : public AgentTask {
     float d = Distance(Flat(goal), Flat(self));
     float middle = (min_ + max_) * 0.5f;
     if (d > max_ || (moving_ > 0 && d > middle)) {
-      agent_->SetDestination(goal);
+      Go(goal);
       moving_ = 1;
     } else if (d < min_ || (moving_ < 0 && d < middle)) {
       Vec3 away = Flat(self - goal);
       away = away.Length() > 1e-3f ? away.Normalized() : c.self.transform().forward() * -1.0f;
       NavMeshHit hit;
       if (NavMesh::SamplePosition(self + away * (middle - d + 1.0f), hit, 3.0f, NavMesh::AllAreas)) {
-        agent_->SetDestination(hit.position);
+        Go(hit.position);
         moving_ = -1;
       } else {
         moving_ = 0;  // a wall behind: hold the ground
       }
     } else if (moving_ != 0) {
       agent_->ResetPath();
+      going_ = false;
       moving_ = 0;
     }
     return Status::Running;
@@ -313,7 +329,7 @@ class Wander : public AgentTask {
       Vec2 r = Random::insideUnitCircle() * radius_;
       NavMeshHit hit;
       if (NavMesh::SamplePosition(home_ + Vec3{r.x, 0, r.y}, hit, 2.0f, NavMesh::AllAreas))
-        started_ = agent_->SetDestination(hit.position);
+        started_ = Go(hit.position);
     }
   }
   Status OnUpdate(Context& c) override {

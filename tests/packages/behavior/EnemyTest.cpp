@@ -169,6 +169,18 @@ TEST_F(EnemyTest, TheHerosRifleShootsAnEnemyDown) {
             true);
 }
 
+TEST_F(EnemyTest, ASoldierShotFromBehindTurnsRoundAndFightsBack) {
+  BuildYard();
+  eng::GameObject* hero = MakeTarget({-20, 0, -12});
+  eng::GameObject* soldier = Spawn("enemies/soldier", {-20, 0, 0}, 0);  // looking away, +z
+  Step(60);
+  EXPECT_FALSE(Running(soldier, "Shoot")) << "the target is behind it";
+  soldier->GetComponent<eng::Health>()->Damage(10, soldier->transform().position(), Vec3::Zero(), hero);
+  Step(60 * 4);
+  EXPECT_TRUE(Running(soldier, "Shoot"));
+  EXPECT_LT(target->HealthAmount(), 1000);
+}
+
 TEST_F(EnemyTest, EveryEnemyTemplateLoadsItsTreeAndWeapon) {
   BuildYard();
   MakeTarget({0, 0, -20});
