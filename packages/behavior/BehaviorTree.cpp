@@ -24,6 +24,12 @@ ENG_REGISTER_COMPONENT(BehaviorTree, "BehaviorTree") {
   c.Field("objectVariables", &BehaviorTree::objectVariables);
   c.Field("restartWhenComplete", &BehaviorTree::restartWhenComplete);
   c.Field("tickInterval", &BehaviorTree::tickInterval);
+  // What the tree is doing now, for scenarios: "Engage/Shoot, Engage/Hold distance".
+  c.ReadOnly("runningTasks", [](const BehaviorTree& t) {
+    std::string all;
+    for (const std::string& s : t.RunningTasks()) all += (all.empty() ? "" : ", ") + s;
+    return Json(all);
+  });
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/Respawner.h"
 #include "packages/minimap/MinimapIcon.h"
@@ -18,6 +20,12 @@ void ItemPickup::OnEnable() {
   if (!iconHidden_) return;  // back from a respawn: the map shows it again
   iconHidden_ = false;
   MinimapIcon::Show(gameObject());
+}
+
+void ItemPickup::OnTriggerEnter(Collider& other) {
+  if (TryCollect(other.gameObject())) return;
+  if (Rigidbody* body = other.attachedRigidbody())
+    if (&body->gameObject() != &other.gameObject()) TryCollect(body->gameObject());
 }
 
 bool ItemPickup::Collect(GameObject& collector) {

@@ -20,6 +20,9 @@ class ItemPickup : public Component {
   std::string collectorTag = "Player";
 
   void OnEnable() override;
+  // Something entered the pickup's trigger: the collider's own object, or the object of the
+  // rigid body it moves with, may collect it.
+  void OnTriggerEnter(Collider& other) override;
 
   // Gives the items to the inventory of `collector` (found on it or above it); the pickup is
   // taken when any entry was accepted. Returns whether it was taken.
