@@ -294,7 +294,9 @@ TEST_F(HeroTest, EachPartSwitchedOffStopsItsJob) {
   ASSERT_EQ(inventory->Pickup("Pistol", 1), 1);
   inventory->Pickup("PistolBullets", 20);
   ASSERT_TRUE(inventory->Equip("Pistol"));
-  auto* weapon = inventory->ItemObjectOf("Pistol")->AddComponent<CountingWeapon>();
+  eng::GameObject* pistol = inventory->ItemObjectOf("Pistol");
+  for (eng::Weapon* real : pistol->GetComponents<eng::Weapon>()) eng::DestroyImmediate(real);  // counted instead
+  auto* weapon = pistol->AddComponent<CountingWeapon>();
   auto* anim = hero->GetComponent<eng::Animator>();
 
   struct Case {
@@ -386,7 +388,9 @@ TEST_F(HeroTest, FireAimsFromTheWeaponAtWhatTheScreenCentreShows) {
   auto* inventory = hero->GetComponent<eng::Inventory>();
   inventory->Pickup("Pistol", 1);
   inventory->Equip("Pistol");
-  auto* weapon = inventory->ItemObjectOf("Pistol")->AddComponent<CountingWeapon>();
+  eng::GameObject* pistol = inventory->ItemObjectOf("Pistol");
+  for (eng::Weapon* real : pistol->GetComponents<eng::Weapon>()) eng::DestroyImmediate(real);  // counted instead
+  auto* weapon = pistol->AddComponent<CountingWeapon>();
   cam->pitch = 0;
   Step();
   hero->GetComponent<eng::ItemHandler>()->FireOnce();
