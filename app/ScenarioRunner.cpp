@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/UiDriver.h"
 #include "engine/render/GlDevice.h"
@@ -158,7 +159,7 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
     if (n < a->min || n > a->max) return fail("'" + cmd + "' takes " + std::to_string(a->min) + (a->max != a->min ? " to " + std::to_string(a->max) : "") + " arguments");
     double d = 0;
     long long i = 0;
-    if (cmd == "load" && (!ParseWholeInteger(line.words[1], i) || i < 0)) return fail("load needs a build index");
+    if (cmd == "load" && ParseWholeInteger(line.words[1], i) && i < 0) return fail("load needs a build index or a scene file");
     if (cmd == "step" && (!ParseWholeInteger(line.words[1], i) || i < 0)) return fail("step needs a frame count");
     if (cmd == "step" && n == 2 && (!ParseWholeDouble(line.words[2], d) || d <= 0)) return fail("step needs a positive frame time");
     if (cmd == "seconds" && (!ParseWholeDouble(line.words[1], d) || d < 0)) return fail("seconds needs a number of seconds");
@@ -253,7 +254,9 @@ bool ScenarioRunner::Execute(const ScenarioLine& line) {
   const std::string& cmd = w[0];
   try {
     if (cmd == "load") {
-      engine_.LoadSceneNow(std::stoi(w[1]));
+      long long index = 0;
+      if (ParseWholeInteger(w[1], index)) engine_.LoadSceneNow(static_cast<int>(index));
+      else engine_.LoadSceneFileNow(eng::Content::PathOf(w[1]));  // a scene outside the build (test scenes)
     } else if (cmd == "step") {
       Step(std::stoi(w[1]), w.size() > 2 ? std::stof(w[2]) : frameDt_);
     } else if (cmd == "seconds") {
