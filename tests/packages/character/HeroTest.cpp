@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "packages/behavior/BehaviorTree.h"
 #include "packages/character/CharacterLocomotion.h"
 #include "packages/character/CharacterParts.h"
 #include "packages/character/GameContentFixture.h"
@@ -467,6 +468,28 @@ TEST_F(HeroTouchTest, JumpButtonJumpsOnce) {
   Touch(4, eng::PointerPhase::Up, jump);
   Seconds(1.2f);
   EXPECT_EQ(loco->jumps(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole chain a player uses: the fire key, the item handler, the rifle in hand, the shot
+// through physics, the enemy's health and its death.
+TEST_F(HeroTest, FireKeyWithTheRifleKillsAnEnemyInFront) {
+  Hero();
+  auto* inventory = hero->GetComponent<eng::Inventory>();
+  inventory->Pickup("AssaultRifle", 1);
+  inventory->Pickup("RifleBullets", 120);
+  inventory->Equip("AssaultRifle");
+  eng::GameObject* enemy = eng::Instantiate(eng::TemplateRef::Named("enemies/shotgunner"), {0, 0.02f, 8},
+                                            eng::Quat::Euler(0, 180, 0));
+  enemy->GetComponent<eng::BehaviorTree>()->SetEnabled(false);  // a still target
+  auto* health = enemy->GetComponent<eng::Health>();
+  cam->pitch = 0;
+  Seconds(0.3f);
+  Hold(Key::K, 10.0f);
+  EXPECT_FALSE(health->IsAlive()) << "health left " << health->currentHealth;
 }
 
 }  // namespace
