@@ -261,9 +261,12 @@ void CharacterLocomotion::Face(const Vec3& direction, float dt) {
 void CharacterLocomotion::Steer(float dt) {
   Rigidbody* b = body();
   if (!b || b->isKinematic) return;
-  // Off the ground with gravity switched off, something else carries the body (the grappling
-  // hook pulls the hero): leave it to that.
-  if (!grounded_ && !b->useGravity) return;
+  // With gravity switched off something else carries the body (the grappling hook pulls the
+  // hero, from the ground up): leave it to that, and let go of what the body was doing.
+  if (!b->useGravity) {
+    b->SetVelocity(Vec3::Zero());
+    return;
+  }
   Vec3 v = b->velocity();
   Vec3 g = Physics::gravity();
   bool canAct = state_ == LocomotionState::Moving;
