@@ -41,7 +41,7 @@ void PlayerInput::Update() {
   c.fireHeld = AnyKey({Key::Mouse0, Key::K});
   c.firePressed = AnyKeyDown({Key::Mouse0, Key::K});
   c.previousWeapon = Input::GetKeyDown(Key::Q);
-  c.nextWeapon = Input::GetKeyDown(Key::E);
+  c.nextWeapon = Input::GetKeyDown(Key::Tab);  // E is the developer key that damages cars
   c.reload = Input::GetKeyDown(Key::T);
   if (Input::GetKey(Key::Mouse1)) {
     Vec2 d = Input::mouseDelta();

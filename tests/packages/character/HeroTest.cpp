@@ -323,9 +323,9 @@ TEST_F(HeroTest, EachPartSwitchedOffStopsItsJob) {
   std::string held;
   auto switchWeapon = [&] {
     held = inventory->equipped();
-    eng::Input::QueueKey(Key::E, true);
+    eng::Input::QueueKey(Key::Tab, true);
     Step();
-    eng::Input::QueueKey(Key::E, false);
+    eng::Input::QueueKey(Key::Tab, false);
     Step();
   };
   int stepsBefore = 0;
