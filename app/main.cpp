@@ -5,15 +5,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/SdlInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/RenderSystem.h"
 
@@ -127,12 +130,20 @@ int main(int argc, char** argv) {
     return runner.RunFile(o.script);
   }
   try {
-    engine.LoadSceneNow(o.scene);
+    if (!o.levelFile.empty())
+      engine.LoadSceneFileNow(std::filesystem::exists(o.levelFile) ? o.levelFile : eng::Content::PathOf(o.levelFile));
+    else engine.LoadSceneNow(o.scene);
   } catch (const std::exception& e) {
     std::cerr << "citygame: " << e.what() << "\n";
     return 1;
   }
-  if (o.autoplay) eng::Log::Info("autoplay: no bot is available for this scene yet; the scene runs on its own");
+  if (o.autoplay) {
+    // The bot plays at the fixed frame time, as fast as the machine allows, window or not.
+    app::Autoplay bot(engine, std::cout, o.seed);
+    int code = bot.Run(o.frameDt, o.seconds.value_or(900.0));
+    eng::GlDevice::Close();
+    return code;
+  }
   if (headless) RunHeadless(engine, o);
   else RunWindowed(engine, o);
   return 0;
