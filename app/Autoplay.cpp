@@ -184,6 +184,10 @@ void Autoplay::WatchMission(eng::Scene& scene) {
       ++it;
       continue;
     }
+    if (!h) {  // removed without dying (the level cleared for a continue)
+      it = enemiesAlive_.erase(it);
+      continue;
+    }
     ++stats_.enemiesKilled;
     log_ << "autoplay: [" << std::fixed << std::setprecision(1) << stats_.gameTime << " s] enemy died ("
          << stats_.enemiesKilled << " killed)\n";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "app/Autoplay.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "game/mission/GameController.h"
+#include "packages/ads/AdsMediation.h"
 #include "packages/character/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/OrbitCamera.h"
@@ -58,6 +60,36 @@ TEST_F(AutoplayTest, WinsTheTestLevelWithinTheTimeLimit) {
   for (const char* event : {"wave started: WAVE 1", "wave started: WAVE 2", "enemy died", "cleared",
                             "mission complete", "autoplay: won level 'Bot test' seed 1"})
     EXPECT_NE(text.find(event), std::string::npos) << "missing '" << event << "' in\n" << text;
+}
+
+TEST_F(AutoplayTest, AfterADeathInTheSecondWaveItContinuesThroughTheVideoAndWins) {
+  eng::AdsMediation::Instance().Reset();  // default ads: the rewarded video completes after 3 s
+  LoadLevel();
+  std::ostringstream log;
+  Autoplay bot(*engine, log, 2);
+  // Play until the second wave is under way, then the hero falls (as a hit would kill him).
+  bool killed = false;
+  for (int f = 0; f < 60 * 240 && bot.outcome() == AutoplayOutcome::Running; ++f) {
+    bot.BeforeFrame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
+    auto* gc = game::GameController::Instance.Get();
+    if (!killed && gc && gc->currentWave == 1 && gc->enemiesLeftCount() == 3) {
+      Hero()->GetComponent<eng::Health>()->Kill();
+      killed = true;
+    }
+  }
+  ASSERT_TRUE(killed) << log.str();
+  EXPECT_EQ(bot.outcome(), AutoplayOutcome::Won) << log.str();
+  EXPECT_EQ(bot.stats().heroDeaths, 1);
+  EXPECT_EQ(bot.stats().continuesTaken, 1);
+  EXPECT_EQ(bot.stats().enemiesKilled, 5) << "the soldiers cleared away for the reload are not kills";
+  std::string text = log.str();
+  if (std::getenv("AUTOPLAY_SHOW_LOG")) std::cout << text;
+  size_t offered = text.find("continue offered");
+  ASSERT_NE(offered, std::string::npos) << text;
+  // The reloaded level starts again at the second wave.
+  EXPECT_NE(text.find("wave started: WAVE 2", offered), std::string::npos) << text;
+  EXPECT_EQ(text.find("wave started: WAVE 1", offered), std::string::npos) << text;
 }
 
 TEST_F(AutoplayTest, AimTurnsTheCameraOntoATargetBesideTheHero) {
