@@ -119,13 +119,19 @@ int Autoplay::Run(float frameDt, double maxSeconds) {
     if (outcome_ != AutoplayOutcome::Running) break;
     engine_.Frame(frameDt);
     real += frameDt;
+    heroMissingFor_ = hero_ ? 0 : heroMissingFor_ + frameDt;
+    if (heroMissingFor_ > 10) {
+      log_ << "autoplay: the scene '" << levelName_ << "' has no hero (an object tagged Player) to play\n";
+      break;
+    }
   }
   ReleaseAll();
   FlushKeys();
   log_ << SummaryLine() << "\n";
   if (outcome_ == AutoplayOutcome::Won) return 0;
   if (outcome_ == AutoplayOutcome::Lost) return 1;
-  log_ << "autoplay: out of time: the level was not completed within " << maxSeconds << " s of game time\n";
+  if (heroMissingFor_ <= 10)
+    log_ << "autoplay: out of time: the level was not completed within " << maxSeconds << " s of game time\n";
   return 3;
 }
 

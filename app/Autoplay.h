@@ -95,7 +95,7 @@ class Autoplay {
   bool continueOffered_ = false;
   bool continuePressed_ = false;
   bool reloadPending_ = false;
-  double sceneTimeBase_ = 0;  // stats_.gameTime at the start of this scene
+  float heroMissingFor_ = 0;  // seconds of frames without a hero in the scene
 
   // Input held and queued.
   std::set<eng::Key> held_, wanted_, taps_, tapsUp_;

@@ -62,34 +62,48 @@ TEST_F(AutoplayTest, WinsTheTestLevelWithinTheTimeLimit) {
     EXPECT_NE(text.find(event), std::string::npos) << "missing '" << event << "' in\n" << text;
 }
 
-TEST_F(AutoplayTest, AfterADeathInTheSecondWaveItContinuesThroughTheVideoAndWins) {
-  eng::AdsMediation::Instance().Reset();  // default ads: the rewarded video completes after 3 s
-  LoadLevel();
-  std::ostringstream log;
-  Autoplay bot(*engine, log, 2);
-  // Play until the second wave is under way, then the hero falls (as a hit would kill him).
-  bool killed = false;
-  for (int f = 0; f < 60 * 240 && bot.outcome() == AutoplayOutcome::Running; ++f) {
-    bot.BeforeFrame(1.0f / 60.0f);
-    engine->Frame(1.0f / 60.0f);
-    auto* gc = game::GameController::Instance.Get();
-    if (!killed && gc && gc->currentWave == 1 && gc->enemiesLeftCount() == 3) {
-      Hero()->GetComponent<eng::Health>()->Kill();
-      killed = true;
+// The hero falls once the second wave is under way (as a hit would kill him): the bot takes the
+// continue offer, the level comes back at the second wave and is won. A second fall after the
+// continue leaves only the lose panel.
+TEST_F(AutoplayTest, ContinuesThroughTheVideoAfterADeathAndLosesAfterASecond) {
+  for (int deaths : {1, 2}) {
+    SCOPED_TRACE(deaths);
+    if (deaths > 1) {  // a fresh engine and data folder: no stored continue
+      TearDown();
+      SetUp();
+    }
+    eng::AdsMediation::Instance().Reset();  // default ads: the rewarded video completes after 3 s
+    LoadLevel();
+    std::ostringstream log;
+    Autoplay bot(*engine, log, 2);
+    int killed = 0;
+    for (int f = 0; f < 60 * 240 && bot.outcome() == AutoplayOutcome::Running; ++f) {
+      bot.BeforeFrame(1.0f / 60.0f);
+      engine->Frame(1.0f / 60.0f);
+      auto* gc = game::GameController::Instance.Get();
+      auto* health = Hero()->GetComponent<eng::Health>();
+      if (killed < deaths && gc && gc->currentWave == 1 && gc->enemiesLeftCount() == 3 && health->IsAlive()) {
+        health->Kill();
+        ++killed;
+      }
+    }
+    ASSERT_EQ(killed, deaths) << log.str();
+    EXPECT_EQ(bot.stats().heroDeaths, deaths);
+    EXPECT_EQ(bot.stats().continuesTaken, 1);
+    std::string text = log.str();
+    if (std::getenv("AUTOPLAY_SHOW_LOG")) std::cout << text;
+    size_t offered = text.find("continue offered");
+    ASSERT_NE(offered, std::string::npos) << text;
+    // The reloaded level starts again at the second wave.
+    EXPECT_NE(text.find("wave started: WAVE 2", offered), std::string::npos) << text;
+    EXPECT_EQ(text.find("wave started: WAVE 1", offered), std::string::npos) << text;
+    if (deaths == 1) {
+      EXPECT_EQ(bot.outcome(), AutoplayOutcome::Won) << text;
+      EXPECT_EQ(bot.stats().enemiesKilled, 5) << "the soldiers cleared away for the reload are not kills";
+    } else {
+      EXPECT_EQ(bot.outcome(), AutoplayOutcome::Lost) << text;
     }
   }
-  ASSERT_TRUE(killed) << log.str();
-  EXPECT_EQ(bot.outcome(), AutoplayOutcome::Won) << log.str();
-  EXPECT_EQ(bot.stats().heroDeaths, 1);
-  EXPECT_EQ(bot.stats().continuesTaken, 1);
-  EXPECT_EQ(bot.stats().enemiesKilled, 5) << "the soldiers cleared away for the reload are not kills";
-  std::string text = log.str();
-  if (std::getenv("AUTOPLAY_SHOW_LOG")) std::cout << text;
-  size_t offered = text.find("continue offered");
-  ASSERT_NE(offered, std::string::npos) << text;
-  // The reloaded level starts again at the second wave.
-  EXPECT_NE(text.find("wave started: WAVE 2", offered), std::string::npos) << text;
-  EXPECT_EQ(text.find("wave started: WAVE 1", offered), std::string::npos) << text;
 }
 
 TEST_F(AutoplayTest, AimTurnsTheCameraOntoATargetBesideTheHero) {
