@@ -218,7 +218,7 @@ void Autoplay::WatchMission(eng::Scene& scene) {
   }
   auto* ui = scene.FindObjectOfType<game::GameUI>();
   if (!ui) return;
-  if (eng::CanvasGroup* win = ui->panels.winPanel.Get(); win && win->blocksRaycasts && win->alpha > 0.5f) {
+  if (eng::CanvasGroup* win = ui->panels.winPanel.Get(); win && win->blocksRaycasts && win->alpha >= 0.99f) {
     outcome_ = AutoplayOutcome::Won;
     log_ << "autoplay: [" << stats_.gameTime << " s] mission complete\n";
   } else if (eng::CanvasGroup* lose = ui->panels.loosePanel.Get(); lose && lose->blocksRaycasts) {
@@ -362,19 +362,29 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
   }
 }
 
+// The enemy to fight: the one already under fire while it stays in sight, else the nearest one
+// in sight, else the nearest one (to hunt down). Visible enemies count as nearer, so the bot
+// does not walk past a gunman to chase one behind a wall.
 eng::GameObject* Autoplay::ChooseEnemy(const Vec3& from) {
+  eng::GameObject* hero = hero_.Get();
+  auto* cam = hero->GetComponentInChildren<eng::OrbitCamera>();
+  Vec3 eye = cam ? cam->aimOrigin() : from + Vec3{0, 1.6f, 0};
+  if (eng::GameObject* current = target_.Get())
+    if (AliveHealth(*current) && current->activeInHierarchy() && InSight(eye, *current)) return current;
   eng::GameObject* best = nullptr;
-  float bestD = 1e30f;
+  float bestCost = 1e30f;
   for (auto& [key, ref] : enemiesAlive_) {
     eng::Health* h = ref.Get();
     if (!h || !h->IsAlive() || !h->gameObject().activeInHierarchy()) continue;
     eng::GameObject* root = &h->gameObject();
-    float d = Distance(from, root->transform().position());
-    if (d < bestD) {
-      bestD = d;
+    float cost = Distance(from, root->transform().position());
+    if (!InSight(eye, *root)) cost += 30.0f;
+    if (cost < bestCost) {
+      bestCost = cost;
       best = root;
     }
   }
+  target_ = best;
   return best;
 }
 

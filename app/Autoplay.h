@@ -114,6 +114,7 @@ class Autoplay {
   float triggerClock_ = 0;
   float statusClock_ = 0;
   std::string doing_ = "starting";
+  eng::Ref<eng::GameObject> target_;
   std::string targetName_;
   float targetDistance_ = 0;
 };

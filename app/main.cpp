@@ -141,6 +141,16 @@ int main(int argc, char** argv) {
     // The bot plays at the fixed frame time, as fast as the machine allows, window or not.
     app::Autoplay bot(engine, std::cout, o.seed);
     int code = bot.Run(o.frameDt, o.seconds.value_or(900.0));
+    // A picture of how the run ended (the win panel, the lose panel): two drawn frames, as in
+    // headless runs, so the on-screen readouts show drawn figures.
+    if (!o.screenshot.empty()) {
+      if (!eng::GlDevice::Get() &&
+          !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine.config().windowWidth, engine.config().windowHeight))
+        std::cerr << "citygame: no off-screen drawing is possible here; no screenshot\n";
+      engine.Frame(o.frameDt);
+      CaptureThisFrame(o.screenshot);
+      engine.Frame(o.frameDt);
+    }
     eng::GlDevice::Close();
     return code;
   }
