@@ -163,6 +163,9 @@ void Autoplay::OnSceneChanged(eng::Scene& scene) {
   lastMissionText_.clear();
   lastEnemiesLeft_ = -1;
   continueOffered_ = continuePressed_ = reloadPending_ = false;
+  inCover_ = false;
+  coverClock_ = 0;
+  target_.Reset();
   path_.clear();
   ReleaseAll();
   log_ << "autoplay: playing '" << levelName_ << "' (build index " << scene.buildIndex() << ")\n";
@@ -312,7 +315,35 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
   if (!armed || hurt || !enemy) pickup = ChoosePickup(pickupGoal, pos);
   Vec3 eye = cam->aimOrigin();
 
-  if (enemy && (armed || !pickup) && !(hurt && pickupGoal == Goal::Health && targetDistance_ > 12)) {
+  // Under fire from several gunmen, or hurt with no health in reach: step out of their sight
+  // for a moment (they need a moment to find the hero again each time), then fight on.
+  coverClock_ -= dt;
+  if (armed && enemy && coverClock_ <= 0) {
+    int seeing = 0;
+    for (auto& [key, ref] : enemiesAlive_)
+      if (eng::Health* h = ref.Get(); h && h->IsAlive() && Distance(pos, h->transform().position()) < 25.0f &&
+                                      SeesPoint(h->gameObject(), pos + Vec3{0, 1.4f, 0}))
+        ++seeing;
+    bool pressed = seeing >= 2;
+    if (inCover_) {
+      inCover_ = false;
+      coverClock_ = 2.0f;  // peek and shoot
+    } else if (pressed) {
+      if (std::optional<Vec3> c = FindCover(pos)) {
+        cover_ = *c;
+        inCover_ = true;
+        coverClock_ = 1.6f;
+        path_.clear();
+      } else {
+        coverClock_ = 1.0f;
+      }
+    }
+  }
+  if (inCover_ && enemy && armed) {
+    doing_ = "taking cover";
+    if (Distance(Flat(pos), Flat(cover_)) > 0.5f) SteerTowards(pos, cover_, *cam, true, false);
+    TurnCamera(*cam, enemy->transform().position() + Vec3{0, kChestHeight, 0}, dt);
+  } else if (enemy && (armed || !pickup) && !(hurt && pickupGoal == Goal::Health && targetDistance_ > 12)) {
     Vec3 chest = enemy->transform().position() + Vec3{0, kChestHeight, 0};
     bool seen = InSight(eye, *enemy);
     float range = best ? best->range : 1.6f;
@@ -388,6 +419,55 @@ eng::GameObject* Autoplay::ChooseEnemy(const Vec3& from) {
   return best;
 }
 
+// Whether the enemy's eyes reach `point` without meeting anything else.
+bool Autoplay::SeesPoint(eng::GameObject& enemy, const Vec3& point) const {
+  Vec3 eye = enemy.transform().position() + Vec3{0, 1.6f, 0};
+  Vec3 to = point - eye;
+  float d = to.Length();
+  if (d < 0.01f) return true;
+  eng::RaycastHit hit;
+  if (!eng::RaycastPastSelf(enemy, eye, to / d, hit, d)) return true;
+  eng::GameObject* hero = hero_.Get();
+  return hero && hit.collider && hit.collider->gameObject().GetComponentInParent<eng::Health>() ==
+                                     hero->GetComponent<eng::Health>();
+}
+
+// The nearest walkable spot a few metres away that no live enemy can see, if any.
+std::optional<Vec3> Autoplay::FindCover(const Vec3& from) {
+  std::optional<Vec3> best;
+  float bestCost = 1e30f;
+  for (float radius : {3.0f, 5.5f, 8.5f}) {
+    for (int i = 0; i < 16; ++i) {
+      float a = static_cast<float>(i) / 16.0f * 2.0f * kPi;
+      eng::NavMeshHit hit;
+      if (!eng::NavMesh::SamplePosition(from + Vec3{std::sin(a), 0, std::cos(a)} * radius, hit, 1.5f,
+                                        eng::NavMesh::AllAreas))
+        continue;
+      Vec3 spot = hit.position;
+      bool hidden = true;
+      for (auto& [key, ref] : enemiesAlive_) {
+        eng::Health* h = ref.Get();
+        if (h && h->IsAlive() && SeesPoint(h->gameObject(), spot + Vec3{0, 1.4f, 0})) {
+          hidden = false;
+          break;
+        }
+      }
+      if (!hidden) continue;
+      eng::NavMeshPath p;
+      if (!eng::NavMesh::CalculatePath(from, spot, eng::NavMesh::AllAreas, p) ||
+          p.status != eng::NavMeshPathStatus::PathComplete)
+        continue;
+      float cost = p.Length();
+      if (cost < bestCost && cost < 12.0f) {
+        bestCost = cost;
+        best = spot;
+      }
+    }
+    if (best) break;
+  }
+  return best;
+}
+
 std::optional<Vec3> Autoplay::ChoosePickup(Goal& goal, const Vec3& from) {
   eng::GameObject* hero = hero_.Get();
   auto* inv = hero->GetComponent<eng::Inventory>();
@@ -423,7 +503,7 @@ void Autoplay::SteerTowards(const Vec3& from, const Vec3& to, const eng::OrbitCa
   if (path_.empty() || repathIn_ <= 0 || Distance(Flat(to), Flat(pathGoal_)) > 1.5f) {
     eng::NavMeshPath p;
     path_.clear();
-    if (eng::NavMesh::CalculatePath(from, to, -1, p) && p.corners.size() > 1)
+    if (eng::NavMesh::CalculatePath(from, to, eng::NavMesh::AllAreas, p) && p.corners.size() > 1)
       path_.assign(p.corners.begin() + 1, p.corners.end());
     else
       path_ = {to};  // off the mesh: head straight for it

@@ -67,6 +67,8 @@ class Autoplay {
                     bool faceTravel);
   void TurnCamera(const eng::OrbitCamera& cam, const eng::Vec3& point, float dt);
   bool InSight(const eng::Vec3& eye, eng::GameObject& enemy) const;
+  bool SeesPoint(eng::GameObject& enemy, const eng::Vec3& point) const;
+  std::optional<eng::Vec3> FindCover(const eng::Vec3& from);
   void ManageWeapon(float sinceLastSwitch);
   void Click(eng::GameObject& element);
   void Hold(eng::Key k) { wanted_.insert(k); }
@@ -109,6 +111,9 @@ class Autoplay {
   float strafeIn_ = 0;
   int strafeDir_ = 1;
   float stuckClock_ = 0;
+  bool inCover_ = false;
+  eng::Vec3 cover_;
+  float coverClock_ = 0;
   eng::Vec3 stuckFrom_;
   float switchClock_ = 10;
   float triggerClock_ = 0;
