@@ -110,7 +110,7 @@ std::string Autoplay::SummaryLine() const {
   return s.str();
 }
 
-int Autoplay::Run(float frameDt, double maxSeconds) {
+int Autoplay::Run(float frameDt, double maxSeconds, const std::function<bool()>& betweenFrames) {
   double realCap = maxSeconds * 2 + 60;  // a level stuck in pause still ends
   double real = 0;
   while (outcome_ == AutoplayOutcome::Running && !engine_.quitRequested()) {
@@ -119,6 +119,10 @@ int Autoplay::Run(float frameDt, double maxSeconds) {
     if (outcome_ != AutoplayOutcome::Running) break;
     engine_.Frame(frameDt);
     real += frameDt;
+    if (betweenFrames && !betweenFrames()) {
+      log_ << "autoplay: stopped (the window was closed)\n";
+      break;
+    }
     heroMissingFor_ = hero_ ? 0 : heroMissingFor_ + frameDt;
     if (heroMissingFor_ > 10) {
       log_ << "autoplay: the scene '" << levelName_ << "' has no hero (an object tagged Player) to play\n";

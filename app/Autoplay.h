@@ -4,6 +4,7 @@
 // only through the player's input paths: keys and mouse motion queued on eng::Input, and
 // clicks delivered through eng::UiDriver. It never writes a game field.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -43,8 +44,9 @@ class Autoplay {
   // Reads the scene and queues this frame's input; call it before each Engine::Frame.
   void BeforeFrame(float frameDt);
   // Runs frames of `frameDt` until the level is won, lost, or `maxSeconds` of game time pass.
-  // Returns the process exit code: 0 won, 1 lost, 3 out of time.
-  int Run(float frameDt, double maxSeconds);
+  // Returns the process exit code: 0 won, 1 lost, 3 out of time. `betweenFrames`, when given,
+  // runs after each frame (a window's events and pacing); returning false ends the run.
+  int Run(float frameDt, double maxSeconds, const std::function<bool()>& betweenFrames = {});
 
   AutoplayOutcome outcome() const { return outcome_; }
   const AutoplayStats& stats() const { return stats_; }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -138,9 +140,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (o.autoplay) {
-    // The bot plays at the fixed frame time, as fast as the machine allows, window or not.
+    // The bot plays at the fixed frame time: headless as fast as the machine allows.
     app::Autoplay bot(engine, std::cout, o.seed);
-    int code = bot.Run(o.frameDt, o.seconds.value_or(900.0));
+    std::function<bool()> windowFrame;
+    if (!headless && eng::GlDevice::Get()) {
+      // In a window the bot plays in real time; the player's own input is ignored, the window
+      // can be closed.
+      auto next = std::chrono::steady_clock::now();
+      windowFrame = [&o, next]() mutable {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+          if (e.type == SDL_QUIT) return false;
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
+        std::this_thread::sleep_until(next);
+        return true;
+      };
+    }
+    int code = bot.Run(o.frameDt, o.seconds.value_or(900.0), windowFrame);
     // A picture of how the run ended (the win panel, the lose panel): two drawn frames, as in
     // headless runs, so the on-screen readouts show drawn figures.
     if (!o.screenshot.empty()) {
