@@ -16,7 +16,8 @@ std::string Usage() {
          "  --scene INDEX       build index of the first scene (default 0, the menu)\n"
          "  --seconds S         end the run after S seconds of game time\n"
          "  --frame-dt DT       frame time of headless runs in seconds (default 1/60)\n"
-         "  --autoplay          let the bot play the level\n"
+         "  --autoplay          let the bot play the level (exit 0 won, 1 lost, 3 out of time; default 900 s)\n"
+         "  --level-file FILE   start on this scene file instead of a build index (test levels)\n"
          "  --script FILE       run a scenario file (see docs/scenarios.md); exit code 1 if an expectation fails\n"
          "  --screenshot FILE   write a PNG of what the main camera sees when the run ends\n"
          "  --help              show this text\n";
@@ -39,6 +40,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
     else if (a == "--content") { if (!value(o.contentDir)) return r; }
     else if (a == "--script") { if (!value(o.script)) return r; }
+    else if (a == "--level-file") { if (!value(o.levelFile)) return r; }
     else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
     else if (a == "--seed") {
       long long n = 0;

@@ -17,6 +17,7 @@ struct Options {
   float frameDt = 1.0f / 60.0f;   // headless frame time
   bool autoplay = false;
   std::string script;
+  std::string levelFile;       // a scene file to start on instead of a build index (content-relative or a path)
   std::string screenshot;      // file to write what the main camera sees at the end of the run
   bool help = false;
 };

@@ -5,15 +5,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/SdlInput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/RenderSystem.h"
 
@@ -127,12 +132,44 @@ int main(int argc, char** argv) {
     return runner.RunFile(o.script);
   }
   try {
-    engine.LoadSceneNow(o.scene);
+    if (!o.levelFile.empty())
+      engine.LoadSceneFileNow(std::filesystem::exists(o.levelFile) ? o.levelFile : eng::Content::PathOf(o.levelFile));
+    else engine.LoadSceneNow(o.scene);
   } catch (const std::exception& e) {
     std::cerr << "citygame: " << e.what() << "\n";
     return 1;
   }
-  if (o.autoplay) eng::Log::Info("autoplay: no bot is available for this scene yet; the scene runs on its own");
+  if (o.autoplay) {
+    // The bot plays at the fixed frame time: headless as fast as the machine allows.
+    app::Autoplay bot(engine, std::cout, o.seed);
+    std::function<bool()> windowFrame;
+    if (!headless && eng::GlDevice::Get()) {
+      // In a window the bot plays in real time; the player's own input is ignored, the window
+      // can be closed.
+      auto next = std::chrono::steady_clock::now();
+      windowFrame = [&o, next]() mutable {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+          if (e.type == SDL_QUIT) return false;
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
+        std::this_thread::sleep_until(next);
+        return true;
+      };
+    }
+    int code = bot.Run(o.frameDt, o.seconds.value_or(900.0), windowFrame);
+    // A picture of how the run ended (the win panel, the lose panel): two drawn frames, as in
+    // headless runs, so the on-screen readouts show drawn figures.
+    if (!o.screenshot.empty()) {
+      if (!eng::GlDevice::Get() &&
+          !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine.config().windowWidth, engine.config().windowHeight))
+        std::cerr << "citygame: no off-screen drawing is possible here; no screenshot\n";
+      engine.Frame(o.frameDt);
+      CaptureThisFrame(o.screenshot);
+      engine.Frame(o.frameDt);
+    }
+    eng::GlDevice::Close();
+    return code;
+  }
   if (headless) RunHeadless(engine, o);
   else RunWindowed(engine, o);
   return 0;

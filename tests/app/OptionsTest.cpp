@@ -7,7 +7,8 @@ namespace {
 
 TEST(OptionsTest, ParsesEveryOption) {
   auto r = app::ParseOptions({"--headless", "--data-dir", "/tmp/d", "--seed", "42", "--scene", "2", "--seconds",
-                              "12.5", "--frame-dt", "0.02", "--autoplay", "--script", "a.scenario", "--screenshot", "s.png"});
+                              "12.5", "--frame-dt", "0.02", "--autoplay", "--script", "a.scenario", "--screenshot", "s.png",
+                              "--level-file", "scenes/bottest.json"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.dataDir, "/tmp/d");
@@ -18,6 +19,7 @@ TEST(OptionsTest, ParsesEveryOption) {
   EXPECT_TRUE(r.options.autoplay);
   EXPECT_EQ(r.options.script, "a.scenario");
   EXPECT_EQ(r.options.screenshot, "s.png");
+  EXPECT_EQ(r.options.levelFile, "scenes/bottest.json");
 }
 
 TEST(OptionsTest, BadOptionsGiveAClearMessage) {
@@ -28,6 +30,7 @@ TEST(OptionsTest, BadOptionsGiveAClearMessage) {
       {{"--scene", "two"}, "--scene needs a build index"},
       {{"--seconds", "1s"}, "--seconds needs a number"},
       {{"--frame-dt", "0"}, "--frame-dt needs seconds in (0, 1]"},
+      {{"--level-file"}, "--level-file needs a value"},
   };
   for (const auto& [args, message] : cases) {
     auto r = app::ParseOptions(args);
