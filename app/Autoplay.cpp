@@ -565,12 +565,12 @@ bool Autoplay::InSight(const Vec3& eye, eng::GameObject& enemy) const {
   return h && h == enemy.GetComponentInChildren<eng::Health>();
 }
 
-// The best weapon in hand (Q/E cycle to it) and a reload (T) when the magazine is empty.
+// The best weapon in hand (Tab cycles to it) and a reload (T) when the magazine is empty.
 void Autoplay::ManageWeapon(float sinceLastSwitch) {
   auto* inv = hero_->GetComponent<eng::Inventory>();
   const eng::ItemType* best = BestWeapon(*inv);
   if (best && inv->equipped() != best->name && sinceLastSwitch > 0.35f) {
-    Tap(Key::E);
+    Tap(Key::Tab);
     switchClock_ = 0;
     return;
   }
