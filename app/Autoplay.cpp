@@ -38,6 +38,7 @@ constexpr float kRad2Deg = 180.0f / kPi;
 constexpr float kMaxTurnPerSecond = 900.0f;  // degrees: a quick flick, not a teleport
 constexpr float kHurtShare = 0.55f;          // below this share of health, health packs come first
 constexpr float kPickupReach = 45.0f;        // metres: pickups farther than this are not worth a detour
+constexpr float kPickupPatience = 12.0f;     // seconds of heading for one pickup before giving it up
 constexpr float kChestHeight = 1.2f;
 
 float WrapDegrees(float a) {
@@ -317,6 +318,19 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
   Goal pickupGoal = Goal::None;
   std::optional<Vec3> pickup;
   if (!armed || hurt || !enemy) pickup = ChoosePickup(pickupGoal, pos);
+  if (pickup) {
+    if (Distance(*pickup, pickupHeading_) > 0.5f) {
+      pickupHeading_ = *pickup;
+      pickupClock_ = 0;
+    }
+    pickupClock_ += dt;
+    if (pickupClock_ > kPickupPatience) {
+      unreachablePickups_.push_back(*pickup);
+      log_ << "autoplay: [" << stats_.gameTime << " s] giving up on a pickup it cannot reach\n";
+      pickup = ChoosePickup(pickupGoal, pos);
+      pickupClock_ = 0;
+    }
+  }
   Vec3 eye = cam->aimOrigin();
 
   // Under fire from several gunmen, or hurt with no health in reach: step out of their sight
@@ -491,6 +505,9 @@ std::optional<Vec3> Autoplay::ChoosePickup(Goal& goal, const Vec3& from) {
     else if (kind == PickupKind::Ammo && lowAmmo) g = Goal::Ammo;
     if (g == Goal::None) continue;
     Vec3 at = p->gameObject().transform().position();
+    bool givenUp = false;
+    for (const Vec3& u : unreachablePickups_) givenUp = givenUp || Distance(u, at) < 0.5f;
+    if (givenUp) continue;
     float d = Distance(Flat(from), Flat(at));
     if (d > kPickupReach && g != Goal::Weapon) continue;
     if (d * weight < bestCost) {

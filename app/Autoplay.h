@@ -113,6 +113,11 @@ class Autoplay {
   float strafeIn_ = 0;
   int strafeDir_ = 1;
   float stuckClock_ = 0;
+  // A pickup the hero has been heading for too long without taking it (behind a kerb, in a
+  // corner the paths do not reach) is given up for the rest of the run.
+  eng::Vec3 pickupHeading_;
+  float pickupClock_ = 0;
+  std::vector<eng::Vec3> unreachablePickups_;
   bool inCover_ = false;
   eng::Vec3 cover_;
   float coverClock_ = 0;
