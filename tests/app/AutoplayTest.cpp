@@ -8,6 +8,7 @@
 
 #include "app/Autoplay.h"
 #include "engine/core/Engine.h"
+#include "support/CommittedNavMesh.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
@@ -31,20 +32,7 @@ class AutoplayTest : public testsupport::GameContentTest {
 
 TEST_F(AutoplayTest, TheBotTestLevelNavMeshMatchesItsScene) {
   LoadLevel();
-  eng::NavMeshBuildInput input;
-  EXPECT_GT(eng::NavMeshBuilder::CollectFromScene(*engine->activeScene(), input), 5);
-  std::string error;
-  auto mesh = eng::NavMeshBuilder::Build(input, eng::NavMeshBuildSettings{}, error);
-  ASSERT_TRUE(mesh) << error;
-  std::string path = std::string(CITYGAME_CONTENT_DIR) + "/scenes/bottest.navmesh";
-  if (const char* w = std::getenv("CITYGAME_WRITE_NAVMESH"); w && std::string(w) == "1") {
-    ASSERT_TRUE(mesh->Save(path, error)) << error;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream committed;
-  committed << in.rdbuf();
-  EXPECT_TRUE(committed.str() == mesh->Serialize())
-      << "content/scenes/bottest.navmesh is out of date; run the tests with CITYGAME_WRITE_NAVMESH=1";
+  testsupport::ExpectCommittedNavMeshMatchesScene(*engine->activeScene(), "scenes/bottest.navmesh");
 }
 
 TEST_F(AutoplayTest, WinsTheTestLevelWithinTheTimeLimit) {

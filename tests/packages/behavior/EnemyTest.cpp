@@ -8,6 +8,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "support/CommittedNavMesh.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -203,21 +204,7 @@ TEST_F(EnemyTest, EveryEnemyTemplateLoadsItsTreeAndWeapon) {
 
 TEST_F(EnemyTest, TheCombatTestSceneNavMeshMatchesItsScene) {
   engine->LoadSceneFileNow(eng::Content::PathOf("scenes/combattest.json"));
-  eng::NavMeshBuildInput input;
-  EXPECT_GT(eng::NavMeshBuilder::CollectFromScene(*engine->activeScene(), input), 5);
-  std::string error;
-  auto mesh = eng::NavMeshBuilder::Build(input, eng::NavMeshBuildSettings{}, error);
-  ASSERT_TRUE(mesh) << error;
-  EXPECT_GT(mesh->polygonCount(), 10);
-  std::string path = std::string(CITYGAME_CONTENT_DIR) + "/scenes/combattest.navmesh";
-  if (const char* w = std::getenv("CITYGAME_WRITE_NAVMESH"); w && std::string(w) == "1") {
-    ASSERT_TRUE(mesh->Save(path, error)) << error;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream committed;
-  committed << in.rdbuf();
-  EXPECT_TRUE(committed.str() == mesh->Serialize())
-      << "content/scenes/combattest.navmesh is out of date; run the tests with CITYGAME_WRITE_NAVMESH=1";
+  testsupport::ExpectCommittedNavMeshMatchesScene(*engine->activeScene(), "scenes/combattest.navmesh");
 }
 
 }  // namespace
