@@ -22,10 +22,6 @@ ENG_REGISTER_COMPONENT(TimedEffect, "TimedEffect") {
   c.Field("endScale", &TimedEffect::endScale);
 }
 
-ENG_REGISTER_COMPONENT(PickupSpin, "PickupSpin") {
-  c.Field("axis", &PickupSpin::axis);
-  c.Field("period", &PickupSpin::period);
-}
 
 namespace {
 MaterialRef BulletHoleMaterial() {
@@ -92,12 +88,5 @@ void TimedEffect::Update() {
   if (auto* l = gameObject().GetComponentInChildren<Light>()) l->intensity = startIntensity_ * (1 - t);
 }
 
-void PickupSpin::OnEnable() {
-  spin_.Kill();
-  if (period > 0) spin_ = Tween::RotateForever(gameObject().transform(), axis, period);
-}
-
-// A taken pickup stops turning; it starts again when it comes back.
-void PickupSpin::OnDisable() { spin_.Kill(); }
 
 }  // namespace eng

@@ -3,7 +3,6 @@
 // fades, and the endless slow spin of a pickup lying in the world.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Tween.h"
 
 namespace eng {
 
@@ -47,19 +46,6 @@ class TimedEffect : public Component {
   float age_ = 0;
   float startAlpha_ = 1;
   float startIntensity_ = 0;
-};
-
-// Turns its object about `axis` for ever, one full turn every `period` seconds (pickups).
-class PickupSpin : public Component {
- public:
-  Vec3 axis = Vec3::Up();
-  float period = 3.0f;
-
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  Tween spin_;
 };
 
 }  // namespace eng
