@@ -8,7 +8,6 @@
 #include "engine/core/Scene.h"
 #include "packages/character/DecalRemover.h"
 #include "engine/core/Time.h"
-#include "engine/core/Tween.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 
