@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -26,7 +27,7 @@ class EngineTest : public ::testing::Test {
     eng::Log::SetEcho(false);
     dataDir = MakeTempDir("test");
     eng::EngineConfig config;
-    config.contentDirs = {FixtureContent()};
+    config.contentDirs = ContentDirs();
     config.dataDir = dataDir;
     engine = std::make_unique<eng::Engine>(config);
   }
@@ -36,6 +37,8 @@ class EngineTest : public ::testing::Test {
     std::filesystem::remove_all(dataDir, ec);
     eng::Log::SetEcho(true);
   }
+  // Where this test's content comes from: the test fixtures, unless a fixture says otherwise.
+  virtual std::vector<std::string> ContentDirs() const { return {FixtureContent()}; }
   eng::Scene& NewScene() { return engine->NewEmptyScene("test"); }
   void Step(int frames = 1, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < frames; ++i) engine->Frame(dt);

@@ -23,29 +23,17 @@ namespace {
 
 using eng::GameObject;
 
-class LevelsTest : public ::testing::Test {
+class LevelsTest : public testsupport::EngineTest {
  protected:
+  // The game's own content: the baked levels first, then content/.
+  std::vector<std::string> ContentDirs() const override { return {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR}; }
   void SetUp() override {
-    eng::Log::Clear();
-    eng::Log::SetEcho(false);
-    dataDir = testsupport::MakeTempDir("levels");
-    eng::EngineConfig config;
-    config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
-    config.dataDir = dataDir;
-    engine = std::make_unique<eng::Engine>(config);
+    EngineTest::SetUp();
     engine->LoadBuildList();
-  }
-  void TearDown() override {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-    eng::Log::SetEcho(true);
   }
   void Seconds(float s) {
     for (int i = 0; i < static_cast<int>(s * 60.0f); ++i) engine->Frame(1.0f / 60.0f);
   }
-  std::string dataDir;
-  std::unique_ptr<eng::Engine> engine;
 };
 
 TEST_F(LevelsTest, TheBuildIsTheMenuThenThreeLevels) {

@@ -25,26 +25,10 @@ using eng::GameObject;
 using eng::Vec3;
 using game::Grapplinghook;
 
-class GrappleLevelTest : public ::testing::Test {
+class GrappleLevelTest : public testsupport::EngineTest {
  protected:
-  void SetUp() override {
-    eng::Log::Clear();
-    eng::Log::SetEcho(false);
-    dataDir = testsupport::MakeTempDir("grapple-level");
-    eng::EngineConfig config;
-    config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
-    config.dataDir = dataDir;
-    engine = std::make_unique<eng::Engine>(config);
-  }
-  void TearDown() override {
-    engine.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-    eng::Log::SetEcho(true);
-  }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine->Frame(1.0f / 60.0f);
-  }
+  // The game's own content: the baked levels first, then content/.
+  std::vector<std::string> ContentDirs() const override { return {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR}; }
 
   // The game's hero, which carries the launcher, the hook and the Grapplinghook.
   GameObject* MakeHero(eng::Scene& scene) {
@@ -70,9 +54,6 @@ class GrappleLevelTest : public ::testing::Test {
       if (!c->transform().IsChildOf(hero.transform())) return false;
     return true;
   }
-
-  std::string dataDir;
-  std::unique_ptr<eng::Engine> engine;
 };
 
 TEST_F(GrappleLevelTest, HeroHooksARooftopOfTheBakedCityAndIsPulledUpToIt) {

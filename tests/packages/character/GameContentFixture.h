@@ -10,13 +10,8 @@ namespace testsupport {
 
 class GameContentTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine.reset();
-    eng::EngineConfig config;
-    config.contentDirs = {dataDir + "/content", FixtureContent(), CITYGAME_CONTENT_DIR};
-    config.dataDir = dataDir;
-    engine = std::make_unique<eng::Engine>(config);
+  std::vector<std::string> ContentDirs() const override {
+    return {dataDir + "/content", FixtureContent(), CITYGAME_CONTENT_DIR};
   }
   // Writes `text` as content file `relative` (in this test's own content folder) and
   // returns its path.
