@@ -38,7 +38,7 @@ constexpr float kRad2Deg = 180.0f / kPi;
 constexpr float kMaxTurnPerSecond = 900.0f;  // degrees: a quick flick, not a teleport
 constexpr float kHurtShare = 0.55f;          // below this share of health, health packs come first
 constexpr float kPickupReach = 45.0f;        // metres: pickups farther than this are not worth a detour
-constexpr float kPickupPatience = 12.0f;     // seconds of heading for one pickup before giving it up
+constexpr float kPickupPatience = 8.0f;      // seconds without getting closer to a pickup before giving it up
 constexpr float kChestHeight = 1.2f;
 
 float WrapDegrees(float a) {
@@ -54,11 +54,13 @@ eng::Health* AliveHealth(eng::GameObject& o) {
   return h && h->IsAlive() ? h : nullptr;
 }
 
-// How much a weapon is worth in a fight: damage per second, rockets last (they hurt the shooter
-// too at close range).
+// How much a weapon is worth in a fight: damage per second, rockets low (they hurt the shooter
+// too at close range), bare hands and other close-range weapons lowest (a gunman shoots back
+// from far beyond their reach).
 float WeaponScore(const eng::ItemType& t) {
   float s = t.damage * static_cast<float>(std::max(1, t.pellets)) * t.fireRate;
   if (t.explosionRadius > 0) s *= 0.3f;
+  if (t.range < 3.0f) s *= 0.1f;
   return s;
 }
 
@@ -319,14 +321,16 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
   std::optional<Vec3> pickup;
   if (!armed || hurt || !enemy) pickup = ChoosePickup(pickupGoal, pos);
   if (pickup) {
-    if (Distance(*pickup, pickupHeading_) > 0.5f) {
+    float d = Distance(Flat(pos), Flat(*pickup));
+    if (Distance(*pickup, pickupHeading_) > 0.5f || d < pickupClosest_ - 1.0f) {
       pickupHeading_ = *pickup;
+      pickupClosest_ = d;
       pickupClock_ = 0;
     }
     pickupClock_ += dt;
     if (pickupClock_ > kPickupPatience) {
       unreachablePickups_.push_back(*pickup);
-      log_ << "autoplay: [" << stats_.gameTime << " s] giving up on a pickup it cannot reach\n";
+      log_ << "autoplay: [" << stats_.gameTime << " s] giving up on a pickup it cannot reach DIAG " << d << " closest " << pickupClosest_ << " hero " << pos.x << "," << pos.y << "," << pos.z << " pickup " << pickup->x << "," << pickup->y << "," << pickup->z << "\n";
       pickup = ChoosePickup(pickupGoal, pos);
       pickupClock_ = 0;
     }

@@ -116,7 +116,8 @@ class Autoplay {
   // A pickup the hero has been heading for too long without taking it (behind a kerb, in a
   // corner the paths do not reach) is given up for the rest of the run.
   eng::Vec3 pickupHeading_;
-  float pickupClock_ = 0;
+  float pickupClock_ = 0;    // seconds since the hero last got a metre closer to it
+  float pickupClosest_ = 0;  // the closest the hero has been to it
   std::vector<eng::Vec3> unreachablePickups_;
   bool inCover_ = false;
   eng::Vec3 cover_;

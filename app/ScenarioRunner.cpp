@@ -16,8 +16,12 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/UiDriver.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/RenderSystem.h"
+#include "packages/character/Health.h"
 
 namespace app {
 namespace {
@@ -137,7 +141,7 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
   static const Arity kCommands[] = {
       {"load", 1, 1}, {"step", 1, 2}, {"seconds", 1, 1}, {"key", 2, 2}, {"press", 1, 1},
       {"click", 1, 1}, {"slider", 2, 2}, {"call", 3, 4}, {"prefs", 1, 3}, {"print", 1, 2},
-      {"expect", 3, 4}, {"screenshot", 1, 1}};
+      {"expect", 3, 4}, {"screenshot", 1, 1}, {"damage", 2, 2}, {"kill", 1, 1}, {"teleport", 4, 4}};
   std::istringstream in(text);
   std::string raw;
   int number = 0;
@@ -168,6 +172,10 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
     if (cmd == "key" && line.words[2] != "down" && line.words[2] != "up") return fail("key needs down or up");
     if (cmd == "slider" && !ParseWholeDouble(line.words[2], d)) return fail("slider needs a number");
     if (cmd == "call" && n == 4 && !ParseWholeInteger(line.words[4], i)) return fail("call's argument must be an integer");
+    if (cmd == "damage" && (!ParseWholeDouble(line.words[2], d) || d <= 0)) return fail("damage needs a positive amount");
+    if (cmd == "teleport")
+      for (size_t k = 2; k <= 4; ++k)
+        if (!ParseWholeDouble(line.words[k], d)) return fail("teleport needs three coordinates X Y Z");
     if (cmd == "prefs") {
       const std::string& sub = line.words[1];
       bool ok = (sub == "set" && n == 3 && ParseWholeInteger(line.words[3], i)) || (sub == "delete" && n == 2) || (sub == "clear" && n == 1);
@@ -249,6 +257,27 @@ bool ScenarioRunner::Screenshot(const ScenarioLine& line, const std::string& fil
   return written;
 }
 
+// The health of the character at `path`: on the object, or the nearest one above it (a hit on
+// a limb lands on its character).
+eng::Health* ScenarioRunner::HealthAt(const std::string& path) const {
+  eng::Scene* s = engine_.activeScene();
+  eng::GameObject* g = s ? s->FindByPath(path) : nullptr;
+  return g ? g->GetComponentInParent<eng::Health>() : nullptr;
+}
+
+// Moves an object as a respawn would: a body is put there with its motion stopped, an agent is
+// warped onto the navigation mesh, anything else just gets the new position.
+void ScenarioRunner::Teleport(eng::GameObject& g, const eng::Vec3& to) {
+  g.transform().SetPosition(to);
+  if (auto* body = g.GetComponent<eng::Rigidbody>()) {
+    body->MovePosition(to);
+    body->SetVelocity(eng::Vec3::Zero());
+    body->SetAngularVelocity(eng::Vec3::Zero());
+  }
+  if (auto* agent = g.GetComponent<eng::NavMeshAgent>()) agent->Warp(to);
+  eng::Physics::SyncTransforms();
+}
+
 bool ScenarioRunner::Execute(const ScenarioLine& line) {
   const auto& w = line.words;
   const std::string& cmd = w[0];
@@ -287,6 +316,16 @@ bool ScenarioRunner::Execute(const ScenarioLine& line) {
       if (!h) { Report(line, "call: " + w[2] + " has no handler " + w[3]); return false; }
       if (h->takesInt != b.hasArgument) { Report(line, "call: " + w[2] + "." + w[3] + (h->takesInt ? " needs an integer argument" : " takes no argument")); return false; }
       if (!b.Invoke()) { Report(line, "call: the handler could not be reached"); return false; }
+    } else if (cmd == "damage" || cmd == "kill") {
+      eng::Health* h = HealthAt(w[1]);
+      if (!h) { Report(line, cmd + ": no character with health at '" + w[1] + "'"); return false; }
+      if (cmd == "kill") h->InstantDeath();
+      else h->Damage(std::stof(w[2]));
+    } else if (cmd == "teleport") {
+      eng::Scene* s = engine_.activeScene();
+      eng::GameObject* g = s ? s->FindByPath(w[1]) : nullptr;
+      if (!g) { Report(line, "teleport: no object at '" + w[1] + "'"); return false; }
+      Teleport(*g, {std::stof(w[2]), std::stof(w[3]), std::stof(w[4])});
     } else if (cmd == "prefs") {
       if (w[1] == "set") eng::Prefs::SetInt(w[2], std::stoi(w[3]));
       else if (w[1] == "delete") eng::Prefs::DeleteKey(w[2]);

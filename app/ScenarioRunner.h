@@ -13,6 +13,9 @@
 
 namespace eng {
 class Engine;
+class GameObject;
+class Health;
+struct Vec3;
 }
 
 namespace app {
@@ -45,6 +48,8 @@ class ScenarioRunner {
   bool Expect(const ScenarioLine& line);
   bool Click(const std::string& path);
   bool Screenshot(const ScenarioLine& line, const std::string& file);
+  eng::Health* HealthAt(const std::string& path) const;
+  static void Teleport(eng::GameObject& g, const eng::Vec3& to);
   void Report(const ScenarioLine& line, const std::string& message) const;
 
   eng::Engine& engine_;

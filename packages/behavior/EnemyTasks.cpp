@@ -81,8 +81,10 @@ class CanSeeTarget : public Node {
     }
     if (dist > 1e-3f) {
       RaycastHit hit;
-      GameObject& targetRoot = target->transform().root().gameObject();
-      if (RaycastIgnoring(eye, to, dist, &c.self, hit) && !IsPartOf(*hit.collider, &targetRoot) &&
+      // A hit on any part of the target's character (its limbs, its weapon) is a hit on it.
+      Health* body = target->GetComponentInParent<Health>();
+      GameObject* character = body ? &body->gameObject() : target;
+      if (RaycastIgnoring(eye, to, dist, &c.self, hit) && !IsPartOf(*hit.collider, character) &&
           hit.distance < dist - 0.3f)
         return Status::Failure;  // a wall in between
     }

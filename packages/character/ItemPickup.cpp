@@ -31,7 +31,7 @@ void ItemPickup::OnTriggerEnter(Collider& other) {
 bool ItemPickup::Collect(GameObject& collector) {
   if (!isActiveAndEnabled()) return false;  // already taken, or not in play
   Inventory* inventory = collector.GetComponentInParent<Inventory>();
-  if (!inventory) inventory = collector.transform().root().gameObject().GetComponentInChildren<Inventory>();
+  if (!inventory) inventory = collector.GetComponentInChildren<Inventory>();
   if (!inventory) return false;
   int taken = 0;
   for (const ItemAmount& e : itemList) taken += inventory->Pickup(e.itemType, e.amount);
@@ -41,9 +41,11 @@ bool ItemPickup::Collect(GameObject& collector) {
 }
 
 bool ItemPickup::TryCollect(GameObject& other) {
-  GameObject& root = other.transform().root().gameObject();
-  if (!root.CompareTag(collectorTag)) return false;
-  return Collect(other);
+  // The collector is the tagged object the collider belongs to: itself or the nearest object
+  // above it (a limb of the hero, and the hero may be kept under a level object).
+  for (Transform* t = &other.transform(); t; t = t->parent())
+    if (t->gameObject().CompareTag(collectorTag)) return Collect(t->gameObject());
+  return false;
 }
 
 void ItemPickup::Take() {

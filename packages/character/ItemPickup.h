@@ -24,10 +24,10 @@ class ItemPickup : public Component {
   // rigid body it moves with, may collect it.
   void OnTriggerEnter(Collider& other) override;
 
-  // Gives the items to the inventory of `collector` (found on it or above it); the pickup is
-  // taken when any entry was accepted. Returns whether it was taken.
+  // Gives the items to the inventory of `collector` (found on it, above it, or else below it);
+  // the pickup is taken when any entry was accepted. Returns whether it was taken.
   bool Collect(GameObject& collector);
-  // Collect, when the root of `other` carries the collector tag.
+  // Collect, by the nearest object at or above `other` that carries the collector tag.
   bool TryCollect(GameObject& other);
 
  private:

@@ -69,6 +69,18 @@ TEST_F(CombatPickupTest, ThePlayerCollectsByWalkingInAndTheRespawnBringsItBack) 
   EXPECT_EQ(inv->EquippedLoadedAmmo() + inv->EquippedSpareAmmo(), 120);
 }
 
+// Levels keep their hero under the level's own object: the untagged parent must not stop him.
+TEST_F(CombatPickupTest, APlayerKeptUnderAnUntaggedParentStillCollects) {
+  eng::GameObject* level = scene->CreateGameObject("Level");
+  eng::GameObject* pickup = Place("pickups/pistol", {4, 0, 0});
+  eng::GameObject* player = MakeWalker("Player", {0, 0, 0});
+  player->transform().SetParent(&level->transform(), true);
+  Step(2);
+  WalkTo(player, {4, 0, 0});
+  EXPECT_FALSE(pickup->activeSelf());
+  EXPECT_EQ(player->GetComponent<eng::Inventory>()->GetItemCount("Pistol"), 1);
+}
+
 TEST_F(CombatPickupTest, ABonusDropIsGoneOnceTakenAndAFullPlayerLeavesItLying) {
   eng::GameObject* player = MakeWalker("Player", {0, 0, 0});
   player->GetComponent<eng::Health>()->currentHealth = 100;  // nothing to heal
