@@ -37,7 +37,10 @@ constexpr float kPi = 3.14159265f;
 constexpr float kRad2Deg = 180.0f / kPi;
 constexpr float kMaxTurnPerSecond = 900.0f;  // degrees: a quick flick, not a teleport
 constexpr float kHurtShare = 0.55f;          // below this share of health, health packs come first
-constexpr float kPickupReach = 45.0f;        // metres: pickups farther than this are not worth a detour
+constexpr float kTopUpShare = 0.85f;         // below this share, health is topped up while no enemy is near
+constexpr float kLowShieldShare = 0.3f;      // below this share of the shield, armour is topped up likewise
+constexpr float kCalmDistance = 50.0f;       // metres: an unseen enemy farther than this leaves time for pickups
+constexpr float kPickupReach = 45.0f;        // metres: pickups farther than this are not worth a detour in a fight
 constexpr float kPickupPatience = 8.0f;      // seconds without getting closer to a pickup before giving it up
 constexpr float kChestHeight = 1.2f;
 
@@ -80,7 +83,7 @@ const eng::ItemType* BestWeapon(const eng::Inventory& inv) {
   return best;
 }
 
-enum class PickupKind { Other, Weapon, Health, Ammo };
+enum class PickupKind { Other, Weapon, Health, Armour };
 
 PickupKind KindOf(const eng::ItemPickup& p, const eng::Inventory& inv, const eng::ItemType* best) {
   const auto& types = eng::ItemTypes::Content();
@@ -91,10 +94,21 @@ PickupKind KindOf(const eng::ItemPickup& p, const eng::Inventory& inv, const eng
     if (t->IsWeapon() && inv.GetItemCount(t->name) == 0 && (!best || WeaponScore(*t) > WeaponScore(*best)))
       return PickupKind::Weapon;
     if (t->kind == eng::ItemKind::Health) kind = PickupKind::Health;
-    else if (t->kind == eng::ItemKind::Ammunition && inv.GetItemCount(t->name) < t->maxCount)
-      if (kind == PickupKind::Other) kind = PickupKind::Ammo;
+    else if (t->kind == eng::ItemKind::Armour) kind = PickupKind::Armour;
   }
   return kind;
+}
+
+// Whether the pickup holds rounds, with room for them, for a gun the inventory carries.
+bool GivesRoundsForCarriedGun(const eng::ItemPickup& p, const eng::Inventory& inv) {
+  const auto& types = eng::ItemTypes::Content();
+  for (const eng::ItemAmount& e : p.itemList) {
+    const eng::ItemType* t = types.Find(e.itemType);
+    if (!t || t->kind != eng::ItemKind::Ammunition || inv.GetItemCount(t->name) >= t->maxCount) continue;
+    for (const eng::ItemType& gun : types.all())
+      if (gun.IsWeapon() && gun.ammo == t->name && inv.GetItemCount(gun.name) > 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -310,16 +324,18 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
     stuckFrom_ = pos;
   }
 
-  bool hurt = health->HealthAmount() < health->maxHealth * kHurtShare;
   const eng::ItemType* best = BestWeapon(*inv);
   bool armed = best && best->name != inv->bareHands;
+  Vec3 eye = cam->aimOrigin();
   eng::GameObject* enemy = ChooseEnemy(pos);
   targetName_ = enemy ? enemy->name : "";
   targetDistance_ = enemy ? Distance(pos, enemy->transform().position()) : 0;
+  bool seen = enemy && InSight(eye, *enemy);
 
+  Needs needs = WhatIsNeeded(pos, enemy, seen);
   Goal pickupGoal = Goal::None;
   std::optional<Vec3> pickup;
-  if (!armed || hurt || !enemy) pickup = ChoosePickup(pickupGoal, pos);
+  if (!armed || needs.health || needs.armour || needs.ammo || !enemy) pickup = ChoosePickup(pickupGoal, pos, needs);
   if (pickup) {
     float d = Distance(Flat(pos), Flat(*pickup));
     if (Distance(*pickup, pickupHeading_) > 0.5f || d < pickupClosest_ - 1.0f) {
@@ -330,12 +346,13 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
     pickupClock_ += dt;
     if (pickupClock_ > kPickupPatience) {
       unreachablePickups_.push_back(*pickup);
-      log_ << "autoplay: [" << stats_.gameTime << " s] giving up on a pickup it cannot reach DIAG " << d << " closest " << pickupClosest_ << " hero " << pos.x << "," << pos.y << "," << pos.z << " pickup " << pickup->x << "," << pickup->y << "," << pickup->z << "\n";
-      pickup = ChoosePickup(pickupGoal, pos);
+      log_ << "autoplay: [" << stats_.gameTime << " s] giving up on the pickup at (" << std::setprecision(0)
+           << pickup->x << ", " << pickup->z << "): no closer in " << kPickupPatience << " s, still " << d
+           << " m away\n" << std::setprecision(1);
+      pickup = ChoosePickup(pickupGoal, pos, needs);
       pickupClock_ = 0;
     }
   }
-  Vec3 eye = cam->aimOrigin();
 
   // Under fire from several gunmen, or hurt with no health in reach: step out of their sight
   // for a moment (they need a moment to find the hero again each time), then fight on.
@@ -365,9 +382,8 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
     doing_ = "taking cover";
     if (Distance(Flat(pos), Flat(cover_)) > 0.5f) SteerTowards(pos, cover_, *cam, true, false);
     TurnCamera(*cam, enemy->transform().position() + Vec3{0, kChestHeight, 0}, dt);
-  } else if (enemy && (armed || !pickup) && !(hurt && pickupGoal == Goal::Health && targetDistance_ > 12)) {
+  } else if (enemy && (armed || !pickup) && !(pickup && pickupGoal != Goal::Weapon && targetDistance_ > 12)) {
     Vec3 chest = enemy->transform().position() + Vec3{0, kChestHeight, 0};
-    bool seen = InSight(eye, *enemy);
     float range = best ? best->range : 1.6f;
     float engage = std::min(range * 0.7f, armed ? 22.0f : 1.2f);
     bool close = targetDistance_ < engage;
@@ -384,27 +400,18 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
       if (armed && targetDistance_ < 6) Hold(Key::S);
       if (armed && targetDistance_ > engage * 0.8f) Hold(Key::W);
       if (!armed) Hold(Key::W);
-      // Fire when the screen centre is on the target.
-      eng::RaycastHit hit;
-      Vec3 dir = cam->aimDirection();
-      if (eng::RaycastPastSelf(*hero, eye, dir, hit, range + 5.0f) && hit.collider) {
-        auto* hitHealth = hit.collider->gameObject().GetComponentInParent<eng::Health>();
-        if (hitHealth && hitHealth == enemy->GetComponentInChildren<eng::Health>()) {
-          bool automatic = inv->EquippedType() && inv->EquippedType()->automatic;
-          if (automatic) Hold(Key::Mouse0);
-          else if (triggerClock_ > 0.12f) {
-            Tap(Key::Mouse0);
-            triggerClock_ = 0;
-          }
-        }
-      }
+      FireIfOnTarget(*hero, *cam, *inv, *enemy, range);
     } else {
       doing_ = seen ? "closing in" : "hunting";
       SteerTowards(pos, enemy->transform().position(), *cam, !seen || targetDistance_ > engage * 1.5f, false);
+      // Shots on the way in: a gunman in sight and within the weapon's good range is fired at.
+      if (seen && armed && targetDistance_ < range * 0.8f) FireIfOnTarget(*hero, *cam, *inv, *enemy, range);
     }
   } else if (pickup) {
-    doing_ = pickupGoal == Goal::Weapon ? "fetching a weapon" : pickupGoal == Goal::Health ? "fetching health"
-                                                                                           : "fetching ammunition";
+    doing_ = pickupGoal == Goal::Weapon   ? "fetching a weapon"
+             : pickupGoal == Goal::Health ? "fetching health"
+             : pickupGoal == Goal::Armour ? "fetching armour"
+                                          : "fetching ammunition";
     SteerTowards(pos, *pickup, *cam, true, true);
   } else {
     doing_ = enemy ? "waiting" : "waiting for the next wave";
@@ -490,30 +497,58 @@ std::optional<Vec3> Autoplay::FindCover(const Vec3& from) {
   return best;
 }
 
-std::optional<Vec3> Autoplay::ChoosePickup(Goal& goal, const Vec3& from) {
+// Health when hurt; while no enemy is near, also a top-up of health and armour from anywhere in
+// the city (the next fight is far off); rounds for the guns carried when the best one runs low.
+// Calm has some slack both ways, so a gunman at the edge of it does not flip the plan each frame.
+Autoplay::Needs Autoplay::WhatIsNeeded(const Vec3& from, eng::GameObject* enemy, bool enemySeen) {
   eng::GameObject* hero = hero_.Get();
   auto* inv = hero->GetComponent<eng::Inventory>();
   auto* health = hero->GetComponent<eng::Health>();
   const eng::ItemType* best = BestWeapon(*inv);
-  bool hurt = health->HealthAmount() < health->maxHealth * kHurtShare;
-  bool lowAmmo = best && best->NeedsAmmo() && inv->GetItemCount(best->ammo) < best->magazineSize;
+  float nearest = 1e9f;
+  for (auto& [key, ref] : enemiesAlive_)
+    if (eng::Health* h = ref.Get(); h && h->IsAlive())
+      nearest = std::min(nearest, Distance(from, h->transform().position()));
+  float seenAt = enemy && enemySeen ? Distance(from, enemy->transform().position()) : 1e9f;
+  if (calm_ && (nearest < kCalmDistance * 0.7f || seenAt < kCalmDistance * 1.2f)) calm_ = false;
+  else if (!calm_ && nearest > kCalmDistance && seenAt > kCalmDistance * 1.6f) calm_ = true;
+  Needs n;
+  n.health = health->HealthAmount() < health->maxHealth * (calm_ ? kTopUpShare : kHurtShare);
+  n.armour = calm_ && health->ShieldAmount() < health->maxShield * kLowShieldShare;
+  n.ammo = best && best->NeedsAmmo() && inv->GetItemCount(best->ammo) < best->magazineSize * (calm_ ? 3 : 1);
+  n.reach = calm_ ? 1e9f : kPickupReach;
+  return n;
+}
+
+// The pickup to head for now, the nearest one that meets a need (health counted nearer). Bare
+// handed, only arming counts: a new gun, or rounds for an empty one carried. The pickup already
+// headed for counts a little nearer, so two about as far do not take turns.
+std::optional<Vec3> Autoplay::ChoosePickup(Goal& goal, const Vec3& from, const Needs& needs) {
+  eng::GameObject* hero = hero_.Get();
+  auto* inv = hero->GetComponent<eng::Inventory>();
+  const eng::ItemType* best = BestWeapon(*inv);
+  bool armed = best && best->name != inv->bareHands;
   std::optional<Vec3> chosen;
   float bestCost = 1e30f;
   for (eng::ItemPickup* p : scene_->FindObjectsOfType<eng::ItemPickup>()) {
     if (!p->isActiveAndEnabled()) continue;
     PickupKind kind = KindOf(*p, *inv, best);
+    bool rounds = GivesRoundsForCarriedGun(*p, *inv);
     Goal g = Goal::None;
     float weight = 1;
-    if (kind == PickupKind::Weapon) g = Goal::Weapon;
-    else if (kind == PickupKind::Health && hurt) g = Goal::Health, weight = 0.5f;
-    else if (kind == PickupKind::Ammo && lowAmmo) g = Goal::Ammo;
+    if (kind == PickupKind::Weapon || (!armed && rounds)) g = Goal::Weapon;
+    else if (kind == PickupKind::Health && needs.health) g = Goal::Health, weight = 0.5f;
+    else if (!armed) continue;
+    else if (kind == PickupKind::Armour && needs.armour) g = Goal::Armour;
+    else if (rounds && needs.ammo) g = Goal::Ammo;
     if (g == Goal::None) continue;
     Vec3 at = p->gameObject().transform().position();
     bool givenUp = false;
     for (const Vec3& u : unreachablePickups_) givenUp = givenUp || Distance(u, at) < 0.5f;
     if (givenUp) continue;
     float d = Distance(Flat(from), Flat(at));
-    if (d > kPickupReach && g != Goal::Weapon) continue;
+    if (d > needs.reach && g != Goal::Weapon) continue;
+    if (Distance(at, pickupHeading_) < 0.5f) weight *= 0.7f;
     if (d * weight < bestCost) {
       bestCost = d * weight;
       chosen = at;
@@ -587,6 +622,21 @@ bool Autoplay::InSight(const Vec3& eye, eng::GameObject& enemy) const {
 }
 
 // The best weapon in hand (Tab cycles to it) and a reload (T) when the magazine is empty.
+// Fires when the screen centre (the ray shots follow) meets the target before anything else:
+// held down for automatic weapons, tapped for the others.
+void Autoplay::FireIfOnTarget(eng::GameObject& hero, const eng::OrbitCamera& cam, const eng::Inventory& inv,
+                              eng::GameObject& enemy, float range) {
+  eng::RaycastHit hit;
+  if (!eng::RaycastPastSelf(hero, cam.aimOrigin(), cam.aimDirection(), hit, range + 5.0f) || !hit.collider) return;
+  auto* hitHealth = hit.collider->gameObject().GetComponentInParent<eng::Health>();
+  if (!hitHealth || hitHealth != enemy.GetComponentInChildren<eng::Health>()) return;
+  if (inv.EquippedType() && inv.EquippedType()->automatic) Hold(Key::Mouse0);
+  else if (triggerClock_ > 0.12f) {
+    Tap(Key::Mouse0);
+    triggerClock_ = 0;
+  }
+}
+
 void Autoplay::ManageWeapon(float sinceLastSwitch) {
   auto* inv = hero_->GetComponent<eng::Inventory>();
   const eng::ItemType* best = BestWeapon(*inv);
@@ -636,11 +686,14 @@ void Autoplay::Status(const std::string& doing) {
   auto* inv = hero->GetComponent<eng::Inventory>();
   auto* health = hero->GetComponent<eng::Health>();
   std::ostringstream s;
-  s << std::fixed << std::setprecision(0) << "autoplay: [" << stats_.gameTime << " s] " << doing;
+  Vec3 at = hero->transform().position();
+  s << std::fixed << std::setprecision(0) << "autoplay: [" << stats_.gameTime << " s] " << doing << " | at (" << at.x
+    << ", " << at.z << ")";
   if (game::GameController* gc = game::GameController::Instance.Get())
     s << " | wave " << gc->currentWave + 1 << "/" << gc->waves.size() << ", " << gc->enemiesLeftCount() << " left";
   if (!targetName_.empty()) s << " | target " << targetName_ << " at " << targetDistance_ << " m";
   s << " | health " << health->HealthAmount();
+  if (health->ShieldAmount() > 0) s << "+" << health->ShieldAmount();
   if (inv) {
     s << " | " << inv->equipped();
     if (const eng::ItemType* t = inv->EquippedType(); t && t->NeedsAmmo())

@@ -21,6 +21,7 @@ namespace eng {
 class Engine;
 class GameObject;
 class Health;
+class Inventory;
 class OrbitCamera;
 class Scene;
 }  // namespace eng
@@ -57,14 +58,22 @@ class Autoplay {
   void AimAt(const eng::Vec3& point) { aimOverride_ = point; }
 
  private:
-  enum class Goal { None, Weapon, Health, Ammo, Enemy, Wander };
+  enum class Goal { None, Weapon, Health, Armour, Ammo };
+  // What the hero wants from pickups besides weapons, and how far he may go for it.
+  struct Needs {
+    bool health = false, armour = false, ammo = false;
+    float reach = 0;  // metres
+  };
 
   void OnSceneChanged(eng::Scene& scene);
   void WatchMission(eng::Scene& scene);
   bool HandleScreens(eng::Scene& scene);
   void Play(eng::Scene& scene, float dt);
   eng::GameObject* ChooseEnemy(const eng::Vec3& from);
-  std::optional<eng::Vec3> ChoosePickup(Goal& goal, const eng::Vec3& from);
+  Needs WhatIsNeeded(const eng::Vec3& from, eng::GameObject* enemy, bool enemySeen);
+  std::optional<eng::Vec3> ChoosePickup(Goal& goal, const eng::Vec3& from, const Needs& needs);
+  void FireIfOnTarget(eng::GameObject& hero, const eng::OrbitCamera& cam, const eng::Inventory& inv,
+                      eng::GameObject& enemy, float range);
   void SteerTowards(const eng::Vec3& from, const eng::Vec3& to, const eng::OrbitCamera& cam, bool run,
                     bool faceTravel);
   void TurnCamera(const eng::OrbitCamera& cam, const eng::Vec3& point, float dt);
@@ -119,6 +128,7 @@ class Autoplay {
   float pickupClock_ = 0;    // seconds since the hero last got a metre closer to it
   float pickupClosest_ = 0;  // the closest the hero has been to it
   std::vector<eng::Vec3> unreachablePickups_;
+  bool calm_ = true;  // no enemy near: time to top up health, armour and rounds
   bool inCover_ = false;
   eng::Vec3 cover_;
   float coverClock_ = 0;

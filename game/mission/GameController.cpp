@@ -151,7 +151,12 @@ void GameController::CreateItems() {
     eng::Vec3 p = GetSpawnPoint(nearPlayer);
     eng::GameObject* copy = eng::Instantiate(t);
     copy->transform().SetPosition({p.x, t.Get().Prototype().transform().localPosition().y, p.z});
-    copy->AddComponent<eng::Respawner>()->delay = respawnTime;
+    // One respawner per pickup: a template that brings its own would otherwise also bring the
+    // copy back, at the place it was created before being moved here.
+    auto* respawner = copy->GetComponent<eng::Respawner>();
+    if (!respawner) respawner = copy->AddComponent<eng::Respawner>();
+    respawner->delay = respawnTime;
+    respawner->RecordPose();
     return copy;
   };
   for (size_t j = 0; j < pickUpWeaponsPrefabs.size(); ++j) {

@@ -211,6 +211,11 @@ TEST_F(GameControllerTest, PickupsAreScatteredWithTheirAmmunitionAndComeBack) {
   ASSERT_NE(respawn, nullptr);
   EXPECT_EQ(respawn->delay, 300.0f);
   EXPECT_EQ(respawn->spawnPosition(), rifle->transform().position());
+  // The armour template brings a respawner of its own: the copy still has one, on the
+  // controller's delay and at the scattered place (not where the copy was first made).
+  ASSERT_EQ(armour->GetComponents<eng::Respawner>().size(), 1u);
+  EXPECT_EQ(armour->GetComponent<eng::Respawner>()->delay, 300.0f);
+  EXPECT_EQ(armour->GetComponent<eng::Respawner>()->spawnPosition(), armour->transform().position());
   EXPECT_EQ(g.enemiesLeftCount(), 0) << "a wave of no enemies leaves nothing to kill";
 }
 
