@@ -43,6 +43,7 @@ constexpr float kCalmDistance = 50.0f;       // metres: an unseen enemy farther 
 constexpr float kPickupReach = 45.0f;        // metres: pickups farther than this are not worth a detour in a fight
 constexpr float kPickupPatience = 8.0f;      // seconds without getting closer to a pickup before giving it up
 constexpr float kChestHeight = 1.2f;
+constexpr float kLongGunReach = 32.0f;       // metres: the fighting distance with a gun that reaches 60 m or more
 
 float WrapDegrees(float a) {
   a = std::fmod(a + 180.0f, 360.0f);
@@ -334,8 +335,7 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
 
   Needs needs = WhatIsNeeded(pos, enemy, seen);
   Goal pickupGoal = Goal::None;
-  std::optional<Vec3> pickup;
-  if (!armed || needs.health || needs.armour || needs.ammo || !enemy) pickup = ChoosePickup(pickupGoal, pos, needs);
+  std::optional<Vec3> pickup = ChoosePickup(pickupGoal, pos, needs);
   if (pickup) {
     float d = Distance(Flat(pos), Flat(*pickup));
     if (Distance(*pickup, pickupHeading_) > 0.5f || d < pickupClosest_ - 1.0f) {
@@ -363,7 +363,7 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
       if (eng::Health* h = ref.Get(); h && h->IsAlive() && Distance(pos, h->transform().position()) < 25.0f &&
                                       SeesPoint(h->gameObject(), pos + Vec3{0, 1.4f, 0}))
         ++seeing;
-    bool pressed = seeing >= 2;
+    bool pressed = seeing >= 2 || (seeing == 1 && health->HealthAmount() < health->maxHealth * 0.5f);
     if (inCover_) {
       inCover_ = false;
       coverClock_ = 2.0f;  // peek and shoot
@@ -382,10 +382,11 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
     doing_ = "taking cover";
     if (Distance(Flat(pos), Flat(cover_)) > 0.5f) SteerTowards(pos, cover_, *cam, true, false);
     TurnCamera(*cam, enemy->transform().position() + Vec3{0, kChestHeight, 0}, dt);
-  } else if (enemy && (armed || !pickup) && !(pickup && pickupGoal != Goal::Weapon && targetDistance_ > 12)) {
+  } else if (enemy && !(pickup && (!armed || targetDistance_ > 12))) {
     Vec3 chest = enemy->transform().position() + Vec3{0, kChestHeight, 0};
     float range = best ? best->range : 1.6f;
-    float engage = std::min(range * 0.7f, armed ? 22.0f : 1.2f);
+    // Long guns fight from farther off, where the enemies' spread makes them miss more.
+    float engage = std::min(range * 0.7f, !armed ? 1.2f : range >= 60.0f ? kLongGunReach : 22.0f);
     bool close = targetDistance_ < engage;
     TurnCamera(*cam, chest, dt);
     if (seen && close) {
@@ -397,7 +398,7 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
         strafeIn_ = std::uniform_real_distribution<float>(0.7f, 1.6f)(rng_);
       }
       Hold(strafeDir_ > 0 ? Key::D : Key::A);
-      if (armed && targetDistance_ < 6) Hold(Key::S);
+      if (armed && targetDistance_ < engage * 0.3f) Hold(Key::S);
       if (armed && targetDistance_ > engage * 0.8f) Hold(Key::W);
       if (!armed) Hold(Key::W);
       FireIfOnTarget(*hero, *cam, *inv, *enemy, range);
@@ -520,15 +521,16 @@ Autoplay::Needs Autoplay::WhatIsNeeded(const Vec3& from, eng::GameObject* enemy,
   return n;
 }
 
-// The pickup to head for now, the nearest one that meets a need (health counted nearer). Bare
-// handed, only arming counts: a new gun, or rounds for an empty one carried. The pickup already
-// headed for counts a little nearer, so two about as far do not take turns.
+// The pickup to head for now, the nearest one that meets a need (health counted nearer): a gun
+// better than the best one carried, health, armour, rounds. Bare handed, only arming counts: a
+// gun, or rounds for an empty one carried, however far.
 std::optional<Vec3> Autoplay::ChoosePickup(Goal& goal, const Vec3& from, const Needs& needs) {
   eng::GameObject* hero = hero_.Get();
   auto* inv = hero->GetComponent<eng::Inventory>();
   const eng::ItemType* best = BestWeapon(*inv);
   bool armed = best && best->name != inv->bareHands;
-  std::optional<Vec3> chosen;
+  std::optional<Vec3> chosen, current;
+  Goal currentGoal = Goal::None;
   float bestCost = 1e30f;
   for (eng::ItemPickup* p : scene_->FindObjectsOfType<eng::ItemPickup>()) {
     if (!p->isActiveAndEnabled()) continue;
@@ -547,13 +549,22 @@ std::optional<Vec3> Autoplay::ChoosePickup(Goal& goal, const Vec3& from, const N
     for (const Vec3& u : unreachablePickups_) givenUp = givenUp || Distance(u, at) < 0.5f;
     if (givenUp) continue;
     float d = Distance(Flat(from), Flat(at));
-    if (d > needs.reach && g != Goal::Weapon) continue;
-    if (Distance(at, pickupHeading_) < 0.5f) weight *= 0.7f;
+    if (d > needs.reach && (armed || g != Goal::Weapon)) continue;  // bare handed, any gun is worth the walk
+    if (Distance(at, pickupHeading_) < 0.5f) {
+      current = at;
+      currentGoal = g;
+    }
     if (d * weight < bestCost) {
       bestCost = d * weight;
       chosen = at;
       goal = g;
     }
+  }
+  // Stay on the way to the pickup already chosen (a path round a block can make another one
+  // look nearer for a while), unless health is wanted and this one gives none.
+  if (current && !(goal == Goal::Health && currentGoal != Goal::Health)) {
+    goal = currentGoal;
+    return current;
   }
   return chosen;
 }
