@@ -122,7 +122,7 @@ class Autoplay {
   float strafeIn_ = 0;
   int strafeDir_ = 1;
   float stuckClock_ = 0;
-  // A pickup the hero has been heading for too long without taking it (behind a kerb, in a
+  // A pickup the hero has headed for a while without getting closer (behind a kerb, in a
   // corner the paths do not reach) is given up for the rest of the run.
   eng::Vec3 pickupHeading_;
   float pickupClock_ = 0;    // seconds since the hero last got a metre closer to it
