@@ -333,9 +333,9 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
   targetDistance_ = enemy ? Distance(pos, enemy->transform().position()) : 0;
   bool seen = enemy && InSight(eye, *enemy);
 
-  Needs needs = WhatIsNeeded(pos, enemy, seen);
+  Needs needs = WhatIsNeeded(pos, enemy, seen, best);
   Goal pickupGoal = Goal::None;
-  std::optional<Vec3> pickup = ChoosePickup(pickupGoal, pos, needs);
+  std::optional<Vec3> pickup = ChoosePickup(pickupGoal, pos, needs, best);
   if (pickup) {
     float d = Distance(Flat(pos), Flat(*pickup));
     if (Distance(*pickup, pickupHeading_) > 0.5f || d < pickupClosest_ - 1.0f) {
@@ -349,7 +349,7 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
       log_ << "autoplay: [" << stats_.gameTime << " s] giving up on the pickup at (" << std::setprecision(0)
            << pickup->x << ", " << pickup->z << "): no closer in " << kPickupPatience << " s, still " << d
            << " m away\n" << std::setprecision(1);
-      pickup = ChoosePickup(pickupGoal, pos, needs);
+      pickup = ChoosePickup(pickupGoal, pos, needs, best);
       pickupClock_ = 0;
     }
   }
@@ -501,11 +501,11 @@ std::optional<Vec3> Autoplay::FindCover(const Vec3& from) {
 // Health when hurt; while no enemy is near, also a top-up of health and armour from anywhere in
 // the city (the next fight is far off); rounds for the guns carried when the best one runs low.
 // Calm has some slack both ways, so a gunman at the edge of it does not flip the plan each frame.
-Autoplay::Needs Autoplay::WhatIsNeeded(const Vec3& from, eng::GameObject* enemy, bool enemySeen) {
+Autoplay::Needs Autoplay::WhatIsNeeded(const Vec3& from, eng::GameObject* enemy, bool enemySeen,
+                                       const eng::ItemType* best) {
   eng::GameObject* hero = hero_.Get();
   auto* inv = hero->GetComponent<eng::Inventory>();
   auto* health = hero->GetComponent<eng::Health>();
-  const eng::ItemType* best = BestWeapon(*inv);
   float nearest = 1e9f;
   for (auto& [key, ref] : enemiesAlive_)
     if (eng::Health* h = ref.Get(); h && h->IsAlive())
@@ -524,10 +524,10 @@ Autoplay::Needs Autoplay::WhatIsNeeded(const Vec3& from, eng::GameObject* enemy,
 // The pickup to head for now, the nearest one that meets a need (health counted nearer): a gun
 // better than the best one carried, health, armour, rounds. Bare handed, only arming counts: a
 // gun, or rounds for an empty one carried, however far.
-std::optional<Vec3> Autoplay::ChoosePickup(Goal& goal, const Vec3& from, const Needs& needs) {
+std::optional<Vec3> Autoplay::ChoosePickup(Goal& goal, const Vec3& from, const Needs& needs,
+                                           const eng::ItemType* best) {
   eng::GameObject* hero = hero_.Get();
   auto* inv = hero->GetComponent<eng::Inventory>();
-  const eng::ItemType* best = BestWeapon(*inv);
   bool armed = best && best->name != inv->bareHands;
   std::optional<Vec3> chosen, current;
   Goal currentGoal = Goal::None;
@@ -632,7 +632,6 @@ bool Autoplay::InSight(const Vec3& eye, eng::GameObject& enemy) const {
   return h && h == enemy.GetComponentInChildren<eng::Health>();
 }
 
-// The best weapon in hand (Tab cycles to it) and a reload (T) when the magazine is empty.
 // Fires when the screen centre (the ray shots follow) meets the target before anything else:
 // held down for automatic weapons, tapped for the others.
 void Autoplay::FireIfOnTarget(eng::GameObject& hero, const eng::OrbitCamera& cam, const eng::Inventory& inv,
@@ -648,6 +647,7 @@ void Autoplay::FireIfOnTarget(eng::GameObject& hero, const eng::OrbitCamera& cam
   }
 }
 
+// The best weapon in hand (Tab cycles to it) and a reload (T) when the magazine is empty.
 void Autoplay::ManageWeapon(float sinceLastSwitch) {
   auto* inv = hero_->GetComponent<eng::Inventory>();
   const eng::ItemType* best = BestWeapon(*inv);

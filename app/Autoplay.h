@@ -22,6 +22,7 @@ class Engine;
 class GameObject;
 class Health;
 class Inventory;
+struct ItemType;
 class OrbitCamera;
 class Scene;
 }  // namespace eng
@@ -70,8 +71,10 @@ class Autoplay {
   bool HandleScreens(eng::Scene& scene);
   void Play(eng::Scene& scene, float dt);
   eng::GameObject* ChooseEnemy(const eng::Vec3& from);
-  Needs WhatIsNeeded(const eng::Vec3& from, eng::GameObject* enemy, bool enemySeen);
-  std::optional<eng::Vec3> ChoosePickup(Goal& goal, const eng::Vec3& from, const Needs& needs);
+  // `best`: the best weapon the hero can fire now (BestWeapon), as Play found it this frame.
+  Needs WhatIsNeeded(const eng::Vec3& from, eng::GameObject* enemy, bool enemySeen, const eng::ItemType* best);
+  std::optional<eng::Vec3> ChoosePickup(Goal& goal, const eng::Vec3& from, const Needs& needs,
+                                        const eng::ItemType* best);
   void FireIfOnTarget(eng::GameObject& hero, const eng::OrbitCamera& cam, const eng::Inventory& inv,
                       eng::GameObject& enemy, float range);
   void SteerTowards(const eng::Vec3& from, const eng::Vec3& to, const eng::OrbitCamera& cam, bool run,

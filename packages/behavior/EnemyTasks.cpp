@@ -67,7 +67,8 @@ class CanSeeTarget : public Node {
     sinceSeen_ += c.deltaTime;
     GameObject* target = c.variables.GetObject(target_);
     if (!target || !target->activeInHierarchy()) return Status::Failure;
-    if (Health* h = target->GetComponentInParent<Health>(); h && !h->IsAlive()) return Status::Failure;
+    Health* body = target->GetComponentInParent<Health>();
+    if (body && !body->IsAlive()) return Status::Failure;
     Vec3 point = target->transform().position();
     if (!aim_.empty()) c.variables.GetPosition(aim_, point);
     Transform& self = c.self.transform();
@@ -82,7 +83,6 @@ class CanSeeTarget : public Node {
     if (dist > 1e-3f) {
       RaycastHit hit;
       // A hit on any part of the target's character (its limbs, its weapon) is a hit on it.
-      Health* body = target->GetComponentInParent<Health>();
       GameObject* character = body ? &body->gameObject() : target;
       if (RaycastIgnoring(eye, to, dist, &c.self, hit) && !IsPartOf(*hit.collider, character) &&
           hit.distance < dist - 0.3f)
