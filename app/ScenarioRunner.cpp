@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -242,9 +243,11 @@ bool ScenarioRunner::Click(const std::string& path) {
   return true;
 }
 
-// Draws one more frame and writes the screen to `file`. A run that draws nothing gets an
-// off-screen surface the first time it asks for a picture.
-bool ScenarioRunner::Screenshot(const ScenarioLine& line, const std::string& file) {
+// Draws one more frame and writes the screen to `name`, a path relative to the data folder (so
+// pictures never land in whatever folder the run was started from). A run that draws nothing
+// gets an off-screen surface the first time it asks for a picture.
+bool ScenarioRunner::Screenshot(const ScenarioLine& line, const std::string& name) {
+  const std::string file = (std::filesystem::path(engine_.dataPath()) / name).string();
   if (!eng::GlDevice::Get() &&
       !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine_.config().windowWidth, engine_.config().windowHeight)) {
     Report(line, "screenshot " + file + ": no drawing device could be opened");
