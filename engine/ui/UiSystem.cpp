@@ -79,7 +79,7 @@ ENG_REGISTER_COMPONENT(Slider, "Slider") {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterSceneSystem(200, [] { return std::make_unique<UiSystem>(); });
+[[maybe_unused]] const bool kRegistered = RegisterSceneSystem(SceneStage::Interface, [] { return std::make_unique<UiSystem>(); });
 
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
