@@ -1,17 +1,17 @@
 // Scene-data registration and the small methods of the drawing components.
+#include "engine/core/EnumNames.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "engine/render/EnumNames.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 
-ENG_ENUM_NAMES(eng::LightType, {eng::LightType::Directional, "Directional"}, {eng::LightType::Point, "Point"});
-ENG_ENUM_NAMES(eng::CameraClear, {eng::CameraClear::Sky, "Sky"}, {eng::CameraClear::SolidColor, "SolidColor"},
+ENG_ENUM_NAMES(eng::LightType, "a light type", {eng::LightType::Directional, "Directional"}, {eng::LightType::Point, "Point"});
+ENG_ENUM_NAMES(eng::CameraClear, "a clear mode", {eng::CameraClear::Sky, "Sky"}, {eng::CameraClear::SolidColor, "SolidColor"},
                {eng::CameraClear::DepthOnly, "DepthOnly"});
 
 namespace eng {
