@@ -12,6 +12,7 @@
 #include "engine/render/GlDevice.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 
 namespace eng {
 
