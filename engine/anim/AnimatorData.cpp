@@ -4,26 +4,6 @@
 #include "engine/core/Registry.h"
 
 namespace eng {
-namespace {
-
-struct OpName {
-  ConditionOp op;
-  const char* text;
-};
-constexpr OpName kOps[] = {{ConditionOp::Equal, "=="},        {ConditionOp::NotEqual, "!="},
-                           {ConditionOp::Greater, ">"},       {ConditionOp::Less, "<"},
-                           {ConditionOp::GreaterEqual, ">="}, {ConditionOp::LessEqual, "<="}};
-
-struct TypeName {
-  AnimatorParameterType type;
-  const char* text;
-};
-constexpr TypeName kTypes[] = {{AnimatorParameterType::Bool, "bool"},
-                               {AnimatorParameterType::Float, "float"},
-                               {AnimatorParameterType::Int, "int"},
-                               {AnimatorParameterType::Trigger, "trigger"}};
-
-}  // namespace
 
 bool AnimatorConditionDef::Holds(float current) const {
   switch (op) {
@@ -41,44 +21,6 @@ void FieldCodec<AnimatorValue>::Load(AnimatorValue& v, const nlohmann::json& j, 
   if (j.is_boolean()) v = AnimatorValue::Bool(j.get<bool>());
   else if (j.is_number()) v.number = j.get<float>();
   else ctx.Fail("expected true, false or a number, got " + j.dump());
-}
-
-void FieldCodec<AnimatorParameterType>::Load(AnimatorParameterType& v, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_string())
-    for (const TypeName& t : kTypes)
-      if (j.get<std::string>() == t.text) {
-        v = t.type;
-        return;
-      }
-  ctx.Fail("expected a parameter type \"bool\", \"float\", \"int\" or \"trigger\", got " + j.dump());
-}
-
-nlohmann::json FieldCodec<AnimatorParameterType>::Save(AnimatorParameterType v) {
-  for (const TypeName& t : kTypes)
-    if (t.type == v) return t.text;
-  return nullptr;
-}
-
-void FieldCodec<ConditionOp>::Load(ConditionOp& v, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_string())
-    for (const OpName& o : kOps)
-      if (j.get<std::string>() == o.text) {
-        v = o.op;
-        return;
-      }
-  ctx.Fail("expected a comparison \"==\", \"!=\", \">\", \"<\", \">=\" or \"<=\", got " + j.dump());
-}
-
-nlohmann::json FieldCodec<ConditionOp>::Save(ConditionOp v) {
-  for (const OpName& o : kOps)
-    if (o.op == v) return o.text;
-  return nullptr;
-}
-
-void FieldCodec<PoseKind>::Load(PoseKind& v, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_string() && PoseKindFromName(j.get<std::string>(), v)) return;
-  ctx.Fail("expected a pose \"none\", \"idle\", \"walk\", \"run\", \"aim\", \"swing\", \"drive\", \"fall\", \"lie\" "
-           "or \"dead\", got " + j.dump());
 }
 
 void FieldCodec<StateBehaviourName>::Load(StateBehaviourName& v, const nlohmann::json& j, LoadContext& ctx) {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Pose.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/FieldCodec.h"
 
 namespace eng {
@@ -72,24 +73,20 @@ struct FieldCodec<AnimatorValue> : PlainCopy<AnimatorValue> {
   static nlohmann::json Save(const AnimatorValue& v) { return v.number; }
 };
 template <>
-struct FieldCodec<AnimatorParameterType> : PlainCopy<AnimatorParameterType> {
-  static void Load(AnimatorParameterType& v, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json Save(AnimatorParameterType v);
-};
-template <>
-struct FieldCodec<ConditionOp> : PlainCopy<ConditionOp> {
-  static void Load(ConditionOp& v, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json Save(ConditionOp v);
-};
-template <>
-struct FieldCodec<PoseKind> : PlainCopy<PoseKind> {
-  static void Load(PoseKind& v, const nlohmann::json& j, LoadContext& ctx);
-  static nlohmann::json Save(PoseKind v) { return PoseKindName(v); }
-};
-template <>
 struct FieldCodec<StateBehaviourName> : PlainCopy<StateBehaviourName> {
   static void Load(StateBehaviourName& v, const nlohmann::json& j, LoadContext& ctx);
   static nlohmann::json Save(const StateBehaviourName& v) { return v.name; }
 };
 
 }  // namespace eng
+
+ENG_ENUM_NAMES(eng::AnimatorParameterType, "a parameter type", {eng::AnimatorParameterType::Bool, "bool"},
+               {eng::AnimatorParameterType::Float, "float"}, {eng::AnimatorParameterType::Int, "int"},
+               {eng::AnimatorParameterType::Trigger, "trigger"});
+ENG_ENUM_NAMES(eng::ConditionOp, "a comparison", {eng::ConditionOp::Equal, "=="}, {eng::ConditionOp::NotEqual, "!="},
+               {eng::ConditionOp::Greater, ">"}, {eng::ConditionOp::Less, "<"},
+               {eng::ConditionOp::GreaterEqual, ">="}, {eng::ConditionOp::LessEqual, "<="});
+ENG_ENUM_NAMES(eng::PoseKind, "a pose", {eng::PoseKind::None, "none"}, {eng::PoseKind::Idle, "idle"},
+               {eng::PoseKind::Walk, "walk"}, {eng::PoseKind::Run, "run"}, {eng::PoseKind::Aim, "aim"},
+               {eng::PoseKind::Swing, "swing"}, {eng::PoseKind::Drive, "drive"}, {eng::PoseKind::Fall, "fall"},
+               {eng::PoseKind::Lie, "lie"}, {eng::PoseKind::Dead, "dead"});

@@ -36,6 +36,6 @@ AnimatorSystem* AnimatorSystem::Of(const Animator& a) {
 }
 
 [[maybe_unused]] static const bool kAnimatorSystemRegistered =
-    RegisterSceneSystem(200, [] { return std::make_unique<AnimatorSystem>(); });
+    RegisterSceneSystem(SceneStage::Animation, [] { return std::make_unique<AnimatorSystem>(); });
 
 }  // namespace eng

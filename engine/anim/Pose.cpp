@@ -8,15 +8,6 @@ namespace {
 constexpr const char* kPartNames[kBodyPartCount] = {"Hips",     "Torso",    "Head", "ArmL", "ArmR", "ForearmL",
                                                     "ForearmR", "LegL",     "LegR", "ShinL", "ShinR"};
 
-struct KindName {
-  PoseKind kind;
-  const char* name;
-};
-constexpr KindName kKinds[] = {{PoseKind::None, "none"},   {PoseKind::Idle, "idle"},   {PoseKind::Walk, "walk"},
-                               {PoseKind::Run, "run"},     {PoseKind::Aim, "aim"},     {PoseKind::Swing, "swing"},
-                               {PoseKind::Drive, "drive"}, {PoseKind::Fall, "fall"},   {PoseKind::Lie, "lie"},
-                               {PoseKind::Dead, "dead"}};
-
 uint32_t Bit(BodyPart p) { return 1u << static_cast<int>(p); }
 constexpr uint32_t kAllParts = (1u << kBodyPartCount) - 1;
 const uint32_t kUpperBody = (1u << static_cast<int>(BodyPart::Torso)) | (1u << static_cast<int>(BodyPart::Head)) |
@@ -130,21 +121,6 @@ float SmoothStep(float w) { return w * w * (3 - 2 * w); }
 }  // namespace
 
 const char* BodyPartName(BodyPart p) { return kPartNames[static_cast<int>(p)]; }
-
-bool PoseKindFromName(std::string_view name, PoseKind& out) {
-  for (const KindName& k : kKinds)
-    if (name == k.name) {
-      out = k.kind;
-      return true;
-    }
-  return false;
-}
-
-const char* PoseKindName(PoseKind kind) {
-  for (const KindName& k : kKinds)
-    if (k.kind == kind) return k.name;
-  return "none";
-}
 
 Pose Pose::Rest() {
   Pose p;

@@ -30,9 +30,7 @@ enum class PoseKind {
   Lie,    // knocked down, lying on the back
   Dead    // lifeless, face down, limbs spread
 };
-// "idle", "walk", ...; false for an unknown name.
-bool PoseKindFromName(std::string_view name, PoseKind& out);
-const char* PoseKindName(PoseKind k);
+// Scene data names poses "idle", "walk", ... (see AnimatorData.h).
 
 // Rotations of the parts relative to their rest pose, the hips' offset, and which parts the
 // pose drives (a pose on an upper layer leaves the parts it does not drive to the layers below).

@@ -46,6 +46,6 @@ AudioSystem* AudioSystem::Of(const AudioSource& s) {
 }
 
 [[maybe_unused]] static const bool kAudioSystemRegistered =
-    RegisterSceneSystem(300, [] { return std::make_unique<AudioSystem>(); });
+    RegisterSceneSystem(SceneStage::Audio, [] { return std::make_unique<AudioSystem>(); });
 
 }  // namespace eng

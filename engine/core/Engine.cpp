@@ -19,16 +19,34 @@ std::vector<SceneSystemFactory>& Factories() {
   static std::vector<SceneSystemFactory> f;
   return f;
 }
+
+std::vector<SceneCreatedCallback>& SceneCreatedCallbacks() {
+  static std::vector<SceneCreatedCallback> c;
+  return c;
+}
 }  // namespace
 
-bool RegisterSceneSystem(int order, std::function<std::unique_ptr<SceneSystem>()> create) {
+bool RegisterSceneSystem(SceneStage stage, std::function<std::unique_ptr<SceneSystem>()> create) {
   auto& f = Factories();
-  f.push_back({order, std::move(create)});
-  std::stable_sort(f.begin(), f.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+  if (std::any_of(f.begin(), f.end(), [stage](const auto& e) { return e.stage == stage; })) {
+    Log::Error("a scene system is already registered for stage " + std::to_string(static_cast<int>(stage)));
+    return false;
+  }
+  f.push_back({stage, std::move(create)});
+  std::sort(f.begin(), f.end(), [](const auto& a, const auto& b) { return a.stage < b.stage; });
   return true;
 }
 
 const std::vector<SceneSystemFactory>& SceneSystemFactories() { return Factories(); }
+
+bool OnSceneCreated(SceneCreatedCallback callback) {
+  SceneCreatedCallbacks().push_back(std::move(callback));
+  return true;
+}
+
+void RunSceneCreatedCallbacks(Scene& scene) {
+  for (const SceneCreatedCallback& c : SceneCreatedCallbacks()) c(scene);
+}
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   gEngine = this;
@@ -69,6 +87,7 @@ void Engine::LoadBuildList() {
 std::unique_ptr<Scene> Engine::MakeScene(const std::string& name, int buildIndex) {
   auto s = std::make_unique<Scene>(name, buildIndex);
   for (const SceneSystemFactory& f : SceneSystemFactories()) s->AddSystem(f.create());
+  RunSceneCreatedCallbacks(*s);
   return s;
 }
 

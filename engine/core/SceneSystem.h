@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/SceneStage.h"
+
 namespace eng {
 
 class Scene;
@@ -30,12 +32,19 @@ class SceneSystem {
 };
 
 struct SceneSystemFactory {
-  int order;  // lower runs first in every hook
+  SceneStage stage;  // earlier stages run first in every hook
   std::function<std::unique_ptr<SceneSystem>()> create;
 };
 
-// Called from a module's registration (a static initialiser in the module's source).
-bool RegisterSceneSystem(int order, std::function<std::unique_ptr<SceneSystem>()> create);
+// Called from a module's registration (a static initialiser in the module's source). One system
+// per stage: a second registration for a taken stage is refused (logged, returns false).
+bool RegisterSceneSystem(SceneStage stage, std::function<std::unique_ptr<SceneSystem>()> create);
 const std::vector<SceneSystemFactory>& SceneSystemFactories();
+
+// Called for every new scene, after its systems were made and before any of its objects exist:
+// the place to reset class-wide state that must not leak from one scene into the next.
+using SceneCreatedCallback = std::function<void(Scene&)>;
+bool OnSceneCreated(SceneCreatedCallback callback);
+void RunSceneCreatedCallbacks(Scene& scene);
 
 }  // namespace eng

@@ -24,7 +24,7 @@ constexpr int kMaxCorners = 256;
 constexpr float kArrivalSpeed = 0.5f;  // slowest approach speed when braking, m/s
 constexpr float kPathExtents[3] = {2.0f, 4.0f, 2.0f};  // how near the mesh path ends must lie
 
-const bool registered = RegisterSceneSystem(200, [] { return std::make_unique<NavMeshSystem>(); });
+const bool registered = RegisterSceneSystem(SceneStage::Navigation, [] { return std::make_unique<NavMeshSystem>(); });
 
 uint16_t FlagsOf(int areaMask) { return static_cast<uint16_t>(static_cast<uint32_t>(areaMask) & 0xffffu); }
 

@@ -33,7 +33,7 @@ bool HitsTriggers(QueryTriggerInteraction q) {
   return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 
-const bool registered = RegisterSceneSystem(100, [] { return std::make_unique<PhysicsWorld>(); });
+const bool registered = RegisterSceneSystem(SceneStage::Physics, [] { return std::make_unique<PhysicsWorld>(); });
 
 }  // namespace
 

@@ -2,18 +2,11 @@
 // A perspective camera: looks along its object's +z, draws into the screen or a render texture.
 // The main camera is the one on the object tagged "MainCamera", else the first enabled one.
 #include "engine/core/Component.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
-
-enum class FrustumTest { Outside, Intersects, Inside };
-
-struct Frustum {
-  float planes[6][4];  // a x + b y + c z + d >= 0 inside
-  static Frustum FromMatrix(const Mat4& viewProjection);
-  FrustumTest Test(const Bounds& b) const;
-};
 
 enum class CameraClear { Sky, SolidColor, DepthOnly };
 

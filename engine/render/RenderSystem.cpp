@@ -12,6 +12,7 @@
 #include "engine/render/GlDevice.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 
 namespace eng {
 
@@ -28,7 +29,7 @@ std::vector<CaptureRequest>& Captures() {
   return c;
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterSceneSystem(100, [] { return std::make_unique<RenderSystem>(); });
+[[maybe_unused]] const bool kRegistered = RegisterSceneSystem(SceneStage::Render, [] { return std::make_unique<RenderSystem>(); });
 
 constexpr float kBatchCell = 40.0f;  // world units: static batches are split on this grid for culling
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
-#include "engine/render/EnumNames.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/UiPainter.h"
 
-ENG_ENUM_NAMES(eng::TextAnchor, {eng::TextAnchor::UpperLeft, "UpperLeft"}, {eng::TextAnchor::UpperCenter, "UpperCenter"},
+ENG_ENUM_NAMES(eng::TextAnchor, "a text anchor", {eng::TextAnchor::UpperLeft, "UpperLeft"}, {eng::TextAnchor::UpperCenter, "UpperCenter"},
                {eng::TextAnchor::UpperRight, "UpperRight"}, {eng::TextAnchor::MiddleLeft, "MiddleLeft"},
                {eng::TextAnchor::MiddleCenter, "MiddleCenter"}, {eng::TextAnchor::MiddleRight, "MiddleRight"},
                {eng::TextAnchor::LowerLeft, "LowerLeft"}, {eng::TextAnchor::LowerCenter, "LowerCenter"},
@@ -79,7 +79,7 @@ ENG_REGISTER_COMPONENT(Slider, "Slider") {
 }
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterSceneSystem(200, [] { return std::make_unique<UiSystem>(); });
+[[maybe_unused]] const bool kRegistered = RegisterSceneSystem(SceneStage::Interface, [] { return std::make_unique<UiSystem>(); });
 
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 

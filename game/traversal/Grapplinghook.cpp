@@ -44,16 +44,11 @@ ENG_REGISTER_COMPONENT(Grapplinghook, "Grapplinghook") {
 namespace {
 
 // The class-wide flags outlive the scene that set them; every new scene starts with the hook
-// at rest and no request pending. Scene systems are made before any object of their scene.
-class GrappleFlagsReset : public eng::SceneSystem {
- public:
-  GrappleFlagsReset() {
-    Grapplinghook::Fired = false;
-    Grapplinghook::perm = false;
-  }
-};
-const bool kFlagsResetRegistered =
-    eng::RegisterSceneSystem(900, [] { return std::make_unique<GrappleFlagsReset>(); });
+// at rest and no request pending (this runs before any object of the new scene exists).
+const bool kFlagsResetRegistered = eng::OnSceneCreated([](eng::Scene&) {
+  Grapplinghook::Fired = false;
+  Grapplinghook::perm = false;
+});
 
 eng::GameObject* FindBelow(const eng::Transform& root, std::string_view name) {
   for (eng::Transform* c : root.children()) {

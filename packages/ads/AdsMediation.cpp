@@ -113,7 +113,7 @@ class AdsSystem : public SceneSystem {
   void LateUpdate() override { AdsMediation::Instance().Tick(Time::unscaledDeltaTime()); }
 };
 
-[[maybe_unused]] const bool registered = RegisterSceneSystem(900, [] { return std::make_unique<AdsSystem>(); });
+[[maybe_unused]] const bool registered = RegisterSceneSystem(eng::SceneStage::Ads, [] { return std::make_unique<AdsSystem>(); });
 
 }  // namespace
 

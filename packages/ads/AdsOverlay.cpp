@@ -198,7 +198,7 @@ class AdsOverlaySystem : public SceneSystem {
   Ref<AdsOverlay> overlay_;
 };
 
-[[maybe_unused]] const bool registered = RegisterSceneSystem(901, [] { return std::make_unique<AdsOverlaySystem>(); });
+[[maybe_unused]] const bool registered = RegisterSceneSystem(eng::SceneStage::AdsOverlay, [] { return std::make_unique<AdsOverlaySystem>(); });
 
 }  // namespace
 

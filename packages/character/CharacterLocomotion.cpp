@@ -43,7 +43,7 @@ float DeltaAngle(float from, float to) {
 }  // namespace
 
 namespace {
-// Moves the drawn bodies after the animators (200) and before the aim pose (250). Keeps its own
+// Moves the drawn bodies after the animators and before the aim pose (see SceneStage). Keeps its own
 // list of enabled controllers so a city full of objects is not searched every frame.
 class LocomotionSmoothingSystem : public SceneSystem {
  public:
@@ -54,7 +54,7 @@ class LocomotionSmoothingSystem : public SceneSystem {
   std::vector<CharacterLocomotion*> live;
 };
 [[maybe_unused]] const bool kSmoothingRegistered =
-    RegisterSceneSystem(240, [] { return std::make_unique<LocomotionSmoothingSystem>(); });
+    RegisterSceneSystem(eng::SceneStage::BodySmoothing, [] { return std::make_unique<LocomotionSmoothingSystem>(); });
 
 LocomotionSmoothingSystem* SmoothingOf(const Component& c) {
   Scene* s = c.gameObject().scene();

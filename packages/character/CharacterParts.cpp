@@ -168,7 +168,7 @@ void InventoryHandler::Update() {
 // CharacterIK ----------------------------------------------------------------------------
 
 namespace {
-// Runs after the animators (order 200) so the aim pose lands on top of the animated pose.
+// Runs after the animators and the body smoothing (see SceneStage) so the aim pose lands on top of the animated pose.
 class CharacterIKSystem : public SceneSystem {
  public:
   void LateUpdate() override {
@@ -179,7 +179,7 @@ class CharacterIKSystem : public SceneSystem {
   std::vector<CharacterIK*> live;
 };
 [[maybe_unused]] const bool kIkRegistered =
-    RegisterSceneSystem(250, [] { return std::make_unique<CharacterIKSystem>(); });
+    RegisterSceneSystem(eng::SceneStage::AimPose, [] { return std::make_unique<CharacterIKSystem>(); });
 CharacterIKSystem* IkSystemOf(const Component& c) {
   Scene* s = c.gameObject().scene();
   return s ? s->GetSystem<CharacterIKSystem>() : nullptr;

@@ -4,10 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EnumNames.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectFactory.h"
 #include "engine/core/Template.h"
+
+ENG_ENUM_NAMES(eng::ItemKind, "an item kind", {eng::ItemKind::Weapon, "weapon"}, {eng::ItemKind::Ammunition, "ammunition"},
+               {eng::ItemKind::Health, "health"}, {eng::ItemKind::Armour, "armour"});
+ENG_ENUM_NAMES(eng::WeaponAction, "a weapon action", {eng::WeaponAction::Melee, "melee"},
+               {eng::WeaponAction::Hitscan, "hitscan"}, {eng::WeaponAction::Projectile, "projectile"});
 
 namespace eng {
 namespace {
@@ -67,21 +73,15 @@ ItemType ParseItem(const nlohmann::json& j, const std::string& file, size_t inde
 
   std::string kind;
   r.String("kind", kind);
-  if (kind == "weapon") t.kind = ItemKind::Weapon;
-  else if (kind == "ammunition") t.kind = ItemKind::Ammunition;
-  else if (kind == "health") t.kind = ItemKind::Health;
-  else if (kind == "armour") t.kind = ItemKind::Armour;
-  else r.Fail("kind", "expected \"weapon\", \"ammunition\", \"health\" or \"armour\", got \"" + kind + "\"");
+  if (!eng::EnumFromName(kind, t.kind)) r.Fail("kind", "expected " + eng::EnumNameChoices<ItemKind>() + ", got \"" + kind + "\"");
 
   t.maxCount = t.IsWeapon() ? 1 : 999;
   r.Integer("maxCount", t.maxCount);
   if (t.IsWeapon()) {
     std::string action = "hitscan";
     r.String("action", action);
-    if (action == "melee") t.action = WeaponAction::Melee;
-    else if (action == "hitscan") t.action = WeaponAction::Hitscan;
-    else if (action == "projectile") t.action = WeaponAction::Projectile;
-    else r.Fail("action", "expected \"melee\", \"hitscan\" or \"projectile\", got \"" + action + "\"");
+    if (!eng::EnumFromName(action, t.action))
+      r.Fail("action", "expected " + eng::EnumNameChoices<WeaponAction>() + ", got \"" + action + "\"");
   } else if (j.contains("action")) {
     r.Fail("action", "only weapons have an action");
   }

@@ -24,22 +24,6 @@ std::vector<MinimapIcon*>& Icons() {
 }
 }  // namespace
 
-const char* MinimapShapeName(MinimapShape s) {
-  switch (s) {
-    case MinimapShape::Circle: return "circle";
-    case MinimapShape::Square: return "square";
-    case MinimapShape::Triangle: return "triangle";
-    case MinimapShape::Arrow: return "arrow";
-  }
-  return "circle";
-}
-
-bool ParseMinimapShape(const std::string& name, MinimapShape& out) {
-  for (MinimapShape s : {MinimapShape::Circle, MinimapShape::Square, MinimapShape::Triangle, MinimapShape::Arrow})
-    if (name == MinimapShapeName(s)) { out = s; return true; }
-  return false;
-}
-
 // Icons join the registry when created (also on inactive objects, which are created when they
 // are first activated) and leave it when destroyed, so it never holds a dead icon.
 void MinimapIcon::Awake() { Icons().push_back(this); }

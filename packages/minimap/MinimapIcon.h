@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
 
@@ -13,18 +14,14 @@ namespace eng {
 
 enum class MinimapShape { Circle, Square, Triangle, Arrow };
 
-// Shapes are written by name in scene data: "circle", "square", "triangle", "arrow".
-const char* MinimapShapeName(MinimapShape s);
-bool ParseMinimapShape(const std::string& name, MinimapShape& out);
+}  // namespace eng
 
-template <>
-struct FieldCodec<MinimapShape> : PlainCopy<MinimapShape> {
-  static void Load(MinimapShape& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_string() || !ParseMinimapShape(j.get<std::string>(), v))
-      ctx.Fail("expected a minimap shape (\"circle\", \"square\", \"triangle\" or \"arrow\"), got " + j.dump());
-  }
-  static nlohmann::json Save(MinimapShape v) { return MinimapShapeName(v); }
-};
+// Shapes are written by name in scene data: "circle", "square", "triangle", "arrow".
+ENG_ENUM_NAMES(eng::MinimapShape, "a minimap shape", {eng::MinimapShape::Circle, "circle"},
+               {eng::MinimapShape::Square, "square"}, {eng::MinimapShape::Triangle, "triangle"},
+               {eng::MinimapShape::Arrow, "arrow"});
+
+namespace eng {
 
 class MinimapIcon : public Component {
  public:

@@ -1,0 +1,16 @@
+#pragma once
+// A view volume as six planes, for culling bounds against what a camera sees.
+#include "engine/core/Bounds.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+enum class FrustumTest { Outside, Intersects, Inside };
+
+struct Frustum {
+  float planes[6][4];  // a x + b y + c z + d >= 0 inside
+  static Frustum FromMatrix(const Mat4& viewProjection);
+  FrustumTest Test(const Bounds& b) const;
+};
+
+}  // namespace eng
