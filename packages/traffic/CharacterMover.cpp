@@ -118,8 +118,9 @@ void CharacterMover::Carry(const eng::Vec3& flat, bool jump, float dt) {
   auto* body = gameObject().GetComponent<eng::Rigidbody>();
   bool dynamic = body && body->isActiveAndEnabled() && !body->isKinematic;
   if (AgentCarriesBody()) {
-    // The agent places the body; it must not drift off on its own between the agent's moves.
-    if (dynamic) body->SetVelocity({0, body->velocity().y, 0});
+    // The agent places the body each frame; between its moves the body must not drift off or
+    // gather a fall that the next physics step would carry through the ground.
+    if (dynamic) body->SetVelocity({});
     return;
   }
   if (dynamic) {
