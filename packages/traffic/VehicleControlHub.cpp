@@ -1,0 +1,121 @@
+#include "packages/traffic/VehicleControlHub.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Input.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "packages/traffic/DriveInputReceiver.h"
+#include "packages/traffic/VehicleCamera.h"
+
+namespace traffic {
+
+namespace {
+
+// The receiver on the car's root, else the first one below it.
+eng::Component* FindReceiver(eng::GameObject& car) {
+  for (eng::Component* c : car.GetComponentsInChildren<eng::Component>())
+    if (dynamic_cast<DriveInputReceiver*>(c) && c->enabled()) return c;
+  return nullptr;
+}
+
+void Send(eng::Component& receiver, const DriveInput& input) {
+  eng::Scene::Call(receiver, "SetDriveInput",
+                   [&] { dynamic_cast<DriveInputReceiver&>(receiver).SetDriveInput(input); });
+}
+
+bool ValidControl(int control) { return control >= 0 && control < static_cast<int>(DriveControl::Count); }
+
+}  // namespace
+
+VehicleCamera* VehicleControlHub::Camera() {
+  if (!vehicleCamera)
+    if (eng::Scene* s = gameObject().scene()) vehicleCamera = eng::Ref<VehicleCamera>(s->FindObjectOfType<VehicleCamera>(true));
+  return vehicleCamera.Get();
+}
+
+void VehicleControlHub::CameraViewButtonEvent() { Camera()->NextView(); }  // no camera: ends here
+
+void VehicleControlHub::PressButtonEvent(int control) {
+  if (ValidControl(control)) held_[control] = true;
+}
+
+void VehicleControlHub::ReleaseButtonEvent(int control) {
+  if (ValidControl(control)) held_[control] = false;
+}
+
+bool VehicleControlHub::held(DriveControl control) const { return held_[static_cast<int>(control)]; }
+
+DriveInput VehicleControlHub::Wanted() const {
+  using eng::Input;
+  using eng::Key;
+  bool left, right, accelerate, brake, handbrake;
+  if (controlMode == ControlMode::Simple) {
+    left = Input::GetKey(Key::A) || Input::GetKey(Key::Left);
+    right = Input::GetKey(Key::D) || Input::GetKey(Key::Right);
+    accelerate = Input::GetKey(Key::W) || Input::GetKey(Key::Up);
+    brake = Input::GetKey(Key::S) || Input::GetKey(Key::Down);
+    handbrake = Input::GetKey(Key::B) || Input::GetKey(Key::LeftControl);
+  } else {
+    left = held(DriveControl::SteerLeft);
+    right = held(DriveControl::SteerRight);
+    accelerate = held(DriveControl::Accelerate);
+    brake = held(DriveControl::Brake);
+    handbrake = held(DriveControl::Handbrake);
+  }
+  DriveInput in;
+  in.steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+  in.throttle = accelerate ? 1.0f : 0.0f;
+  in.brake = brake ? 1.0f : 0.0f;
+  in.handbrake = handbrake;
+  return in;
+}
+
+void VehicleControlHub::Update() {
+  DriveInput wanted = Wanted();
+  // The wheel turns towards where the player steers instead of snapping, keyboard or touch.
+  float step = steerRate * eng::Time::deltaTime();
+  float steer = input_.steer;
+  if (std::fabs(wanted.steer - steer) <= step) steer = wanted.steer;
+  else steer += wanted.steer > steer ? step : -step;
+  wanted.steer = steer;
+  input_ = wanted;
+
+  VehicleCamera* cam = Camera();
+  eng::GameObject* car = cam && cam->isActiveAndEnabled() ? cam->target.Get() : nullptr;
+  eng::Component* receiver = car ? FindReceiver(*car) : nullptr;
+  if (receiver != lastReceiver_.Get()) SendNeutralToLast();
+  if (!receiver) return;
+  lastReceiver_ = eng::Ref<eng::Component>(receiver);
+  Send(*receiver, input_);
+}
+
+void VehicleControlHub::OnDisable() { SendNeutralToLast(); }
+
+// A car the player no longer drives keeps no pedal or wheel held.
+void VehicleControlHub::SendNeutralToLast() {
+  if (eng::Component* last = lastReceiver_.Get()) Send(*last, DriveInput{});
+  lastReceiver_.Reset();
+}
+
+ENG_REGISTER_COMPONENT(VehicleControlHub, "VehicleControlHub") {
+  c.Field("controlMode", &VehicleControlHub::controlMode);
+  c.Field("getInButton", &VehicleControlHub::getInButton);
+  c.Field("vehicleCamera", &VehicleControlHub::vehicleCamera);
+  c.Field("driving", &VehicleControlHub::driving);
+  c.Field("steerRate", &VehicleControlHub::steerRate);
+  c.Handler("GetInButtonEvent", &VehicleControlHub::GetInButtonEvent);
+  c.Handler("GetOutButtonEvent", &VehicleControlHub::GetOutButtonEvent);
+  c.Handler("CameraViewButtonEvent", &VehicleControlHub::CameraViewButtonEvent);
+  c.Handler("PressButtonEvent", &VehicleControlHub::PressButtonEvent);
+  c.Handler("ReleaseButtonEvent", &VehicleControlHub::ReleaseButtonEvent);
+  c.ReadOnly("steer", [](const VehicleControlHub& h) { return eng::Json(h.currentInput().steer); });
+  c.ReadOnly("throttle", [](const VehicleControlHub& h) { return eng::Json(h.currentInput().throttle); });
+  c.ReadOnly("brake", [](const VehicleControlHub& h) { return eng::Json(h.currentInput().brake); });
+  c.ReadOnly("handbrake", [](const VehicleControlHub& h) { return eng::Json(h.currentInput().handbrake); });
+}
+
+}  // namespace traffic
