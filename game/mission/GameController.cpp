@@ -14,8 +14,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Ui.h"
-#include "game/screens/DevAids.h"
-#include "game/screens/GameUI.h"
+#include "game/devaids/ScreenshotHandler.h"
+#include "game/mission/ScreenFlow.h"
 #include "packages/ads/AdsMediation.h"
 #include "packages/behavior/BehaviorTree.h"
 #include "packages/character/CharacterLocomotion.h"
@@ -39,9 +39,9 @@ eng::Vec3 SampleNavMesh(const eng::Vec3& p) {
   return hit.position;
 }
 
-GameUI* FindGameUI() {
+ScreenFlow* FindScreenFlow() {
   eng::Scene* s = eng::SceneManager::activeScene();
-  return s ? s->FindObjectOfType<GameUI>() : nullptr;
+  return s ? ScreenFlow::Find(*s) : nullptr;
 }
 }  // namespace
 
@@ -74,8 +74,8 @@ void GameController::Start() {
 
 void GameController::Update() {
   if (eng::Input::GetKeyDown(eng::Key::R))
-    if (GameUI* ui = FindGameUI()) ui->RestartGame();
-  if (eng::Input::GetKeyDown(eng::Key::Space)) eng::ScreenshotHandler::TakeScreenshot_Static(1342, 754);
+    if (ScreenFlow* ui = FindScreenFlow()) ui->RestartGame();
+  if (eng::Input::GetKeyDown(eng::Key::Space)) ScreenshotHandler::TakeScreenshot_Static(1342, 754);
 }
 
 // Waves ---------------------------------------------------------------------------------------
@@ -127,7 +127,7 @@ void GameController::DecreaseEnemies() {
     StartSequence(OnMissionEnd());
   } else {
     SaveProgress();
-    if (GameUI* ui = FindGameUI()) ui->OnGameOver(true, 2.0f);
+    if (ScreenFlow* ui = FindScreenFlow()) ui->OnGameOver(true, 2.0f);
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
-#include "game/screens/GameUI.h"
+#include "game/mission/ScreenFlow.h"
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
 
@@ -15,7 +15,7 @@ void OnPlayerDeath::Start() {
 
 void OnPlayerDeath::GameOver(float health) {
   if (!eng::IsDeadHealth(health)) return;
-  GameUI* ui = eng::SceneManager::activeScene()->FindObjectOfType<GameUI>();
+  ScreenFlow* ui = ScreenFlow::Find(*eng::SceneManager::activeScene());
   if (!ui) throw eng::MissingReferenceError("there is no GameUI in this level");
   ui->OnGameOver(false, 2.0f);
 }
