@@ -9,12 +9,12 @@
 namespace game {
 
 void OnPlayerDeath::Start() {
-  eng::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
+  character::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
                                           [this](float health) { GameOver(health); });
 }
 
 void OnPlayerDeath::GameOver(float health) {
-  if (!eng::IsDeadHealth(health)) return;
+  if (!character::IsDeadHealth(health)) return;
   ScreenFlow* ui = ScreenFlow::Find(*eng::SceneManager::activeScene());
   if (!ui) throw eng::MissingReferenceError("there is no GameUI in this level");
   ui->OnGameOver(false, 2.0f);

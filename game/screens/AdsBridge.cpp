@@ -4,7 +4,8 @@
 #include "engine/core/Time.h"
 #include "packages/ads/AdsMediation.h"
 
-namespace eng {
+namespace game {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(FBAdsManager, "FBAdsManager") {
   c.Field("isInterShowed", &FBAdsManager::isInterShowed);
@@ -14,11 +15,11 @@ ENG_REGISTER_COMPONENT(FBAdsManager, "FBAdsManager") {
   c.Handler("HideBanner", &FBAdsManager::HideBanner);
   c.Handler("ShowInterstitial", &FBAdsManager::ShowInterstitial);
   c.Handler("ShowRewardedVideo", &FBAdsManager::ShowRewardedVideo);
-}
+}  // namespace game
 
 ENG_REGISTER_COMPONENT(Bannerads, "Bannerads") {}
 
-void FBAdsManager::Awake() { AdsMediation::Instance().Initialise(); }
+void FBAdsManager::Awake() { ads::AdsMediation::Instance().Initialise(); }
 
 // Game time, so the interval stands still while the game is paused.
 void FBAdsManager::Update() {
@@ -26,27 +27,27 @@ void FBAdsManager::Update() {
   if (time >= interFrequence) isInterShowed = false;
 }
 
-void FBAdsManager::ShawBanner() { AdsMediation::Instance().ShowBanner(BannerPosition::Top, BannerKind::Standard); }
+void FBAdsManager::ShawBanner() { ads::AdsMediation::Instance().ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard); }
 
-void FBAdsManager::HideBanner() { AdsMediation::Instance().HideBanner(); }
+void FBAdsManager::HideBanner() { ads::AdsMediation::Instance().HideBanner(); }
 
 // The gate closes whether or not the package had an ad to show.
 void FBAdsManager::ShowInterstitial() {
   if (isInterShowed) return;
   time = 0.0f;
   isInterShowed = true;
-  AdsMediation::Instance().ShowInterstitial();
+  ads::AdsMediation::Instance().ShowInterstitial();
 }
 
 void FBAdsManager::ShowRewardedVideo() {
   Ref<FBAdsManager> self(this);
-  AdsMediation::Instance().ShowRewardedVideo([self](bool completed) {
+  ads::AdsMediation::Instance().ShowRewardedVideo([self](bool completed) {
     if (self) self->CompleteMethod(completed);
   });
 }
 
 void FBAdsManager::CompleteMethod(bool) {}
 
-void Bannerads::Start() { AdsMediation::Instance().ShowBanner(BannerPosition::Top, BannerKind::Standard); }
+void Bannerads::Start() { ads::AdsMediation::Instance().ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard); }
 
 }  // namespace eng

@@ -5,7 +5,8 @@
 // its first frame. No game code calls these operations; only scene bindings do.
 #include "engine/core/Component.h"
 
-namespace eng {
+namespace game {
+using namespace eng;
 
 class FBAdsManager : public Component {
  public:
@@ -29,4 +30,4 @@ class Bannerads : public Component {
   void Start() override;
 };
 
-}  // namespace eng
+}  // namespace game

@@ -3,7 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 
-namespace eng {
+namespace game {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(BaseMenu, "BaseMenu") {
   c.Field("fadeSpeed", &BaseMenu::fadeSpeed);
@@ -11,7 +12,7 @@ ENG_REGISTER_COMPONENT(BaseMenu, "BaseMenu") {
   c.Handler("Show", &BaseMenu::Show);
   c.Handler("Hide", &BaseMenu::Hide);
   c.Handler("ShowActions", &BaseMenu::ShowActions);
-}
+}  // namespace game
 
 void BaseMenu::Start() { menuCG = gameObject().GetComponent<CanvasGroup>(); }
 

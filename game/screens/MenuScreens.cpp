@@ -8,7 +8,8 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
 
-namespace eng {
+namespace game {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(MainMenu, "MainMenu") {
   c.Base<BaseMenu>();
@@ -17,7 +18,7 @@ ENG_REGISTER_COMPONENT(MainMenu, "MainMenu") {
   c.Handler("PlayButtonEvent", &MainMenu::PlayButtonEvent);
   c.Handler("OptionsButtonEvent", &MainMenu::OptionsButtonEvent);
   c.Handler("ExitButtonEvent", &MainMenu::ExitButtonEvent);
-}
+}  // namespace game
 
 ENG_REGISTER_COMPONENT(OptionsMenu, "OptionsMenu") {
   c.Base<BaseMenu>();

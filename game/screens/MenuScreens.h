@@ -7,7 +7,8 @@
 #include "engine/audio/AudioSource.h"
 #include "game/screens/BaseMenu.h"
 
-namespace eng {
+namespace game {
+using namespace eng;
 
 class LevelsMenu;
 class OptionsMenu;
@@ -65,4 +66,4 @@ class LevelsMenu : public BaseMenu {
 // Counter text of a slider value: truncated toward zero ("7.9" reads "7").
 int TruncatedSliderValue(float value);
 
-}  // namespace eng
+}  // namespace game

@@ -6,14 +6,15 @@
 #include "engine/core/SceneSystem.h"
 #include "engine/core/Time.h"
 
-namespace eng {
+namespace ads {
+using namespace eng;
 
 AdsSettings AdsMediation::settings;
 
 AdsMediation& AdsMediation::Instance() {
   static AdsMediation instance;
   return instance;
-}
+}  // namespace ads
 
 void AdsMediation::Initialise() {
   if (initialised_) return;

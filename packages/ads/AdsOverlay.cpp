@@ -11,13 +11,14 @@
 #include "engine/core/SceneSystem.h"
 #include "packages/ads/AdsMediation.h"
 
-namespace eng {
+namespace ads {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(AdsOverlay, "AdsOverlay") {
   c.Field("sortingOrder", &AdsOverlay::sortingOrder);
   c.Handler("CloseAd", &AdsOverlay::CloseAd);
   c.Handler("CloseBanner", &AdsOverlay::CloseBanner);
-}
+}  // namespace ads
 
 namespace {
 

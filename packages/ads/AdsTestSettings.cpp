@@ -2,7 +2,8 @@
 
 #include "engine/core/Registry.h"
 
-namespace eng {
+namespace ads {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(AdsTestSettings, "AdsTestSettings") {
   c.Field("adsAvailable", &AdsTestSettings::adsAvailable);
@@ -10,7 +11,7 @@ ENG_REGISTER_COMPONENT(AdsTestSettings, "AdsTestSettings") {
   c.Field("rewardedVideoSeconds", &AdsTestSettings::rewardedVideoSeconds);
   c.Field("interstitialSeconds", &AdsTestSettings::interstitialSeconds);
   c.Handler("CloseAd", &AdsTestSettings::CloseAd);
-}
+}  // namespace ads
 
 void AdsTestSettings::Awake() {
   AdsSettings& s = AdsMediation::settings;

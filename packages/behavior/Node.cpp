@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <map>
 
-namespace eng::bt {
+namespace behavior {
+using namespace eng;
 
 const char* StatusName(Status s) {
   switch (s) {
@@ -12,7 +13,7 @@ const char* StatusName(Status s) {
     case Status::Running: return "running";
   }
   return "?";
-}
+}  // namespace behavior
 
 Status Node::Tick(Context& c) {
   if (!running_) {
@@ -146,4 +147,4 @@ std::vector<std::string> NodeRegistry::Names() {
   return out;
 }
 
-}  // namespace eng::bt
+}  // namespace eng

@@ -19,7 +19,8 @@
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 namespace {
 
@@ -38,7 +39,7 @@ float DeltaAngle(float from, float to) {
   if (d > 180) d -= 360;
   if (d < -180) d += 360;
   return d;
-}
+}  // namespace character
 
 }  // namespace
 

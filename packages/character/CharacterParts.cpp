@@ -21,7 +21,8 @@
 #include "packages/character/PlayerInput.h"
 #include "packages/character/Weapon.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 namespace {
 
@@ -38,7 +39,7 @@ Transform* FindPart(Transform& t, std::string_view name) {
     if (Transform* f = FindPart(*c, name)) return f;
   }
   return nullptr;
-}
+}  // namespace character
 
 void SetIfPresent(Animator& a, const char* name, float v) {
   if (a.HasParameter(name)) a.SetFloat(name, v);

@@ -14,7 +14,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 class CharacterLocomotion;
 class PlayerInput;
@@ -102,4 +103,4 @@ class CharacterIK : public Component {
   float weight_ = 0;
 };
 
-}  // namespace eng
+}  // namespace character

@@ -3,12 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(DecalRemover, "DecalRemover") {
   c.Field("lifetime", &DecalRemover::lifetime);
   c.Handler("RemoveDecal", &DecalRemover::RemoveDecal);
-}
+}  // namespace character
 
 void DecalRemover::Start() {
   if (lifetime > 0) Destroy(&gameObject(), lifetime);

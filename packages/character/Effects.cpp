@@ -11,7 +11,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(FadingLine, "FadingLine") { c.Field("duration", &FadingLine::duration); }
 
@@ -19,7 +20,7 @@ ENG_REGISTER_COMPONENT(TimedEffect, "TimedEffect") {
   c.Field("duration", &TimedEffect::duration);
   c.Field("startScale", &TimedEffect::startScale);
   c.Field("endScale", &TimedEffect::endScale);
-}
+}  // namespace character
 
 
 namespace {

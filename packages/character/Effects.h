@@ -5,10 +5,13 @@
 #include "engine/core/Math.h"
 
 namespace eng {
-
 class LineRenderer;
 class Scene;
 class Transform;
+}  // namespace eng
+
+namespace character {
+using namespace eng;
 
 // A tracer from `from` to `to` that fades out over `time` seconds.
 GameObject* SpawnTracer(Scene& scene, const Vec3& from, const Vec3& to, const Color& color, float width, float time);
@@ -48,4 +51,4 @@ class TimedEffect : public Component {
   float startIntensity_ = 0;
 };
 
-}  // namespace eng
+}  // namespace character

@@ -6,7 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 namespace {
 
 struct Listener {
@@ -74,7 +75,7 @@ Bus& TheBus() {
 std::string OwnerName(const Listener& l) {
   if (auto* c = dynamic_cast<const Component*>(l.owner)) return c->ClassName();
   return l.owner ? "an object" : "a free listener";
-}
+}  // namespace character
 
 void Remove(std::vector<std::shared_ptr<Listener>>& list, const std::function<bool(const Listener&)>& match) {
   for (auto& l : list)

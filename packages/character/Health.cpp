@@ -6,7 +6,8 @@
 #include "engine/core/Registry.h"
 #include "packages/character/EventHandler.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(Health, "Health") {
   c.Field("maxHealth", &Health::maxHealth);
@@ -16,7 +17,7 @@ ENG_REGISTER_COMPONENT(Health, "Health") {
   c.Field("invincible", &Health::invincible);
   c.Handler("Damage", &Health::DamageBy);
   c.Handler("Kill", &Health::Kill);
-}
+}  // namespace character
 
 void Health::Awake() {
   maxHealth = std::max(0.0f, maxHealth);

@@ -5,7 +5,8 @@
 #include "packages/character/CharacterParts.h"
 #include "packages/character/OrbitCamera.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 HeroView HeroViewOf(GameObject& hero) {
   HeroView v;
@@ -22,7 +23,7 @@ HeroView HeroViewOf(GameObject& hero) {
   Vec3 flat{v.direction.x, 0, v.direction.z};
   v.flatForward = flat.Length() > 1e-4f ? flat.Normalized() : Vec3{0, 0, 1};
   return v;
-}
+}  // namespace character
 
 void SetBodyDrawn(GameObject& character, bool drawn) {
   for (SkinnedMeshRenderer* r : character.GetComponentsInChildren<SkinnedMeshRenderer>(true)) r->SetEnabled(drawn);

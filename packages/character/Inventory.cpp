@@ -9,12 +9,13 @@
 #include "packages/character/Health.h"
 #include "packages/character/ItemObject.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_RECORD(ItemAmount, "ItemAmount") {
   c.Field("itemType", &ItemAmount::itemType);
   c.Field("amount", &ItemAmount::amount);
-}
+}  // namespace character
 
 ENG_REGISTER_COMPONENT(ItemObject, "ItemObject") { c.Field("itemType", &ItemObject::itemType); }
 

@@ -9,7 +9,8 @@
 #include "engine/core/ObjectFactory.h"
 #include "engine/core/Template.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 namespace {
 
 constexpr const char* kItemsFile = "items/items.json";
@@ -104,7 +105,7 @@ ItemType ParseItem(const nlohmann::json& j, const std::string& file, size_t inde
   return t;
 }
 
-}  // namespace
+}  // namespace character
 
 ItemTypes ItemTypes::Parse(const nlohmann::json& doc, const std::string& file) {
   if (!doc.is_object() || !doc.contains("items") || !doc["items"].is_array())

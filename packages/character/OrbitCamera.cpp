@@ -12,7 +12,8 @@
 #include "packages/character/CharacterRaycast.h"
 #include "packages/character/PlayerInput.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 GameObject* OrbitCamera::Target() {
   if (GameObject* t = target.Get()) return t;
@@ -27,7 +28,7 @@ GameObject* OrbitCamera::Target() {
       return hero;
     }
   return nullptr;
-}
+}  // namespace character
 
 void OrbitCamera::Start() {
   if (GameObject* t = Target(); t && alignOnStart) yaw = t->transform().eulerAngles().y;

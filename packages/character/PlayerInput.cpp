@@ -7,7 +7,8 @@
 #include "engine/core/Time.h"
 #include "packages/character/TouchControls.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 namespace {
 bool AnyKey(std::initializer_list<Key> keys) {
@@ -19,7 +20,7 @@ bool AnyKeyDown(std::initializer_list<Key> keys) {
   for (Key k : keys)
     if (Input::GetKeyDown(k)) return true;
   return false;
-}
+}  // namespace character
 }  // namespace
 
 const PlayerCommands& PlayerInput::commands() const {

@@ -17,7 +17,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 struct PlayerCommands {
   Vec2 move;       // x right, y forward; length at most 1
@@ -48,4 +49,4 @@ class PlayerInput : public Component {
   long long frame_ = -1;
 };
 
-}  // namespace eng
+}  // namespace character

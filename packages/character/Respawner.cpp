@@ -4,7 +4,8 @@
 #include "engine/core/Registry.h"
 #include "packages/character/EventHandler.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(Respawner, "Respawner") { c.Field("delay", &Respawner::delay); }
 
@@ -13,7 +14,7 @@ void Respawner::Awake() { RecordPose(); }
 void Respawner::RecordPose() {
   position_ = transform().position();
   rotation_ = transform().rotation();
-}
+}  // namespace character
 
 void Respawner::OnEnable() { pending_.Kill(); }  // back by other means: nothing left to do
 

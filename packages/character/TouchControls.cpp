@@ -13,7 +13,8 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 namespace {
 
@@ -26,7 +27,7 @@ template <class T>
 void AddLive(T* c) {
   auto& l = Live<T>();
   if (std::find(l.begin(), l.end(), c) == l.end()) l.push_back(c);
-}
+}  // namespace character
 template <class T>
 void RemoveLive(T* c) {
   auto& l = Live<T>();

@@ -5,7 +5,8 @@
 #include "engine/core/Random.h"
 #include "packages/character/Inventory.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 WeaponFireControl::Result WeaponFireControl::TryFire(const ItemType& weapon, Inventory& inventory, double now) {
   Update(weapon, inventory, now);
@@ -17,7 +18,7 @@ WeaponFireControl::Result WeaponFireControl::TryFire(const ItemType& weapon, Inv
   if (!inventory.UseAmmo()) return Result::Empty;
   nextShotAt_ = now + 1.0 / static_cast<double>(weapon.fireRate > 0 ? weapon.fireRate : 1.0f);
   return Result::Fired;
-}
+}  // namespace character
 
 bool WeaponFireControl::StartReload(const ItemType& weapon, Inventory& inventory, double now) {
   if (reloading() || !weapon.NeedsAmmo()) return false;

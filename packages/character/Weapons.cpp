@@ -20,7 +20,8 @@
 #include "packages/character/ItemObject.h"
 #include "packages/character/ItemType.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(WeaponBase, "Weapon") {
   c.Field("itemType", &WeaponBase::itemType);
@@ -30,7 +31,7 @@ ENG_REGISTER_COMPONENT(WeaponBase, "Weapon") {
   c.Field("muzzleFlashTime", &WeaponBase::muzzleFlashTime);
   c.Field("muzzleOffset", &WeaponBase::muzzleOffset);
   c.ReadOnly("shotsFired", [](const WeaponBase& w) { return Json(w.shotsFired()); });
-}
+}  // namespace character
 
 ENG_REGISTER_COMPONENT(MeleeWeapon, "MeleeWeapon") { c.Base<WeaponBase>(); }
 

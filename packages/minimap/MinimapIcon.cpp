@@ -6,7 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 
-namespace eng {
+namespace minimap {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(MinimapIcon, "MinimapIcon") {
   c.Field("color", &MinimapIcon::color);
@@ -15,7 +16,7 @@ ENG_REGISTER_COMPONENT(MinimapIcon, "MinimapIcon") {
   c.Field("visible", &MinimapIcon::visible);
   c.Field("turnWithObject", &MinimapIcon::turnWithObject);
   c.Field("clampToEdge", &MinimapIcon::clampToEdge);
-}
+}  // namespace minimap
 
 namespace {
 std::vector<MinimapIcon*>& Icons() {

@@ -9,7 +9,8 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
 
-namespace eng {
+namespace minimap {
+using namespace eng;
 
 enum class MinimapShape { Circle, Square, Triangle, Arrow };
 
@@ -17,14 +18,22 @@ enum class MinimapShape { Circle, Square, Triangle, Arrow };
 const char* MinimapShapeName(MinimapShape s);
 bool ParseMinimapShape(const std::string& name, MinimapShape& out);
 
+}  // namespace minimap
+
+namespace eng {
+
 template <>
-struct FieldCodec<MinimapShape> : PlainCopy<MinimapShape> {
-  static void Load(MinimapShape& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_string() || !ParseMinimapShape(j.get<std::string>(), v))
+struct FieldCodec<minimap::MinimapShape> : PlainCopy<minimap::MinimapShape> {
+  static void Load(minimap::MinimapShape& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_string() || !minimap::ParseMinimapShape(j.get<std::string>(), v))
       ctx.Fail("expected a minimap shape (\"circle\", \"square\", \"triangle\" or \"arrow\"), got " + j.dump());
   }
-  static nlohmann::json Save(MinimapShape v) { return MinimapShapeName(v); }
+  static nlohmann::json Save(minimap::MinimapShape v) { return minimap::MinimapShapeName(v); }
 };
+
+}  // namespace eng
+
+namespace minimap {
 
 class MinimapIcon : public Component {
  public:
@@ -55,4 +64,4 @@ class MinimapIcon : public Component {
   static std::vector<MinimapIcon*> VisibleIcons();
 };
 
-}  // namespace eng
+}  // namespace minimap

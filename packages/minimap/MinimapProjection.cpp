@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace eng {
+namespace minimap {
+using namespace eng;
 
 MinimapPoint ProjectToMinimap(const MinimapView& view, const Vec3& world, bool clampToRim) {
   float dx = world.x - view.center.x, dz = world.z - view.center.z;
@@ -18,7 +19,7 @@ MinimapPoint ProjectToMinimap(const MinimapView& view, const Vec3& world, bool c
   p.inside = len <= 1.0f;
   if (!p.inside && clampToRim) p.position = {p.position.x / len, p.position.y / len};
   return p;
-}
+}  // namespace minimap
 
 float MinimapHeading(const MinimapView& view, float worldYaw) {
   float a = std::fmod(worldYaw - view.cameraYaw, 360.0f);

@@ -9,7 +9,8 @@
 #include "engine/ui/UiSystem.h"
 #include "packages/minimap/MinimapIcon.h"
 
-namespace eng {
+namespace minimap {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(MinimapWidget, "MinimapWidget") {
   c.Field("target", &MinimapWidget::target);
@@ -21,7 +22,7 @@ ENG_REGISTER_COMPONENT(MinimapWidget, "MinimapWidget") {
   c.Field("rimColor", &MinimapWidget::rimColor);
   c.Field("backgroundColor", &MinimapWidget::backgroundColor);
   c.ReadOnly("drawnIcons", [](const MinimapWidget& w) { return Json(w.drawnIcons()); });
-}
+}  // namespace minimap
 
 namespace {
 
