@@ -15,7 +15,7 @@ ENG_REGISTER_COMPONENT(FBAdsManager, "FBAdsManager") {
   c.Handler("HideBanner", &FBAdsManager::HideBanner);
   c.Handler("ShowInterstitial", &FBAdsManager::ShowInterstitial);
   c.Handler("ShowRewardedVideo", &FBAdsManager::ShowRewardedVideo);
-}  // namespace game
+}
 
 ENG_REGISTER_COMPONENT(Bannerads, "Bannerads") {}
 
@@ -50,4 +50,4 @@ void FBAdsManager::CompleteMethod(bool) {}
 
 void Bannerads::Start() { ads::AdsMediation::Instance().ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard); }
 
-}  // namespace eng
+}  // namespace game

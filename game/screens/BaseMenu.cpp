@@ -12,7 +12,7 @@ ENG_REGISTER_COMPONENT(BaseMenu, "BaseMenu") {
   c.Handler("Show", &BaseMenu::Show);
   c.Handler("Hide", &BaseMenu::Hide);
   c.Handler("ShowActions", &BaseMenu::ShowActions);
-}  // namespace game
+}
 
 void BaseMenu::Start() { menuCG = gameObject().GetComponent<CanvasGroup>(); }
 
@@ -42,4 +42,4 @@ void BaseMenu::FadeTo(float alpha, bool thenShowActions) {
   }
 }
 
-}  // namespace eng
+}  // namespace game

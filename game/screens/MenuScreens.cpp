@@ -18,7 +18,7 @@ ENG_REGISTER_COMPONENT(MainMenu, "MainMenu") {
   c.Handler("PlayButtonEvent", &MainMenu::PlayButtonEvent);
   c.Handler("OptionsButtonEvent", &MainMenu::OptionsButtonEvent);
   c.Handler("ExitButtonEvent", &MainMenu::ExitButtonEvent);
-}  // namespace game
+}
 
 ENG_REGISTER_COMPONENT(OptionsMenu, "OptionsMenu") {
   c.Base<BaseMenu>();
@@ -151,4 +151,4 @@ void LevelsMenu::BackToMainMenu() {
 
 void LoadingMenu::ShowActions() { SceneManager::LoadScene(targetLevel); }
 
-}  // namespace eng
+}  // namespace game

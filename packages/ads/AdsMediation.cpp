@@ -14,7 +14,7 @@ AdsSettings AdsMediation::settings;
 AdsMediation& AdsMediation::Instance() {
   static AdsMediation instance;
   return instance;
-}  // namespace ads
+}
 
 void AdsMediation::Initialise() {
   if (initialised_) return;
@@ -118,4 +118,4 @@ class AdsSystem : public SceneSystem {
 
 }  // namespace
 
-}  // namespace eng
+}  // namespace ads

@@ -18,7 +18,7 @@ ENG_REGISTER_COMPONENT(AdsOverlay, "AdsOverlay") {
   c.Field("sortingOrder", &AdsOverlay::sortingOrder);
   c.Handler("CloseAd", &AdsOverlay::CloseAd);
   c.Handler("CloseBanner", &AdsOverlay::CloseBanner);
-}  // namespace ads
+}
 
 namespace {
 
@@ -203,4 +203,4 @@ class AdsOverlaySystem : public SceneSystem {
 
 }  // namespace
 
-}  // namespace eng
+}  // namespace ads

@@ -11,7 +11,7 @@ ENG_REGISTER_COMPONENT(AdsTestSettings, "AdsTestSettings") {
   c.Field("rewardedVideoSeconds", &AdsTestSettings::rewardedVideoSeconds);
   c.Field("interstitialSeconds", &AdsTestSettings::interstitialSeconds);
   c.Handler("CloseAd", &AdsTestSettings::CloseAd);
-}  // namespace ads
+}
 
 void AdsTestSettings::Awake() {
   AdsSettings& s = AdsMediation::settings;
@@ -23,4 +23,4 @@ void AdsTestSettings::Awake() {
 
 void AdsTestSettings::CloseAd() { AdsMediation::Instance().Close(); }
 
-}  // namespace eng
+}  // namespace ads

@@ -18,7 +18,7 @@ using namespace eng;
 ENG_REGISTER_RECORD(BehaviorObjectVariable, "BehaviorObjectVariable") {
   c.Field("name", &BehaviorObjectVariable::name);
   c.Field("value", &BehaviorObjectVariable::value);
-}  // namespace behavior
+}
 
 ENG_REGISTER_COMPONENT(BehaviorTree, "BehaviorTree") {
   c.Field("treeFile", &BehaviorTree::treeFile);
@@ -223,4 +223,4 @@ std::vector<std::string> BehaviorTree::RunningTasks() const {
   return out;
 }
 
-}  // namespace eng
+}  // namespace behavior

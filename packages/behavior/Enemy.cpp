@@ -27,7 +27,7 @@ ENG_REGISTER_COMPONENT(Enemy, "Enemy") {
   c.Field("corpseTime", &Enemy::corpseTime);
   c.Field("strideScale", &Enemy::strideScale);
   c.ReadOnly("dead", [](const Enemy& e) { return Json(e.dead()); });
-}  // namespace behavior
+}
 
 namespace {
 GameObject* FindChildNamed(GameObject& g, const std::string& name) {
@@ -104,4 +104,4 @@ void Enemy::OnDeath() {
   if (corpseTime > 0) Destroy(&self, corpseTime);
 }
 
-}  // namespace eng
+}  // namespace behavior

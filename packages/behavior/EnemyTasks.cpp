@@ -39,7 +39,7 @@ float TurnTowards(Transform& t, const Vec3& point, float maxDegrees) {
   float turn = std::fabs(diff) <= maxDegrees ? diff : (diff > 0 ? maxDegrees : -maxDegrees);
   t.SetEulerAngles({0, have + turn, 0});
   return std::fabs(diff - turn);
-}  // namespace behavior
+}
 
 void SetAnimatorBool(GameObject& self, const char* name, bool value) {
   if (auto* a = self.GetComponent<Animator>())
@@ -379,4 +379,4 @@ BT_REGISTER_NODE(AimAndFire, "AimAndFire");
 BT_REGISTER_NODE(Wander, "Wander");
 BT_REGISTER_NODE(TimeLimit, "TimeLimit");
 
-}  // namespace eng
+}  // namespace behavior

@@ -13,7 +13,7 @@ const char* StatusName(Status s) {
     case Status::Running: return "running";
   }
   return "?";
-}  // namespace behavior
+}
 
 Status Node::Tick(Context& c) {
   if (!running_) {
@@ -147,4 +147,4 @@ std::vector<std::string> NodeRegistry::Names() {
   return out;
 }
 
-}  // namespace eng
+}  // namespace behavior

@@ -12,7 +12,7 @@ const char* SharedValueTypeName(const SharedValue& v) {
     case 4: return "bool";
     default: return "string";
   }
-}  // namespace behavior
+}
 
 void SharedVariables::Set(std::string_view name, SharedValue value) {
   auto it = values_.find(name);
@@ -52,4 +52,4 @@ bool SharedVariables::GetPosition(std::string_view name, Vec3& out) const {
   return false;
 }
 
-}  // namespace eng
+}  // namespace behavior

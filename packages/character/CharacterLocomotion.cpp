@@ -39,7 +39,7 @@ float DeltaAngle(float from, float to) {
   if (d > 180) d -= 360;
   if (d < -180) d += 360;
   return d;
-}  // namespace character
+}
 
 }  // namespace
 
@@ -412,4 +412,4 @@ ENG_REGISTER_COMPONENT(CharacterLocomotion, "CharacterLocomotion") {
   c.ReadOnly("jumps", [](const CharacterLocomotion& l) { return Json(l.jumps()); });
 }
 
-}  // namespace eng
+}  // namespace character

@@ -39,7 +39,7 @@ Transform* FindPart(Transform& t, std::string_view name) {
     if (Transform* f = FindPart(*c, name)) return f;
   }
   return nullptr;
-}  // namespace character
+}
 
 void SetIfPresent(Animator& a, const char* name, float v) {
   if (a.HasParameter(name)) a.SetFloat(name, v);
@@ -257,4 +257,4 @@ ENG_REGISTER_COMPONENT(CharacterIK, "CharacterIK") {
   c.ReadOnly("weight", [](const CharacterIK& k) { return Json(k.weight()); });
 }
 
-}  // namespace eng
+}  // namespace character

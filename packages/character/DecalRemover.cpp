@@ -9,7 +9,7 @@ using namespace eng;
 ENG_REGISTER_COMPONENT(DecalRemover, "DecalRemover") {
   c.Field("lifetime", &DecalRemover::lifetime);
   c.Handler("RemoveDecal", &DecalRemover::RemoveDecal);
-}  // namespace character
+}
 
 void DecalRemover::Start() {
   if (lifetime > 0) Destroy(&gameObject(), lifetime);
@@ -17,4 +17,4 @@ void DecalRemover::Start() {
 
 void DecalRemover::RemoveDecal() { Destroy(&gameObject()); }
 
-}  // namespace eng
+}  // namespace character

@@ -20,7 +20,7 @@ ENG_REGISTER_COMPONENT(TimedEffect, "TimedEffect") {
   c.Field("duration", &TimedEffect::duration);
   c.Field("startScale", &TimedEffect::startScale);
   c.Field("endScale", &TimedEffect::endScale);
-}  // namespace character
+}
 
 
 namespace {
@@ -89,4 +89,4 @@ void TimedEffect::Update() {
 }
 
 
-}  // namespace eng
+}  // namespace character

@@ -75,7 +75,7 @@ Bus& TheBus() {
 std::string OwnerName(const Listener& l) {
   if (auto* c = dynamic_cast<const Component*>(l.owner)) return c->ClassName();
   return l.owner ? "an object" : "a free listener";
-}  // namespace character
+}
 
 void Remove(std::vector<std::shared_ptr<Listener>>& list, const std::function<bool(const Listener&)>& match) {
   for (auto& l : list)
@@ -159,4 +159,4 @@ void EventHandler::ForEachListener(GameObject& target, std::string_view eventNam
   }
 }
 
-}  // namespace eng
+}  // namespace character

@@ -17,7 +17,7 @@ ENG_REGISTER_COMPONENT(Health, "Health") {
   c.Field("invincible", &Health::invincible);
   c.Handler("Damage", &Health::DamageBy);
   c.Handler("Kill", &Health::Kill);
-}  // namespace character
+}
 
 void Health::Awake() {
   maxHealth = std::max(0.0f, maxHealth);
@@ -107,4 +107,4 @@ void Health::ChangeShield(float value) {
 
 void Health::OnRespawn() { ChangeHealth(maxHealth, false); }
 
-}  // namespace eng
+}  // namespace character

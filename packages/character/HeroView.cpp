@@ -23,10 +23,10 @@ HeroView HeroViewOf(GameObject& hero) {
   Vec3 flat{v.direction.x, 0, v.direction.z};
   v.flatForward = flat.Length() > 1e-4f ? flat.Normalized() : Vec3{0, 0, 1};
   return v;
-}  // namespace character
+}
 
 void SetBodyDrawn(GameObject& character, bool drawn) {
   for (SkinnedMeshRenderer* r : character.GetComponentsInChildren<SkinnedMeshRenderer>(true)) r->SetEnabled(drawn);
 }
 
-}  // namespace eng
+}  // namespace character

@@ -15,7 +15,7 @@ using namespace eng;
 ENG_REGISTER_RECORD(ItemAmount, "ItemAmount") {
   c.Field("itemType", &ItemAmount::itemType);
   c.Field("amount", &ItemAmount::amount);
-}  // namespace character
+}
 
 ENG_REGISTER_COMPONENT(ItemObject, "ItemObject") { c.Field("itemType", &ItemObject::itemType); }
 
@@ -205,4 +205,4 @@ void Inventory::ShowItemObjects() {
     if (&o->gameObject() != &gameObject()) o->gameObject().SetActive(o->itemType == equipped_);
 }
 
-}  // namespace eng
+}  // namespace character

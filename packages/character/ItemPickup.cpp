@@ -15,7 +15,7 @@ using namespace eng;
 ENG_REGISTER_COMPONENT(ItemPickup, "ItemPickup") {
   c.Field("itemList", &ItemPickup::itemList);
   c.Field("collectorTag", &ItemPickup::collectorTag);
-}  // namespace character
+}
 
 void ItemPickup::OnEnable() {
   if (!iconHidden_) return;  // back from a respawn: the map shows it again
@@ -62,4 +62,4 @@ void ItemPickup::Take() {
   Destroy(&self);
 }
 
-}  // namespace eng
+}  // namespace character

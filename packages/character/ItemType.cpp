@@ -105,7 +105,7 @@ ItemType ParseItem(const nlohmann::json& j, const std::string& file, size_t inde
   return t;
 }
 
-}  // namespace character
+}  // namespace
 
 ItemTypes ItemTypes::Parse(const nlohmann::json& doc, const std::string& file) {
   if (!doc.is_object() || !doc.contains("items") || !doc["items"].is_array())
@@ -161,4 +161,4 @@ const ItemType* ItemTypes::Find(const std::string& name) const {
   return nullptr;
 }
 
-}  // namespace eng
+}  // namespace character

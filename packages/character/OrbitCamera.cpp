@@ -28,7 +28,7 @@ GameObject* OrbitCamera::Target() {
       return hero;
     }
   return nullptr;
-}  // namespace character
+}
 
 void OrbitCamera::Start() {
   if (GameObject* t = Target(); t && alignOnStart) yaw = t->transform().eulerAngles().y;
@@ -127,4 +127,4 @@ ENG_REGISTER_COMPONENT(OrbitCamera, "OrbitCamera") {
   c.ReadOnly("currentDistance", [](const OrbitCamera& o) { return Json(o.currentDistance()); });
 }
 
-}  // namespace eng
+}  // namespace character

@@ -20,7 +20,7 @@ bool AnyKeyDown(std::initializer_list<Key> keys) {
   for (Key k : keys)
     if (Input::GetKeyDown(k)) return true;
   return false;
-}  // namespace character
+}
 }  // namespace
 
 const PlayerCommands& PlayerInput::commands() const {
@@ -88,4 +88,4 @@ ENG_REGISTER_COMPONENT(PlayerInput, "PlayerInput") {
   c.ReadOnly("move", [](const PlayerInput& p) { return Json::array({p.commands().move.x, p.commands().move.y}); });
 }
 
-}  // namespace eng
+}  // namespace character

@@ -14,7 +14,7 @@ void Respawner::Awake() { RecordPose(); }
 void Respawner::RecordPose() {
   position_ = transform().position();
   rotation_ = transform().rotation();
-}  // namespace character
+}
 
 void Respawner::OnEnable() { pending_.Kill(); }  // back by other means: nothing left to do
 
@@ -34,4 +34,4 @@ void Respawner::ComeBack() {
   if (!self.IsDestroyed() && self.activeSelf()) EventHandler::ExecuteEvent(self, "OnRespawn");
 }
 
-}  // namespace eng
+}  // namespace character

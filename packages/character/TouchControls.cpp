@@ -27,7 +27,7 @@ template <class T>
 void AddLive(T* c) {
   auto& l = Live<T>();
   if (std::find(l.begin(), l.end(), c) == l.end()) l.push_back(c);
-}  // namespace character
+}
 template <class T>
 void RemoveLive(T* c) {
   auto& l = Live<T>();
@@ -191,4 +191,4 @@ ENG_REGISTER_COMPONENT(TouchButton, "TouchButton") {
   c.ReadOnly("held", [](const TouchButton& b) { return Json(b.held()); });
 }
 
-}  // namespace eng
+}  // namespace character

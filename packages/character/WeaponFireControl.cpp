@@ -18,7 +18,7 @@ WeaponFireControl::Result WeaponFireControl::TryFire(const ItemType& weapon, Inv
   if (!inventory.UseAmmo()) return Result::Empty;
   nextShotAt_ = now + 1.0 / static_cast<double>(weapon.fireRate > 0 ? weapon.fireRate : 1.0f);
   return Result::Fired;
-}  // namespace character
+}
 
 bool WeaponFireControl::StartReload(const ItemType& weapon, Inventory& inventory, double now) {
   if (reloading() || !weapon.NeedsAmmo()) return false;
@@ -57,4 +57,4 @@ std::vector<Vec3> ShotDirections(const Vec3& forward, float spreadDegrees, int p
   return out;
 }
 
-}  // namespace eng
+}  // namespace character

@@ -31,7 +31,7 @@ ENG_REGISTER_COMPONENT(WeaponBase, "Weapon") {
   c.Field("muzzleFlashTime", &WeaponBase::muzzleFlashTime);
   c.Field("muzzleOffset", &WeaponBase::muzzleOffset);
   c.ReadOnly("shotsFired", [](const WeaponBase& w) { return Json(w.shotsFired()); });
-}  // namespace character
+}
 
 ENG_REGISTER_COMPONENT(MeleeWeapon, "MeleeWeapon") { c.Base<WeaponBase>(); }
 
@@ -315,4 +315,4 @@ std::vector<Health*> Explosion(const Vec3& center, float radius, float damage, f
   return healths;
 }
 
-}  // namespace eng
+}  // namespace character

@@ -16,7 +16,7 @@ ENG_REGISTER_COMPONENT(MinimapIcon, "MinimapIcon") {
   c.Field("visible", &MinimapIcon::visible);
   c.Field("turnWithObject", &MinimapIcon::turnWithObject);
   c.Field("clampToEdge", &MinimapIcon::clampToEdge);
-}  // namespace minimap
+}
 
 namespace {
 std::vector<MinimapIcon*>& Icons() {
@@ -71,4 +71,4 @@ std::vector<MinimapIcon*> MinimapIcon::VisibleIcons() {
   return out;
 }
 
-}  // namespace eng
+}  // namespace minimap

@@ -19,11 +19,11 @@ MinimapPoint ProjectToMinimap(const MinimapView& view, const Vec3& world, bool c
   p.inside = len <= 1.0f;
   if (!p.inside && clampToRim) p.position = {p.position.x / len, p.position.y / len};
   return p;
-}  // namespace minimap
+}
 
 float MinimapHeading(const MinimapView& view, float worldYaw) {
   float a = std::fmod(worldYaw - view.cameraYaw, 360.0f);
   return a < 0 ? a + 360.0f : a;
 }
 
-}  // namespace eng
+}  // namespace minimap

@@ -22,7 +22,7 @@ ENG_REGISTER_COMPONENT(MinimapWidget, "MinimapWidget") {
   c.Field("rimColor", &MinimapWidget::rimColor);
   c.Field("backgroundColor", &MinimapWidget::backgroundColor);
   c.ReadOnly("drawnIcons", [](const MinimapWidget& w) { return Json(w.drawnIcons()); });
-}  // namespace minimap
+}
 
 namespace {
 
@@ -159,4 +159,4 @@ void MinimapWidget::OnGUI() {
   drawn_ = static_cast<int>(used);
 }
 
-}  // namespace eng
+}  // namespace minimap
