@@ -2,7 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "packages/character/CharacterParts.h"
+#include "packages/character/HeroView.h"
 #include "packages/character/OrbitCamera.h"
 
 namespace character {

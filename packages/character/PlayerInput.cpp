@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
@@ -26,6 +27,12 @@ bool AnyKeyDown(std::initializer_list<Key> keys) {
 const PlayerCommands& PlayerInput::commands() const {
   static const PlayerCommands none;
   return isActiveAndEnabled() ? commands_ : none;
+}
+
+const PlayerCommands& PlayerInput::CommandsOf(const GameObject& g) {
+  static const PlayerCommands none;
+  PlayerInput* in = g.GetComponent<PlayerInput>();
+  return in ? in->commands() : none;
 }
 
 void PlayerInput::Update() {

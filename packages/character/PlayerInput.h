@@ -43,6 +43,8 @@ class PlayerInput : public Component {
 
   // This frame's commands; all empty while the reader is switched off.
   const PlayerCommands& commands() const;
+  // The commands of the PlayerInput on `g`; all empty when it has none.
+  static const PlayerCommands& CommandsOf(const GameObject& g);
 
  private:
   PlayerCommands commands_;
