@@ -1,7 +1,8 @@
 // The game's ads bridge: the interstitial gate in game time, the banner put up on the first
 // frame, rewarded videos that change nothing through the bridge.
 #include "engine/core/Time.h"
-#include "game/screens/AdsBridge.h"
+#include "game/screens/Bannerads.h"
+#include "game/screens/FBAdsManager.h"
 #include "packages/ads/AdsMediation.h"
 #include "packages/character/GameContentFixture.h"
 

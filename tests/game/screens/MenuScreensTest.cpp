@@ -7,7 +7,10 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/UiDriver.h"
-#include "game/screens/MenuScreens.h"
+#include "game/screens/LevelsMenu.h"
+#include "game/screens/LoadingMenu.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/OptionsMenu.h"
 #include "packages/character/GameContentFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/screens/AdsBridge.h"
+#include "game/screens/FBAdsManager.h"
 
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
@@ -16,8 +16,6 @@ ENG_REGISTER_COMPONENT(FBAdsManager, "FBAdsManager") {
   c.Handler("ShowInterstitial", &FBAdsManager::ShowInterstitial);
   c.Handler("ShowRewardedVideo", &FBAdsManager::ShowRewardedVideo);
 }
-
-ENG_REGISTER_COMPONENT(Bannerads, "Bannerads") {}
 
 void FBAdsManager::Awake() { ads::AdsMediation::Instance().Initialise(); }
 
@@ -47,7 +45,5 @@ void FBAdsManager::ShowRewardedVideo() {
 }
 
 void FBAdsManager::CompleteMethod(bool) {}
-
-void Bannerads::Start() { ads::AdsMediation::Instance().ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard); }
 
 }  // namespace game
