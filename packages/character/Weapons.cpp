@@ -19,6 +19,7 @@
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
 #include "packages/character/ItemType.h"
+#include "packages/character/TimedEffect.h"
 
 namespace character {
 using namespace eng;
