@@ -53,31 +53,31 @@ float WrapDegrees(float a) {
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 
-eng::Health* AliveHealth(eng::GameObject& o) {
-  auto* h = o.GetComponentInChildren<eng::Health>();
+character::Health* AliveHealth(eng::GameObject& o) {
+  auto* h = o.GetComponentInChildren<character::Health>();
   return h && h->IsAlive() ? h : nullptr;
 }
 
 // How much a weapon is worth in a fight: damage per second, rockets low (they hurt the shooter
 // too at close range), bare hands and other close-range weapons lowest (a gunman shoots back
 // from far beyond their reach).
-float WeaponScore(const eng::ItemType& t) {
+float WeaponScore(const character::ItemType& t) {
   float s = t.damage * static_cast<float>(std::max(1, t.pellets)) * t.fireRate;
   if (t.explosionRadius > 0) s *= 0.3f;
   if (t.range < 3.0f) s *= 0.1f;
   return s;
 }
 
-bool CarriesUsable(const eng::Inventory& inv, const eng::ItemType& t) {
+bool CarriesUsable(const character::Inventory& inv, const character::ItemType& t) {
   if (inv.GetItemCount(t.name) <= 0) return false;
   if (!t.NeedsAmmo()) return true;
   return inv.LoadedAmmo(t.name) > 0 || inv.GetItemCount(t.ammo) > 0;
 }
 
 // The best weapon the inventory can fire now (bare hands when nothing else).
-const eng::ItemType* BestWeapon(const eng::Inventory& inv) {
-  const eng::ItemType* best = nullptr;
-  for (const eng::ItemType& t : eng::ItemTypes::Content().all()) {
+const character::ItemType* BestWeapon(const character::Inventory& inv) {
+  const character::ItemType* best = nullptr;
+  for (const character::ItemType& t : character::ItemTypes::Content().all()) {
     if (!t.IsWeapon() || !CarriesUsable(inv, t)) continue;
     if (!best || WeaponScore(t) > WeaponScore(*best)) best = &t;
   }
@@ -86,27 +86,27 @@ const eng::ItemType* BestWeapon(const eng::Inventory& inv) {
 
 enum class PickupKind { Other, Weapon, Health, Armour };
 
-PickupKind KindOf(const eng::ItemPickup& p, const eng::Inventory& inv, const eng::ItemType* best) {
-  const auto& types = eng::ItemTypes::Content();
+PickupKind KindOf(const character::ItemPickup& p, const character::Inventory& inv, const character::ItemType* best) {
+  const auto& types = character::ItemTypes::Content();
   PickupKind kind = PickupKind::Other;
-  for (const eng::ItemAmount& e : p.itemList) {
-    const eng::ItemType* t = types.Find(e.itemType);
+  for (const character::ItemAmount& e : p.itemList) {
+    const character::ItemType* t = types.Find(e.itemType);
     if (!t) continue;
     if (t->IsWeapon() && inv.GetItemCount(t->name) == 0 && (!best || WeaponScore(*t) > WeaponScore(*best)))
       return PickupKind::Weapon;
-    if (t->kind == eng::ItemKind::Health) kind = PickupKind::Health;
-    else if (t->kind == eng::ItemKind::Armour) kind = PickupKind::Armour;
+    if (t->kind == character::ItemKind::Health) kind = PickupKind::Health;
+    else if (t->kind == character::ItemKind::Armour) kind = PickupKind::Armour;
   }
   return kind;
 }
 
 // Whether the pickup holds rounds, with room for them, for a gun the inventory carries.
-bool GivesRoundsForCarriedGun(const eng::ItemPickup& p, const eng::Inventory& inv) {
-  const auto& types = eng::ItemTypes::Content();
-  for (const eng::ItemAmount& e : p.itemList) {
-    const eng::ItemType* t = types.Find(e.itemType);
-    if (!t || t->kind != eng::ItemKind::Ammunition || inv.GetItemCount(t->name) >= t->maxCount) continue;
-    for (const eng::ItemType& gun : types.all())
+bool GivesRoundsForCarriedGun(const character::ItemPickup& p, const character::Inventory& inv) {
+  const auto& types = character::ItemTypes::Content();
+  for (const character::ItemAmount& e : p.itemList) {
+    const character::ItemType* t = types.Find(e.itemType);
+    if (!t || t->kind != character::ItemKind::Ammunition || inv.GetItemCount(t->name) >= t->maxCount) continue;
+    for (const character::ItemType& gun : types.all())
       if (gun.IsWeapon() && gun.ammo == t->name && inv.GetItemCount(gun.name) > 0) return true;
   }
   return false;
@@ -206,11 +206,11 @@ void Autoplay::WatchMission(eng::Scene& scene) {
            << t->text << "\n";
     }
   for (eng::GameObject* e : scene.FindGameObjectsWithTag("Enemy")) {
-    auto* h = e->GetComponentInChildren<eng::Health>();
-    if (h && h->IsAlive() && !enemiesAlive_.count(h)) enemiesAlive_[h] = eng::Ref<eng::Health>(h);
+    auto* h = e->GetComponentInChildren<character::Health>();
+    if (h && h->IsAlive() && !enemiesAlive_.count(h)) enemiesAlive_[h] = eng::Ref<character::Health>(h);
   }
   for (auto it = enemiesAlive_.begin(); it != enemiesAlive_.end();) {
-    eng::Health* h = it->second.Get();
+    character::Health* h = it->second.Get();
     if (h && h->IsAlive()) {
       ++it;
       continue;
@@ -233,7 +233,7 @@ void Autoplay::WatchMission(eng::Scene& scene) {
     lastEnemiesLeft_ = left;
   }
   if (eng::GameObject* hero = hero_.Get()) {
-    auto* h = hero->GetComponent<eng::Health>();
+    auto* h = hero->GetComponent<character::Health>();
     bool alive = h && h->IsAlive();
     if (heroWasAlive_ && !alive) {
       ++stats_.heroDeaths;
@@ -297,9 +297,9 @@ bool Autoplay::HandleScreens(eng::Scene& scene) {
 void Autoplay::Play(eng::Scene& scene, float dt) {
   eng::GameObject* hero = hero_.Get();
   if (!hero) return;
-  auto* cam = hero->GetComponentInChildren<eng::OrbitCamera>();
-  auto* inv = hero->GetComponent<eng::Inventory>();
-  auto* health = hero->GetComponent<eng::Health>();
+  auto* cam = hero->GetComponentInChildren<character::OrbitCamera>();
+  auto* inv = hero->GetComponent<character::Inventory>();
+  auto* health = hero->GetComponent<character::Health>();
   if (!cam || !inv || !health) return;
   Vec3 pos = hero->transform().position();
   Hold(Key::Mouse1);  // looking is always on: the mouse turns the camera
@@ -325,7 +325,7 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
     stuckFrom_ = pos;
   }
 
-  const eng::ItemType* best = BestWeapon(*inv);
+  const character::ItemType* best = BestWeapon(*inv);
   bool armed = best && best->name != inv->bareHands;
   Vec3 eye = cam->aimOrigin();
   eng::GameObject* enemy = ChooseEnemy(pos);
@@ -360,7 +360,7 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
   if (armed && enemy && coverClock_ <= 0) {
     int seeing = 0;
     for (auto& [key, ref] : enemiesAlive_)
-      if (eng::Health* h = ref.Get(); h && h->IsAlive() && Distance(pos, h->transform().position()) < 25.0f &&
+      if (character::Health* h = ref.Get(); h && h->IsAlive() && Distance(pos, h->transform().position()) < 25.0f &&
                                       SeesPoint(h->gameObject(), pos + Vec3{0, 1.4f, 0}))
         ++seeing;
     bool pressed = seeing >= 2 || (seeing == 1 && health->HealthAmount() < health->maxHealth * 0.5f);
@@ -428,14 +428,14 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
 // does not walk past a gunman to chase one behind a wall.
 eng::GameObject* Autoplay::ChooseEnemy(const Vec3& from) {
   eng::GameObject* hero = hero_.Get();
-  auto* cam = hero->GetComponentInChildren<eng::OrbitCamera>();
+  auto* cam = hero->GetComponentInChildren<character::OrbitCamera>();
   Vec3 eye = cam ? cam->aimOrigin() : from + Vec3{0, 1.6f, 0};
   if (eng::GameObject* current = target_.Get())
     if (AliveHealth(*current) && current->activeInHierarchy() && InSight(eye, *current)) return current;
   eng::GameObject* best = nullptr;
   float bestCost = 1e30f;
   for (auto& [key, ref] : enemiesAlive_) {
-    eng::Health* h = ref.Get();
+    character::Health* h = ref.Get();
     if (!h || !h->IsAlive() || !h->gameObject().activeInHierarchy()) continue;
     eng::GameObject* root = &h->gameObject();
     float cost = Distance(from, root->transform().position());
@@ -456,10 +456,10 @@ bool Autoplay::SeesPoint(eng::GameObject& enemy, const Vec3& point) const {
   float d = to.Length();
   if (d < 0.01f) return true;
   eng::RaycastHit hit;
-  if (!eng::RaycastPastSelf(enemy, eye, to / d, hit, d)) return true;
+  if (!character::RaycastPastSelf(enemy, eye, to / d, hit, d)) return true;
   eng::GameObject* hero = hero_.Get();
-  return hero && hit.collider && hit.collider->gameObject().GetComponentInParent<eng::Health>() ==
-                                     hero->GetComponent<eng::Health>();
+  return hero && hit.collider && hit.collider->gameObject().GetComponentInParent<character::Health>() ==
+                                     hero->GetComponent<character::Health>();
 }
 
 // The nearest walkable spot a few metres away that no live enemy can see, if any.
@@ -476,7 +476,7 @@ std::optional<Vec3> Autoplay::FindCover(const Vec3& from) {
       Vec3 spot = hit.position;
       bool hidden = true;
       for (auto& [key, ref] : enemiesAlive_) {
-        eng::Health* h = ref.Get();
+        character::Health* h = ref.Get();
         if (h && h->IsAlive() && SeesPoint(h->gameObject(), spot + Vec3{0, 1.4f, 0})) {
           hidden = false;
           break;
@@ -502,13 +502,13 @@ std::optional<Vec3> Autoplay::FindCover(const Vec3& from) {
 // the city (the next fight is far off); rounds for the guns carried when the best one runs low.
 // Calm has some slack both ways, so a gunman at the edge of it does not flip the plan each frame.
 Autoplay::Needs Autoplay::WhatIsNeeded(const Vec3& from, eng::GameObject* enemy, bool enemySeen,
-                                       const eng::ItemType* best) {
+                                       const character::ItemType* best) {
   eng::GameObject* hero = hero_.Get();
-  auto* inv = hero->GetComponent<eng::Inventory>();
-  auto* health = hero->GetComponent<eng::Health>();
+  auto* inv = hero->GetComponent<character::Inventory>();
+  auto* health = hero->GetComponent<character::Health>();
   float nearest = 1e9f;
   for (auto& [key, ref] : enemiesAlive_)
-    if (eng::Health* h = ref.Get(); h && h->IsAlive())
+    if (character::Health* h = ref.Get(); h && h->IsAlive())
       nearest = std::min(nearest, Distance(from, h->transform().position()));
   float seenAt = enemy && enemySeen ? Distance(from, enemy->transform().position()) : 1e9f;
   if (calm_ && (nearest < kCalmDistance * 0.7f || seenAt < kCalmDistance * 1.2f)) calm_ = false;
@@ -525,14 +525,14 @@ Autoplay::Needs Autoplay::WhatIsNeeded(const Vec3& from, eng::GameObject* enemy,
 // better than the best one carried, health, armour, rounds. Bare handed, only arming counts: a
 // gun, or rounds for an empty one carried, however far.
 std::optional<Vec3> Autoplay::ChoosePickup(Goal& goal, const Vec3& from, const Needs& needs,
-                                           const eng::ItemType* best) {
+                                           const character::ItemType* best) {
   eng::GameObject* hero = hero_.Get();
-  auto* inv = hero->GetComponent<eng::Inventory>();
+  auto* inv = hero->GetComponent<character::Inventory>();
   bool armed = best && best->name != inv->bareHands;
   std::optional<Vec3> chosen, current;
   Goal currentGoal = Goal::None;
   float bestCost = 1e30f;
-  for (eng::ItemPickup* p : scene_->FindObjectsOfType<eng::ItemPickup>()) {
+  for (character::ItemPickup* p : scene_->FindObjectsOfType<character::ItemPickup>()) {
     if (!p->isActiveAndEnabled()) continue;
     PickupKind kind = KindOf(*p, *inv, best);
     bool rounds = GivesRoundsForCarriedGun(*p, *inv);
@@ -569,7 +569,7 @@ std::optional<Vec3> Autoplay::ChoosePickup(Goal& goal, const Vec3& from, const N
   return chosen;
 }
 
-void Autoplay::SteerTowards(const Vec3& from, const Vec3& to, const eng::OrbitCamera& cam, bool run, bool faceTravel) {
+void Autoplay::SteerTowards(const Vec3& from, const Vec3& to, const character::OrbitCamera& cam, bool run, bool faceTravel) {
   repathIn_ -= eng::Time::deltaTime();
   if (path_.empty() || repathIn_ <= 0 || Distance(Flat(to), Flat(pathGoal_)) > 1.5f) {
     eng::NavMeshPath p;
@@ -600,9 +600,9 @@ void Autoplay::SteerTowards(const Vec3& from, const Vec3& to, const eng::OrbitCa
 
 // Mouse motion that turns the camera towards `point`: the wanted yaw and pitch from the
 // camera's position, over the look sensitivity, limited to a quick but human turn rate.
-void Autoplay::TurnCamera(const eng::OrbitCamera& cam, const Vec3& point, float dt) {
+void Autoplay::TurnCamera(const character::OrbitCamera& cam, const Vec3& point, float dt) {
   eng::GameObject* hero = hero_.Get();
-  auto* input = hero ? hero->GetComponent<eng::PlayerInput>() : nullptr;
+  auto* input = hero ? hero->GetComponent<character::PlayerInput>() : nullptr;
   float sensitivity = input && input->mouseSensitivity > 0 ? input->mouseSensitivity : 0.2f;
   Vec3 eye = cam.aimOrigin();
   Vec3 to = point - eye;
@@ -627,19 +627,19 @@ bool Autoplay::InSight(const Vec3& eye, eng::GameObject& enemy) const {
   float d = to.Length();
   if (d < 0.01f) return true;
   eng::RaycastHit hit;
-  if (!eng::RaycastPastSelf(*hero_.Get(), eye, to / d, hit, d + 0.5f)) return true;
-  auto* h = hit.collider ? hit.collider->gameObject().GetComponentInParent<eng::Health>() : nullptr;
-  return h && h == enemy.GetComponentInChildren<eng::Health>();
+  if (!character::RaycastPastSelf(*hero_.Get(), eye, to / d, hit, d + 0.5f)) return true;
+  auto* h = hit.collider ? hit.collider->gameObject().GetComponentInParent<character::Health>() : nullptr;
+  return h && h == enemy.GetComponentInChildren<character::Health>();
 }
 
 // Fires when the screen centre (the ray shots follow) meets the target before anything else:
 // held down for automatic weapons, tapped for the others.
-void Autoplay::FireIfOnTarget(eng::GameObject& hero, const eng::OrbitCamera& cam, const eng::Inventory& inv,
+void Autoplay::FireIfOnTarget(eng::GameObject& hero, const character::OrbitCamera& cam, const character::Inventory& inv,
                               eng::GameObject& enemy, float range) {
   eng::RaycastHit hit;
-  if (!eng::RaycastPastSelf(hero, cam.aimOrigin(), cam.aimDirection(), hit, range + 5.0f) || !hit.collider) return;
-  auto* hitHealth = hit.collider->gameObject().GetComponentInParent<eng::Health>();
-  if (!hitHealth || hitHealth != enemy.GetComponentInChildren<eng::Health>()) return;
+  if (!character::RaycastPastSelf(hero, cam.aimOrigin(), cam.aimDirection(), hit, range + 5.0f) || !hit.collider) return;
+  auto* hitHealth = hit.collider->gameObject().GetComponentInParent<character::Health>();
+  if (!hitHealth || hitHealth != enemy.GetComponentInChildren<character::Health>()) return;
   if (inv.EquippedType() && inv.EquippedType()->automatic) Hold(Key::Mouse0);
   else if (triggerClock_ > 0.12f) {
     Tap(Key::Mouse0);
@@ -649,14 +649,14 @@ void Autoplay::FireIfOnTarget(eng::GameObject& hero, const eng::OrbitCamera& cam
 
 // The best weapon in hand (Tab cycles to it) and a reload (T) when the magazine is empty.
 void Autoplay::ManageWeapon(float sinceLastSwitch) {
-  auto* inv = hero_->GetComponent<eng::Inventory>();
-  const eng::ItemType* best = BestWeapon(*inv);
+  auto* inv = hero_->GetComponent<character::Inventory>();
+  const character::ItemType* best = BestWeapon(*inv);
   if (best && inv->equipped() != best->name && sinceLastSwitch > 0.35f) {
     Tap(Key::Tab);
     switchClock_ = 0;
     return;
   }
-  if (const eng::ItemType* t = inv->EquippedType(); t && t->NeedsAmmo() && inv->EquippedLoadedAmmo() == 0 &&
+  if (const character::ItemType* t = inv->EquippedType(); t && t->NeedsAmmo() && inv->EquippedLoadedAmmo() == 0 &&
                                                    inv->EquippedSpareAmmo() > 0 && sinceLastSwitch > 0.35f) {
     Tap(Key::T);
     switchClock_ = 0;
@@ -694,8 +694,8 @@ void Autoplay::ReleaseAll() {
 void Autoplay::Status(const std::string& doing) {
   eng::GameObject* hero = hero_.Get();
   if (!hero) return;
-  auto* inv = hero->GetComponent<eng::Inventory>();
-  auto* health = hero->GetComponent<eng::Health>();
+  auto* inv = hero->GetComponent<character::Inventory>();
+  auto* health = hero->GetComponent<character::Health>();
   std::ostringstream s;
   Vec3 at = hero->transform().position();
   s << std::fixed << std::setprecision(0) << "autoplay: [" << stats_.gameTime << " s] " << doing << " | at (" << at.x
@@ -707,7 +707,7 @@ void Autoplay::Status(const std::string& doing) {
   if (health->ShieldAmount() > 0) s << "+" << health->ShieldAmount();
   if (inv) {
     s << " | " << inv->equipped();
-    if (const eng::ItemType* t = inv->EquippedType(); t && t->NeedsAmmo())
+    if (const character::ItemType* t = inv->EquippedType(); t && t->NeedsAmmo())
       s << " " << inv->EquippedLoadedAmmo() << "+" << inv->EquippedSpareAmmo();
   }
   log_ << s.str() << "\n";

@@ -20,12 +20,15 @@
 namespace eng {
 class Engine;
 class GameObject;
+class Scene;
+}  // namespace eng
+
+namespace character {
 class Health;
 class Inventory;
 struct ItemType;
 class OrbitCamera;
-class Scene;
-}  // namespace eng
+}  // namespace character
 
 namespace app {
 
@@ -72,14 +75,14 @@ class Autoplay {
   void Play(eng::Scene& scene, float dt);
   eng::GameObject* ChooseEnemy(const eng::Vec3& from);
   // `best`: the best weapon the hero can fire now (BestWeapon), as Play found it this frame.
-  Needs WhatIsNeeded(const eng::Vec3& from, eng::GameObject* enemy, bool enemySeen, const eng::ItemType* best);
+  Needs WhatIsNeeded(const eng::Vec3& from, eng::GameObject* enemy, bool enemySeen, const character::ItemType* best);
   std::optional<eng::Vec3> ChoosePickup(Goal& goal, const eng::Vec3& from, const Needs& needs,
-                                        const eng::ItemType* best);
-  void FireIfOnTarget(eng::GameObject& hero, const eng::OrbitCamera& cam, const eng::Inventory& inv,
+                                        const character::ItemType* best);
+  void FireIfOnTarget(eng::GameObject& hero, const character::OrbitCamera& cam, const character::Inventory& inv,
                       eng::GameObject& enemy, float range);
-  void SteerTowards(const eng::Vec3& from, const eng::Vec3& to, const eng::OrbitCamera& cam, bool run,
+  void SteerTowards(const eng::Vec3& from, const eng::Vec3& to, const character::OrbitCamera& cam, bool run,
                     bool faceTravel);
-  void TurnCamera(const eng::OrbitCamera& cam, const eng::Vec3& point, float dt);
+  void TurnCamera(const character::OrbitCamera& cam, const eng::Vec3& point, float dt);
   bool InSight(const eng::Vec3& eye, eng::GameObject& enemy) const;
   bool SeesPoint(eng::GameObject& enemy, const eng::Vec3& point) const;
   std::optional<eng::Vec3> FindCover(const eng::Vec3& from);
@@ -104,7 +107,7 @@ class Autoplay {
   std::string levelName_;
   eng::Ref<eng::GameObject> hero_;
   bool heroWasAlive_ = true;
-  std::map<const void*, eng::Ref<eng::Health>> enemiesAlive_;
+  std::map<const void*, eng::Ref<character::Health>> enemiesAlive_;
   std::string lastMissionText_;
   int lastEnemiesLeft_ = -1;
   int waveInPlay_ = 0;

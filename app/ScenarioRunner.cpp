@@ -262,10 +262,10 @@ bool ScenarioRunner::Screenshot(const ScenarioLine& line, const std::string& nam
 
 // The health of the character at `path`: on the object, or the nearest one above it (a hit on
 // a limb lands on its character).
-eng::Health* ScenarioRunner::HealthAt(const std::string& path) const {
+character::Health* ScenarioRunner::HealthAt(const std::string& path) const {
   eng::Scene* s = engine_.activeScene();
   eng::GameObject* g = s ? s->FindByPath(path) : nullptr;
-  return g ? g->GetComponentInParent<eng::Health>() : nullptr;
+  return g ? g->GetComponentInParent<character::Health>() : nullptr;
 }
 
 // Moves an object as a respawn would: a body is put there with its motion stopped, an agent is
@@ -320,7 +320,7 @@ bool ScenarioRunner::Execute(const ScenarioLine& line) {
       if (h->takesInt != b.hasArgument) { Report(line, "call: " + w[2] + "." + w[3] + (h->takesInt ? " needs an integer argument" : " takes no argument")); return false; }
       if (!b.Invoke()) { Report(line, "call: the handler could not be reached"); return false; }
     } else if (cmd == "damage" || cmd == "kill") {
-      eng::Health* h = HealthAt(w[1]);
+      character::Health* h = HealthAt(w[1]);
       if (!h) { Report(line, cmd + ": no character with health at '" + w[1] + "'"); return false; }
       if (cmd == "kill") h->InstantDeath();
       else h->Damage(std::stof(w[2]));

@@ -14,8 +14,11 @@
 namespace eng {
 class Engine;
 class GameObject;
-class Health;
 struct Vec3;
+}
+
+namespace character {
+class Health;
 }
 
 namespace app {
@@ -48,7 +51,7 @@ class ScenarioRunner {
   bool Expect(const ScenarioLine& line);
   bool Click(const std::string& path);
   bool Screenshot(const ScenarioLine& line, const std::string& file);
-  eng::Health* HealthAt(const std::string& path) const;
+  character::Health* HealthAt(const std::string& path) const;
   static void Teleport(eng::GameObject& g, const eng::Vec3& to);
   void Report(const ScenarioLine& line, const std::string& message) const;
 

@@ -28,7 +28,7 @@ static void BM_FightFrame(benchmark::State& state) {
   eng::Engine engine(Config());
   engine.LoadSceneFileNow(eng::Content::PathOf("scenes/combattest.json"));
   eng::Scene& s = *engine.activeScene();
-  if (auto* t = s.Find("Target")) t->GetComponent<eng::Health>()->invincible = true;  // the fight goes on
+  if (auto* t = s.Find("Target")) t->GetComponent<character::Health>()->invincible = true;  // the fight goes on
   for (int i = 3; i < state.range(0); ++i)
     eng::Instantiate(eng::TemplateRef::Named("enemies/soldier"), {-24.0f + 3.0f * static_cast<float>(i % 16), 0, 20.0f - 3.0f * static_cast<float>(i / 16)},
                      eng::Quat::Euler(0, 180, 0));
@@ -47,11 +47,11 @@ static void BM_ShotgunBlast(benchmark::State& state) {
   wall->AddComponent<eng::BoxCollider>()->size = {10, 4, 1};
   eng::GameObject* shooter = s.CreateGameObject("Shooter");
   eng::GameObject* item = s.CreateGameObject("Shotgun", &shooter->transform());
-  item->AddComponent<eng::ItemObject>()->itemType = "Shotgun";
-  auto* gun = item->AddComponent<eng::HitscanWeapon>();
+  item->AddComponent<character::ItemObject>()->itemType = "Shotgun";
+  auto* gun = item->AddComponent<character::HitscanWeapon>();
   gun->bulletHoles = false;
   gun->tracers = false;
-  auto* inv = shooter->AddComponent<eng::Inventory>();
+  auto* inv = shooter->AddComponent<character::Inventory>();
   inv->Pickup("Shotgun", 1);
   inv->Equip("Shotgun");
   engine.Frame(1.0f / 60.0f);

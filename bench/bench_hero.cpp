@@ -31,7 +31,7 @@ void BM_HeroesWalking(benchmark::State& state) {
   for (int i = 0; i < n; ++i) {
     eng::GameObject* h = eng::Instantiate(eng::TemplateRef::Named("characters/hero"),
                                           {-50.0f + i * 4, 0.02f, 0}, eng::Quat::Identity());
-    h->GetComponent<eng::CharacterLocomotion>()->alwaysAim = (i % 2) == 1;
+    h->GetComponent<character::CharacterLocomotion>()->alwaysAim = (i % 2) == 1;
   }
   eng::Input::QueueKey(eng::Key::W, true);  // every hero reads the same keyboard
   for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60);

@@ -12,18 +12,18 @@
 namespace game {
 
 void DropBonusOnDeath::Start() {
-  eng::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
+  character::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
                                           [this](float health) { DropObject(health); });
 }
 
 void DropBonusOnDeath::DropObject(float health) {
-  if (!eng::IsDeadHealth(health)) return;
+  if (!character::IsDeadHealth(health)) return;
   if (dropped) return;
   dropped = true;
   eng::Vec3 at = transform().position();
   float bonusY = bonus.Get().Prototype().transform().localPosition().y;
   eng::Instantiate(bonus, {at.x, bonusY, at.z}, eng::Quat::Identity());
-  eng::MinimapIcon::RemoveIcon(gameObject());
+  minimap::MinimapIcon::RemoveIcon(gameObject());
   GameController::Instance->DecreaseEnemies();
   eng::Destroy(&gameObject(), 3.0f);
   eng::Log::Info("DIED");

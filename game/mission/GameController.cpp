@@ -14,8 +14,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Ui.h"
-#include "game/screens/DevAids.h"
-#include "game/screens/GameUI.h"
+#include "game/devaids/ScreenshotHandler.h"
+#include "game/mission/ScreenFlow.h"
 #include "packages/ads/AdsMediation.h"
 #include "packages/behavior/BehaviorTree.h"
 #include "packages/character/CharacterLocomotion.h"
@@ -39,9 +39,9 @@ eng::Vec3 SampleNavMesh(const eng::Vec3& p) {
   return hit.position;
 }
 
-GameUI* FindGameUI() {
+ScreenFlow* FindScreenFlow() {
   eng::Scene* s = eng::SceneManager::activeScene();
-  return s ? s->FindObjectOfType<GameUI>() : nullptr;
+  return s ? ScreenFlow::Find(*s) : nullptr;
 }
 }  // namespace
 
@@ -63,19 +63,19 @@ void GameController::Start() {
   if (eng::GameObject* m = gameObject().scene()->Find("MissionText")) missionText = m->GetComponent<eng::Text>();
   if (lockButton)
     if (auto* image = lockButton->gameObject().GetComponent<eng::Image>()) lockDisabledColor = image->color;
-  if (auto* health = player->GetComponentInChildren<eng::Health>(true)) health->SetShieldAmount(0);
+  if (auto* health = player->GetComponentInChildren<character::Health>(true)) health->SetShieldAmount(0);
   CreateWave();
   CreateItems();
   if (eng::GameObject* builder = gameObject().scene()->Find("GridTownBuilder")) builder->SetActive(false);
   for (city::CityPlacementRecord* record : gameObject().scene()->FindObjectsOfType<city::CityPlacementRecord>(true))
     eng::DestroyImmediate(record);
-  eng::AdsMediation::Instance().HideBanner();
+  ads::AdsMediation::Instance().HideBanner();
 }
 
 void GameController::Update() {
   if (eng::Input::GetKeyDown(eng::Key::R))
-    if (GameUI* ui = FindGameUI()) ui->RestartGame();
-  if (eng::Input::GetKeyDown(eng::Key::Space)) eng::ScreenshotHandler::TakeScreenshot_Static(1342, 754);
+    if (ScreenFlow* ui = FindScreenFlow()) ui->RestartGame();
+  if (eng::Input::GetKeyDown(eng::Key::Space)) ScreenshotHandler::TakeScreenshot_Static(1342, 754);
 }
 
 // Waves ---------------------------------------------------------------------------------------
@@ -95,11 +95,11 @@ void GameController::CreateWave() {
     const eng::TemplateRef& chosen = w.enemyPrefabs.at(static_cast<size_t>(k));
     eng::GameObject* enemy = eng::Instantiate(chosen);
     float life = eng::Random::Range(w.enemyMinLife, w.enemyMaxLife);
-    if (auto* health = enemy->GetComponentInChildren<eng::Health>(true)) {
+    if (auto* health = enemy->GetComponentInChildren<character::Health>(true)) {
       health->SetMaxHealth(life);
       health->SetHealthAmount(life);
     }
-    if (auto* tree = enemy->GetComponentInChildren<eng::BehaviorTree>(true)) {
+    if (auto* tree = enemy->GetComponentInChildren<behavior::BehaviorTree>(true)) {
       tree->SetVariableValue("Pell", player.Get());
       tree->SetVariableValue("Pell Center", playerCenter.Get());
     }
@@ -127,7 +127,7 @@ void GameController::DecreaseEnemies() {
     StartSequence(OnMissionEnd());
   } else {
     SaveProgress();
-    if (GameUI* ui = FindGameUI()) ui->OnGameOver(true, 2.0f);
+    if (ScreenFlow* ui = FindScreenFlow()) ui->OnGameOver(true, 2.0f);
   }
 }
 
@@ -153,16 +153,16 @@ void GameController::CreateItems() {
     copy->transform().SetPosition({p.x, t.Get().Prototype().transform().localPosition().y, p.z});
     // One respawner per pickup: a template that brings its own would otherwise also bring the
     // copy back, at the place it was created before being moved here.
-    auto* respawner = copy->GetComponent<eng::Respawner>();
-    if (!respawner) respawner = copy->AddComponent<eng::Respawner>();
+    auto* respawner = copy->GetComponent<character::Respawner>();
+    if (!respawner) respawner = copy->AddComponent<character::Respawner>();
     respawner->delay = respawnTime;
     respawner->RecordPose();
     return copy;
   };
   for (size_t j = 0; j < pickUpWeaponsPrefabs.size(); ++j) {
     eng::GameObject* copy = place(pickUpWeaponsPrefabs[j], true);
-    if (auto* pickup = copy->GetComponentInChildren<eng::ItemPickup>(true)) {
-      for (eng::ItemAmount& entry : pickup->itemList) {
+    if (auto* pickup = copy->GetComponentInChildren<character::ItemPickup>(true)) {
+      for (character::ItemAmount& entry : pickup->itemList) {
         if (entry.amount < 2) continue;
         entry.Initialize(entry.itemType, pickUpBulletsCount.at(j));
         break;
@@ -228,7 +228,7 @@ eng::Vec3 GameController::getNearPosition(const eng::Vec3& point, float radius) 
 // Aim lock ------------------------------------------------------------------------------------
 
 bool* GameController::AimFlag() const {
-  auto* movement = player->GetComponentInChildren<eng::CharacterLocomotion>(true);
+  auto* movement = player->GetComponentInChildren<character::CharacterLocomotion>(true);
   if (!movement) throw eng::MissingReferenceError("the hero has no movement controller");
   return &movement->alwaysAim;
 }

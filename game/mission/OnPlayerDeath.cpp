@@ -2,20 +2,20 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
-#include "game/screens/GameUI.h"
+#include "game/mission/ScreenFlow.h"
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
 
 namespace game {
 
 void OnPlayerDeath::Start() {
-  eng::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
+  character::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
                                           [this](float health) { GameOver(health); });
 }
 
 void OnPlayerDeath::GameOver(float health) {
-  if (!eng::IsDeadHealth(health)) return;
-  GameUI* ui = eng::SceneManager::activeScene()->FindObjectOfType<GameUI>();
+  if (!character::IsDeadHealth(health)) return;
+  ScreenFlow* ui = ScreenFlow::Find(*eng::SceneManager::activeScene());
   if (!ui) throw eng::MissingReferenceError("there is no GameUI in this level");
   ui->OnGameOver(false, 2.0f);
 }

@@ -3,7 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 
-namespace eng {
+namespace game {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(BaseMenu, "BaseMenu") {
   c.Field("fadeSpeed", &BaseMenu::fadeSpeed);
@@ -41,4 +42,4 @@ void BaseMenu::FadeTo(float alpha, bool thenShowActions) {
   }
 }
 
-}  // namespace eng
+}  // namespace game

@@ -7,7 +7,8 @@
 #include "engine/core/Tween.h"
 #include "engine/ui/Ui.h"
 
-namespace eng {
+namespace game {
+using namespace eng;
 
 class BaseMenu : public Component {
  public:
@@ -28,4 +29,4 @@ class BaseMenu : public Component {
   Tween fade_;  // the running fade, replaced by the next one
 };
 
-}  // namespace eng
+}  // namespace game

@@ -91,7 +91,7 @@ void GameUI::ShowContinueMenu() {
   eng::CanvasGroup& offer = *panels.rewardContinuePanel;
   offer.gameObject().SetActive(true);
   offer.blocksRaycasts = true;
-  if (auto* menu = offer.gameObject().GetComponent<eng::BaseMenu>()) menu->Show();
+  if (auto* menu = offer.gameObject().GetComponent<game::BaseMenu>()) menu->Show();
   panels.continueCounterText->text = "9";
   counter = 9;
   for (int step = 1; step <= 9; ++step)
@@ -112,7 +112,7 @@ void GameUI::RewardContinueButtonEvent() {
   // The offer is paid by a rewarded video: a watched video continues the level, anything else
   // (no video, closed early) ends in the lose panel. The answer may come after this level is gone.
   eng::Ref<GameUI> self(this);
-  eng::AdsMediation::Instance().ShowRewardedVideo([self](bool watched) {
+  ads::AdsMediation::Instance().ShowRewardedVideo([self](bool watched) {
     GameUI* ui = self.Get();
     if (!ui) return;
     eng::Scene::Call(*ui, "rewarded video outcome", [&] {
@@ -125,7 +125,7 @@ void GameUI::RewardContinueButtonEvent() {
 void GameUI::HideContinueShowLose() {
   eng::CanvasGroup& offer = *panels.rewardContinuePanel;
   offer.blocksRaycasts = false;
-  if (auto* menu = offer.gameObject().GetComponent<eng::BaseMenu>()) menu->Hide();
+  if (auto* menu = offer.gameObject().GetComponent<game::BaseMenu>()) menu->Hide();
   ShowEndPanel(*panels.loosePanel, 0.0f);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/mission/ScreenFlow.h"
 
 namespace eng {
 class Button;
@@ -35,7 +36,7 @@ struct VehicleUI {
   eng::Ref<eng::Text> gearText;
 };
 
-class GameUI : public eng::Component {
+class GameUI : public eng::Component, public ScreenFlow {
  public:
   static eng::GameObject* instPlayerIcon;  // nothing sets or reads it
 
@@ -48,8 +49,8 @@ class GameUI : public eng::Component {
 
   void ShowVehicleUI();
   void SetPaused(bool paused);
-  void OnGameOver(bool win, float delay);
-  void RestartGame();
+  void OnGameOver(bool win, float delay) override;
+  void RestartGame() override;
   void ExitGame();
   void LoadNextLevel();
   void FreeWalk();

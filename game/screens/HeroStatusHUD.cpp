@@ -25,15 +25,15 @@ std::string FormatAmmo(int magazineSize, int loaded, int spare) {
 
 void HeroStatusHUD::Update() {
   if (!hero) return;
-  if (auto* health = hero->GetComponent<eng::Health>()) {
+  if (auto* health = hero->GetComponent<character::Health>()) {
     if (healthText) healthText->text = FormatHealth(health->HealthAmount());
     if (healthFill) {
       float share = health->maxHealth > 0 ? health->HealthAmount() / health->maxHealth : 0.0f;
       healthFill->anchorMax.x = std::clamp(share, 0.0f, 1.0f);
     }
   }
-  if (auto* inventory = hero->GetComponent<eng::Inventory>()) {
-    const eng::ItemType* type = inventory->EquippedType();
+  if (auto* inventory = hero->GetComponent<character::Inventory>()) {
+    const character::ItemType* type = inventory->EquippedType();
     if (weaponText) {
       std::string name = type ? (type->displayName.empty() ? type->name : type->displayName) : "";
       std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });

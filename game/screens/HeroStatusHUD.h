@@ -6,9 +6,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
-namespace eng {
+namespace character {
 class Health;
 class Inventory;
+}  // namespace character
+
+namespace eng {
 class RectTransform;
 class Text;
 }  // namespace eng

@@ -6,7 +6,8 @@
 #include "engine/core/SceneSystem.h"
 #include "engine/core/Time.h"
 
-namespace eng {
+namespace ads {
+using namespace eng;
 
 AdsSettings AdsMediation::settings;
 
@@ -117,4 +118,4 @@ class AdsSystem : public SceneSystem {
 
 }  // namespace
 
-}  // namespace eng
+}  // namespace ads

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace eng {
+namespace ads {
 
 enum class BannerPosition { Top, Bottom };
 enum class BannerKind { Standard, Smart, Adaptive };
@@ -75,4 +75,4 @@ class AdsMediation {
   int interstitialCount_ = 0, videoCount_ = 0;
 };
 
-}  // namespace eng
+}  // namespace ads

@@ -11,7 +11,8 @@
 #include "engine/core/SceneSystem.h"
 #include "packages/ads/AdsMediation.h"
 
-namespace eng {
+namespace ads {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(AdsOverlay, "AdsOverlay") {
   c.Field("sortingOrder", &AdsOverlay::sortingOrder);
@@ -202,4 +203,4 @@ class AdsOverlaySystem : public SceneSystem {
 
 }  // namespace
 
-}  // namespace eng
+}  // namespace ads

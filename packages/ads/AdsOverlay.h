@@ -12,7 +12,8 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Ui.h"
 
-namespace eng {
+namespace ads {
+using namespace eng;
 
 class AdsOverlay : public Component {
  public:
@@ -37,4 +38,4 @@ class AdsOverlay : public Component {
   float progressWidth_ = 0;
 };
 
-}  // namespace eng
+}  // namespace ads

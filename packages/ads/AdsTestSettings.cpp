@@ -2,7 +2,8 @@
 
 #include "engine/core/Registry.h"
 
-namespace eng {
+namespace ads {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(AdsTestSettings, "AdsTestSettings") {
   c.Field("adsAvailable", &AdsTestSettings::adsAvailable);
@@ -22,4 +23,4 @@ void AdsTestSettings::Awake() {
 
 void AdsTestSettings::CloseAd() { AdsMediation::Instance().Close(); }
 
-}  // namespace eng
+}  // namespace ads

@@ -4,7 +4,8 @@
 #include "engine/core/Component.h"
 #include "packages/ads/AdsMediation.h"
 
-namespace eng {
+namespace ads {
+using namespace eng;
 
 class AdsTestSettings : public Component {
  public:
@@ -17,4 +18,4 @@ class AdsTestSettings : public Component {
   void CloseAd();         // UI handler of the close control
 };
 
-}  // namespace eng
+}  // namespace ads

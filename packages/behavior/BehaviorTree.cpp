@@ -12,7 +12,8 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 
-namespace eng {
+namespace behavior {
+using namespace eng;
 
 ENG_REGISTER_RECORD(BehaviorObjectVariable, "BehaviorObjectVariable") {
   c.Field("name", &BehaviorObjectVariable::name);
@@ -34,7 +35,7 @@ ENG_REGISTER_COMPONENT(BehaviorTree, "BehaviorTree") {
 
 namespace {
 
-using Declared = std::map<std::string, bt::SharedValue, std::less<>>;
+using Declared = std::map<std::string, SharedValue, std::less<>>;
 
 const std::vector<std::string> kStructuralKeys = {"type", "name", "children", "child", "comment"};
 
@@ -51,7 +52,7 @@ Declared ReadVariables(const nlohmann::json& doc, const std::string& label) {
     std::string type = v["type"].get<std::string>();
     const nlohmann::json value = v.contains("value") ? v["value"] : nlohmann::json();
     auto bad = [&] { throw SceneDataError(where + ": the value " + value.dump() + " is not a " + type); };
-    bt::SharedValue sv;
+    SharedValue sv;
     if (type == "object") {
       if (!value.is_null()) throw SceneDataError(where + ": object variables are set by code, not in the file");
       sv = Ref<GameObject>();
@@ -85,24 +86,24 @@ Declared ReadVariables(const nlohmann::json& doc, const std::string& label) {
   return out;
 }
 
-std::unique_ptr<bt::Node> BuildNode(const nlohmann::json& j, const std::string& label, const std::string& path,
+std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& label, const std::string& path,
                                     const Declared& declared) {
   std::string where = label + ": node '" + path + "'";
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
     throw SceneDataError(where + ": a node is an object with a \"type\"");
   std::string type = j["type"].get<std::string>();
-  std::unique_ptr<bt::Node> node = bt::NodeRegistry::Create(type);
+  std::unique_ptr<Node> node = NodeRegistry::Create(type);
   if (!node) throw SceneDataError(where + ": unknown node type '" + type + "'");
   where += " (" + type + ")";
   if (j.contains("name")) {
     if (!j["name"].is_string()) throw SceneDataError(where + ", field 'name': expected a string");
     node->name = j["name"].get<std::string>();
   }
-  bt::Params params(j, where, declared);
+  Params params(j, where, declared);
   node->Load(params);
   params.CheckAllRead(kStructuralKeys);
 
-  using Shape = bt::Node::Shape;
+  using Shape = Node::Shape;
   Shape shape = node->shape();
   if (shape == Shape::Leaf && (j.contains("children") || j.contains("child")))
     throw SceneDataError(where + ": " + type + " takes no children");
@@ -168,7 +169,7 @@ void BehaviorTree::LoadFromJson(const nlohmann::json& doc, const std::string& la
       throw SceneDataError(label + ": unknown key '" + it.key() + "'");
   if (!doc.contains("root")) throw SceneDataError(label + ": the tree has no \"root\" node");
   Declared declared = ReadVariables(doc, label);
-  std::unique_ptr<bt::Node> root = BuildNode(doc["root"], label, "root", declared);
+  std::unique_ptr<Node> root = BuildNode(doc["root"], label, "root", declared);
   for (auto& [name, value] : declared)
     if (!variables_.Has(name)) variables_.Set(name, value);
   root_ = std::move(root);
@@ -192,15 +193,15 @@ void BehaviorTree::Update() {
   Tick(dt);
 }
 
-bt::Status BehaviorTree::Tick(float deltaTime) {
-  if (!root_) return bt::Status::Failure;
+Status BehaviorTree::Tick(float deltaTime) {
+  if (!root_) return Status::Failure;
   if (finished_) {
     if (!restartWhenComplete) return lastStatus_;
     finished_ = false;
   }
-  bt::Context c{*this, gameObject(), variables_, deltaTime};
+  Context c{*this, gameObject(), variables_, deltaTime};
   lastStatus_ = root_->Tick(c);
-  if (lastStatus_ != bt::Status::Running) {
+  if (lastStatus_ != Status::Running) {
     finished_ = true;
     ++completedRuns_;
   }
@@ -209,7 +210,7 @@ bt::Status BehaviorTree::Tick(float deltaTime) {
 
 void BehaviorTree::Restart() {
   if (!root_) return;
-  bt::Context c{*this, gameObject(), variables_, 0};
+  Context c{*this, gameObject(), variables_, 0};
   root_->Abort(c);
   finished_ = false;
 }
@@ -222,4 +223,4 @@ std::vector<std::string> BehaviorTree::RunningTasks() const {
   return out;
 }
 
-}  // namespace eng
+}  // namespace behavior

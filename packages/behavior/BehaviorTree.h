@@ -21,7 +21,8 @@
 #include "packages/behavior/Node.h"
 #include "packages/behavior/SharedVariables.h"
 
-namespace eng {
+namespace behavior {
+using namespace eng;
 
 // An object variable given in scene data (a guard's post, a patrol point, a fixed target).
 struct BehaviorObjectVariable {
@@ -49,8 +50,8 @@ class BehaviorTree : public Component {
   void SetVariableValue(const std::string& name, bool value);
   void SetVariableValue(const std::string& name, const std::string& value);
   void SetVariableValue(const std::string& name, const char* value) { SetVariableValue(name, std::string(value)); }
-  const bt::SharedValue* GetVariable(const std::string& name) const { return variables_.Find(name); }
-  bt::SharedVariables& variables() { return variables_; }
+  const SharedValue* GetVariable(const std::string& name) const { return variables_.Find(name); }
+  SharedVariables& variables() { return variables_; }
 
   // Loads the tree from `treeFile` now (done when the component is created); false on error.
   bool Load();
@@ -59,8 +60,8 @@ class BehaviorTree : public Component {
   bool loaded() const { return root_ != nullptr; }
 
   // Runs one tick with `deltaTime` seconds (tests and tools; Update calls it).
-  bt::Status Tick(float deltaTime);
-  bt::Status lastStatus() const { return lastStatus_; }
+  Status Tick(float deltaTime);
+  Status lastStatus() const { return lastStatus_; }
   int completedRuns() const { return completedRuns_; }
   // Labels of the running leaves, e.g. {"Wait"} or {"Chase"}.
   std::vector<std::string> RunningTasks() const;
@@ -68,12 +69,12 @@ class BehaviorTree : public Component {
   void Restart();
 
  private:
-  std::unique_ptr<bt::Node> root_;
-  bt::SharedVariables variables_;
-  bt::Status lastStatus_ = bt::Status::Failure;
+  std::unique_ptr<Node> root_;
+  SharedVariables variables_;
+  Status lastStatus_ = Status::Failure;
   float sinceTick_ = 0;
   int completedRuns_ = 0;
   bool finished_ = false;
 };
 
-}  // namespace eng
+}  // namespace behavior

@@ -3,7 +3,8 @@
 
 #include "packages/behavior/Node.h"
 
-namespace eng::bt {
+namespace behavior {
+using namespace eng;
 namespace {
 
 // Runs children in order while each one ends with `Next`; the first child that does not decides
@@ -126,4 +127,4 @@ BT_REGISTER_NODE(Inverter, "Inverter");
 BT_REGISTER_NODE(AlwaysSucceed, "AlwaysSucceed");
 BT_REGISTER_NODE(Repeat, "Repeat");
 
-}  // namespace eng::bt
+}  // namespace behavior

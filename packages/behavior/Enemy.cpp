@@ -15,7 +15,8 @@
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
 
-namespace eng {
+namespace behavior {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(Enemy, "Enemy") {
   c.Field("targetTag", &Enemy::targetTag);
@@ -39,8 +40,8 @@ GameObject* FindChildNamed(GameObject& g, const std::string& name) {
 }  // namespace
 
 void Enemy::Awake() {
-  EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] { OnDeath(); });
-  EventHandler::RegisterEvent<DamageInfo>(gameObject(), "OnHealthDamage", this, [this](DamageInfo info) {
+  character::EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] { OnDeath(); });
+  character::EventHandler::RegisterEvent<character::DamageInfo>(gameObject(), "OnHealthDamage", this, [this](character::DamageInfo info) {
     // Shot from out of sight: go and look where the shot came from.
     if (dead_ || !info.attacker) return;
     auto* tree = gameObject().GetComponent<BehaviorTree>();
@@ -51,7 +52,7 @@ void Enemy::Awake() {
 }
 
 void Enemy::Start() {
-  if (Health* h = gameObject().GetComponent<Health>(); h && !h->IsAlive()) OnDeath();  // placed dead
+  if (character::Health* h = gameObject().GetComponent<character::Health>(); h && !h->IsAlive()) OnDeath();  // placed dead
   if (!dead_) FindTarget();
 }
 
@@ -103,4 +104,4 @@ void Enemy::OnDeath() {
   if (corpseTime > 0) Destroy(&self, corpseTime);
 }
 
-}  // namespace eng
+}  // namespace behavior

@@ -12,7 +12,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
 
-namespace eng {
+namespace behavior {
+using namespace eng;
 
 class Enemy : public Component {
  public:
@@ -41,4 +42,4 @@ class Enemy : public Component {
   bool dead_ = false;
 };
 
-}  // namespace eng
+}  // namespace behavior

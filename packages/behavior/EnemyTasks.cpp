@@ -18,7 +18,8 @@
 #include "packages/character/WeaponFireControl.h"
 #include "packages/character/Weapons.h"
 
-namespace eng::bt {
+namespace behavior {
+using namespace eng;
 namespace {
 
 constexpr float kDegToRad = 3.14159265f / 180.0f;
@@ -67,7 +68,7 @@ class CanSeeTarget : public Node {
     sinceSeen_ += c.deltaTime;
     GameObject* target = c.variables.GetObject(target_);
     if (!target || !target->activeInHierarchy()) return Status::Failure;
-    Health* body = target->GetComponentInParent<Health>();
+    character::Health* body = target->GetComponentInParent<character::Health>();
     if (body && !body->IsAlive()) return Status::Failure;
     Vec3 point = target->transform().position();
     if (!aim_.empty()) c.variables.GetPosition(aim_, point);
@@ -84,7 +85,7 @@ class CanSeeTarget : public Node {
       RaycastHit hit;
       // A hit on any part of the target's character (its limbs, its weapon) is a hit on it.
       GameObject* character = body ? &body->gameObject() : target;
-      if (RaycastIgnoring(eye, to, dist, &c.self, hit) && !IsPartOf(*hit.collider, character) &&
+      if (character::RaycastIgnoring(eye, to, dist, &c.self, hit) && !character::IsPartOf(*hit.collider, character) &&
           hit.distance < dist - 0.3f)
         return Status::Failure;  // a wall in between
     }
@@ -264,12 +265,12 @@ class AimAndFire : public Node {
     float off = TurnTowards(t, aim, turnSpeed_ * c.deltaTime);
     wait_ -= c.deltaTime;
     if (wait_ > 0 || off > tolerance_) return Status::Running;
-    Weapon* weapon = WeaponInHand(c.self);
+    character::Weapon* weapon = WeaponInHand(c.self);
     if (!weapon) return Status::Failure;
     Vec3 origin = t.position() + Vec3::Up() * muzzleHeight_;
     Vec3 to = aim - origin;
     if (to.Length() > weapon->Range()) return Status::Running;
-    Vec3 dir = ShotDirections(to, spread_, 1)[0];
+    Vec3 dir = character::ShotDirections(to, spread_, 1)[0];
     if (weapon->Fire(origin, dir, c.self)) {
       if (auto* a = c.self.GetComponent<Animator>())
         if (a->HasParameter("Shoot")) a->SetTrigger("Shoot");
@@ -277,7 +278,7 @@ class AimAndFire : public Node {
         inBurst_ = 0;
         wait_ = burstPause_ + Random::Range(0.0f, burstPause_ * 0.5f);
       }
-    } else if (auto* inv = c.self.GetComponentInChildren<Inventory>();
+    } else if (auto* inv = c.self.GetComponentInChildren<character::Inventory>();
                inv && inv->EquippedLoadedAmmo() == 0 && inv->EquippedSpareAmmo() == 0) {
       inv->EquipNext();  // out of rounds: next weapon (bare hands at worst)
     }
@@ -287,11 +288,11 @@ class AimAndFire : public Node {
   void OnAbort(Context& c) override { Release(c); }
 
  private:
-  static Weapon* WeaponInHand(GameObject& self) {
-    Inventory* inv = self.GetComponentInChildren<Inventory>();
+  static character::Weapon* WeaponInHand(GameObject& self) {
+    character::Inventory* inv = self.GetComponentInChildren<character::Inventory>();
     if (!inv) return nullptr;
     GameObject* item = inv->ItemObjectOf(inv->equipped());
-    return item ? item->GetComponent<Weapon>() : nullptr;
+    return item ? item->GetComponent<character::Weapon>() : nullptr;
   }
   void Release(Context& c) {
     if (agent_) agent_->updateRotation = savedRotation_;
@@ -378,4 +379,4 @@ BT_REGISTER_NODE(AimAndFire, "AimAndFire");
 BT_REGISTER_NODE(Wander, "Wander");
 BT_REGISTER_NODE(TimeLimit, "TimeLimit");
 
-}  // namespace eng::bt
+}  // namespace behavior

@@ -5,7 +5,8 @@
 #include "engine/core/Random.h"
 #include "packages/behavior/Node.h"
 
-namespace eng::bt {
+namespace behavior {
+using namespace eng;
 namespace {
 
 // Waits "seconds" (plus up to "randomExtra" more, drawn each time) of game time, then succeeds.
@@ -202,4 +203,4 @@ BT_REGISTER_NODE(DistanceLessThan, "DistanceLessThan");
 BT_REGISTER_NODE(FaceTarget, "FaceTarget");
 BT_REGISTER_NODE(RandomChance, "RandomChance");
 
-}  // namespace eng::bt
+}  // namespace behavior

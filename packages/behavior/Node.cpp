@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <map>
 
-namespace eng::bt {
+namespace behavior {
+using namespace eng;
 
 const char* StatusName(Status s) {
   switch (s) {
@@ -146,4 +147,4 @@ std::vector<std::string> NodeRegistry::Names() {
   return out;
 }
 
-}  // namespace eng::bt
+}  // namespace behavior

@@ -3,10 +3,10 @@
 // decorators (inverter, ...) and leaves (actions and conditions) are all nodes, registered by
 // the name that tree files use:
 //
-//   class CanSeeTarget : public bt::Node {            // a condition
+//   class CanSeeTarget : public Node {            // a condition
 //     std::string target;
-//     void Load(bt::Params& p) override { target = p.Variable("target"); }
-//     bt::Status OnUpdate(bt::Context& c) override { ... return bt::Status::Success; }
+//     void Load(Params& p) override { target = p.Variable("target"); }
+//     Status OnUpdate(Context& c) override { ... return Status::Success; }
 //   };
 //   BT_REGISTER_NODE(CanSeeTarget, "CanSeeTarget");
 //
@@ -23,11 +23,10 @@
 #include "engine/core/FieldCodec.h"
 #include "packages/behavior/SharedVariables.h"
 
-namespace eng {
-class BehaviorTree;
-}
+namespace behavior {
+using namespace eng;
 
-namespace eng::bt {
+class BehaviorTree;
 
 enum class Status { Success, Failure, Running };
 const char* StatusName(Status s);
@@ -108,11 +107,11 @@ class NodeRegistry {
   static std::vector<std::string> Names();
 };
 
-}  // namespace eng::bt
+}  // namespace behavior
 
 #define BT_REGISTRY_CAT2(a, b) a##b
 #define BT_REGISTRY_CAT(a, b) BT_REGISTRY_CAT2(a, b)
 // Registers a node class under the name tree files use.
 #define BT_REGISTER_NODE(Type, Name)                                                        \
   [[maybe_unused]] static const bool BT_REGISTRY_CAT(btRegistered_, __COUNTER__) =          \
-      ::eng::bt::NodeRegistry::Register(Name, [] { return std::unique_ptr<::eng::bt::Node>(new Type()); })
+      ::behavior::NodeRegistry::Register(Name, [] { return std::unique_ptr<::behavior::Node>(new Type()); })

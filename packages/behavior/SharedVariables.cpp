@@ -1,6 +1,7 @@
 #include "packages/behavior/SharedVariables.h"
 
-namespace eng::bt {
+namespace behavior {
+using namespace eng;
 
 const char* SharedValueTypeName(const SharedValue& v) {
   switch (v.index()) {
@@ -51,4 +52,4 @@ bool SharedVariables::GetPosition(std::string_view name, Vec3& out) const {
   return false;
 }
 
-}  // namespace eng::bt
+}  // namespace behavior

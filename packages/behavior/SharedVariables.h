@@ -10,7 +10,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
-namespace eng::bt {
+namespace behavior {
+using namespace eng;
 
 // Empty, an object, a point, a number, a flag or a text.
 using SharedValue = std::variant<std::monostate, Ref<GameObject>, Vec3, float, bool, std::string>;
@@ -36,4 +37,4 @@ class SharedVariables {
   std::map<std::string, SharedValue, std::less<>> values_;
 };
 
-}  // namespace eng::bt
+}  // namespace behavior

@@ -19,17 +19,12 @@
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 namespace {
 
 Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
-
-bool IsSelf(const GameObject& self, const Collider* c) {
-  for (const Transform* t = c ? &c->gameObject().transform() : nullptr; t; t = t->parent())
-    if (&t->gameObject() == &self) return true;
-  return false;
-}
 
 float YawOf(const Vec3& dir) { return std::atan2(dir.x, dir.z) * kRad2Deg; }
 
@@ -61,27 +56,6 @@ LocomotionSmoothingSystem* SmoothingOf(const Component& c) {
   return s ? s->GetSystem<LocomotionSmoothingSystem>() : nullptr;
 }
 }  // namespace
-
-bool RaycastPastSelf(const GameObject& self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
-                     float maxDistance, uint32_t layerMask) {
-  Vec3 o = origin;
-  float travelled = 0;
-  for (int i = 0; i < 6; ++i) {
-    RaycastHit h;
-    if (!Physics::Raycast(o, direction, h, maxDistance - travelled, layerMask, QueryTriggerInteraction::Ignore))
-      return false;
-    if (!IsSelf(self, h.collider)) {
-      hit = h;
-      hit.distance += travelled;
-      return true;
-    }
-    float step = h.distance + 0.01f;  // start again just past the own collider's surface
-    travelled += step;
-    o = o + direction * step;
-    if (travelled >= maxDistance) return false;
-  }
-  return false;
-}
 
 void CharacterLocomotion::Awake() {
   body_ = gameObject().GetComponent<Rigidbody>();
@@ -411,4 +385,4 @@ ENG_REGISTER_COMPONENT(CharacterLocomotion, "CharacterLocomotion") {
   c.ReadOnly("jumps", [](const CharacterLocomotion& l) { return Json(l.jumps()); });
 }
 
-}  // namespace eng
+}  // namespace character

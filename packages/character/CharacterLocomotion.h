@@ -14,9 +14,13 @@
 #include "engine/core/Math.h"
 
 namespace eng {
-
 class Rigidbody;
 class CapsuleCollider;
+}  // namespace eng
+
+namespace character {
+using namespace eng;
+
 struct DamageInfo;
 
 enum class LocomotionState { Moving, KnockedDown, GettingUp, Dead };
@@ -115,4 +119,4 @@ class CharacterLocomotion : public Component {
   long long lastPushFrame_ = -1;
 };
 
-}  // namespace eng
+}  // namespace character

@@ -3,7 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(DecalRemover, "DecalRemover") {
   c.Field("lifetime", &DecalRemover::lifetime);
@@ -16,4 +17,4 @@ void DecalRemover::Start() {
 
 void DecalRemover::RemoveDecal() { Destroy(&gameObject()); }
 
-}  // namespace eng
+}  // namespace character

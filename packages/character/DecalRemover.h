@@ -4,7 +4,8 @@
 // removal is a delayed destroy rather than a component ticking every frame.
 #include "engine/core/Component.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 class DecalRemover : public Component {
  public:
@@ -15,4 +16,4 @@ class DecalRemover : public Component {
   void RemoveDecal();
 };
 
-}  // namespace eng
+}  // namespace character

@@ -7,20 +7,13 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "packages/character/DecalRemover.h"
+#include "packages/character/FadingLine.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 
-namespace eng {
-
-ENG_REGISTER_COMPONENT(FadingLine, "FadingLine") { c.Field("duration", &FadingLine::duration); }
-
-ENG_REGISTER_COMPONENT(TimedEffect, "TimedEffect") {
-  c.Field("duration", &TimedEffect::duration);
-  c.Field("startScale", &TimedEffect::startScale);
-  c.Field("endScale", &TimedEffect::endScale);
-}
-
+namespace character {
+using namespace eng;
 
 namespace {
 MaterialRef BulletHoleMaterial() {
@@ -61,31 +54,4 @@ GameObject* SpawnBulletHole(Scene& scene, const Vec3& point, const Vec3& normal,
   return g;
 }
 
-void FadingLine::Start() {
-  if (auto* line = gameObject().GetComponent<LineRenderer>()) startAlpha_ = line->color.a;
-  Destroy(&gameObject(), duration > 0 ? duration : 0.01f);
-}
-
-void FadingLine::Update() {
-  age_ += Time::deltaTime();
-  if (auto* line = gameObject().GetComponent<LineRenderer>())
-    line->color.a = startAlpha_ * Clamp01(1.0f - age_ / (duration > 0 ? duration : 0.01f));
-}
-
-void TimedEffect::Start() {
-  if (auto* r = gameObject().GetComponent<MeshRenderer>()) startAlpha_ = r->material().color.a;
-  if (auto* l = gameObject().GetComponentInChildren<Light>()) startIntensity_ = l->intensity;
-  gameObject().transform().SetLocalScale(Vec3::One() * startScale);
-  Destroy(&gameObject(), duration > 0 ? duration : 0.01f);
-}
-
-void TimedEffect::Update() {
-  age_ += Time::deltaTime();
-  float t = Clamp01(age_ / (duration > 0 ? duration : 0.01f));
-  gameObject().transform().SetLocalScale(Vec3::One() * LerpF(startScale, endScale, t));
-  if (auto* r = gameObject().GetComponent<MeshRenderer>()) r->material().color.a = startAlpha_ * (1 - t);
-  if (auto* l = gameObject().GetComponentInChildren<Light>()) l->intensity = startIntensity_ * (1 - t);
-}
-
-
-}  // namespace eng
+}  // namespace character

@@ -1,14 +1,16 @@
 #pragma once
-// Short-lived looks of a fight: a tracer line that fades, a flash or blast that grows and
-// fades, and the endless slow spin of a pickup lying in the world.
-#include "engine/core/Component.h"
+// Short-lived looks of a fight: a tracer line that fades (a FadingLine) and a bullet hole that
+// goes after a while (a DecalRemover). Flashes and blasts are TimedEffects.
 #include "engine/core/Math.h"
 
 namespace eng {
-
-class LineRenderer;
+class GameObject;
 class Scene;
 class Transform;
+}  // namespace eng
+
+namespace character {
+using namespace eng;
 
 // A tracer from `from` to `to` that fades out over `time` seconds.
 GameObject* SpawnTracer(Scene& scene, const Vec3& from, const Vec3& to, const Color& color, float width, float time);
@@ -17,35 +19,4 @@ GameObject* SpawnTracer(Scene& scene, const Vec3& from, const Vec3& to, const Co
 GameObject* SpawnBulletHole(Scene& scene, const Vec3& point, const Vec3& normal, float size, float lifetime,
                             Transform* carrier = nullptr);
 
-// Fades the LineRenderer on its object to nothing over `duration` seconds of game time, then
-// destroys the object.
-class FadingLine : public Component {
- public:
-  float duration = 0.08f;
-
-  void Start() override;
-  void Update() override;
-
- private:
-  float age_ = 0;
-  float startAlpha_ = 1;
-};
-
-// An explosion or flash: scales its object from `startScale` to `endScale` while the colour of
-// its MeshRenderer and the intensity of its Light fade out, then destroys it.
-class TimedEffect : public Component {
- public:
-  float duration = 0.5f;
-  float startScale = 0.5f;
-  float endScale = 1.0f;
-
-  void Start() override;
-  void Update() override;
-
- private:
-  float age_ = 0;
-  float startAlpha_ = 1;
-  float startIntensity_ = 0;
-};
-
-}  // namespace eng
+}  // namespace character

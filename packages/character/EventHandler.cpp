@@ -6,7 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 namespace {
 
 struct Listener {
@@ -158,4 +159,4 @@ void EventHandler::ForEachListener(GameObject& target, std::string_view eventNam
   }
 }
 
-}  // namespace eng
+}  // namespace character

@@ -23,7 +23,8 @@
 
 #include "engine/core/GameObject.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 class EventHandler {
  public:
@@ -63,4 +64,4 @@ class EventHandler {
                               const std::function<void(const std::shared_ptr<void>&)>& call);
 };
 
-}  // namespace eng
+}  // namespace character

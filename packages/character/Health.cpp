@@ -6,7 +6,8 @@
 #include "engine/core/Registry.h"
 #include "packages/character/EventHandler.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(Health, "Health") {
   c.Field("maxHealth", &Health::maxHealth);
@@ -106,4 +107,4 @@ void Health::ChangeShield(float value) {
 
 void Health::OnRespawn() { ChangeHealth(maxHealth, false); }
 
-}  // namespace eng
+}  // namespace character

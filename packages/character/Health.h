@@ -14,8 +14,11 @@
 #include "engine/core/Math.h"
 
 namespace eng {
-
 class Collider;
+}  // namespace eng
+
+namespace character {
+using namespace eng;
 
 // A health amount counts as dead when it is not above this, the smallest positive float.
 inline constexpr float kDeadHealthThreshold = 1.401298e-45f;
@@ -74,4 +77,4 @@ class Health : public Component {
   bool deathRaised_ = false;
 };
 
-}  // namespace eng
+}  // namespace character

@@ -2,10 +2,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "packages/character/CharacterParts.h"
+#include "packages/character/HeroView.h"
 #include "packages/character/OrbitCamera.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 HeroView HeroViewOf(GameObject& hero) {
   HeroView v;
@@ -28,4 +29,4 @@ void SetBodyDrawn(GameObject& character, bool drawn) {
   for (SkinnedMeshRenderer* r : character.GetComponentsInChildren<SkinnedMeshRenderer>(true)) r->SetEnabled(drawn);
 }
 
-}  // namespace eng
+}  // namespace character

@@ -9,7 +9,8 @@
 #include "packages/character/Health.h"
 #include "packages/character/ItemObject.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_RECORD(ItemAmount, "ItemAmount") {
   c.Field("itemType", &ItemAmount::itemType);
@@ -204,4 +205,4 @@ void Inventory::ShowItemObjects() {
     if (&o->gameObject() != &gameObject()) o->gameObject().SetActive(o->itemType == equipped_);
 }
 
-}  // namespace eng
+}  // namespace character

@@ -16,7 +16,8 @@
 #include "packages/character/ItemAmount.h"
 #include "packages/character/ItemType.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 class ItemObject;
 
@@ -77,4 +78,4 @@ class Inventory : public Component {
   std::string equipped_;
 };
 
-}  // namespace eng
+}  // namespace character

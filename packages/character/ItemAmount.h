@@ -2,7 +2,7 @@
 // One entry of an item list: an item type and how many (pickups, loadouts, drops).
 #include <string>
 
-namespace eng {
+namespace character {
 
 struct ItemAmount {
   std::string itemType;  // an item type's name, as items/items.json names it
@@ -15,4 +15,4 @@ struct ItemAmount {
   }
 };
 
-}  // namespace eng
+}  // namespace character

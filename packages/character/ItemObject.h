@@ -6,11 +6,12 @@
 
 #include "engine/core/Component.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 class ItemObject : public Component {
  public:
   std::string itemType;  // the weapon's item type name: "Fist", "Pistol", ...
 };
 
-}  // namespace eng
+}  // namespace character

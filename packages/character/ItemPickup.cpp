@@ -9,7 +9,8 @@
 #include "packages/character/Respawner.h"
 #include "packages/minimap/MinimapIcon.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(ItemPickup, "ItemPickup") {
   c.Field("itemList", &ItemPickup::itemList);
@@ -19,7 +20,7 @@ ENG_REGISTER_COMPONENT(ItemPickup, "ItemPickup") {
 void ItemPickup::OnEnable() {
   if (!iconHidden_) return;  // back from a respawn: the map shows it again
   iconHidden_ = false;
-  MinimapIcon::Show(gameObject());
+  minimap::MinimapIcon::Show(gameObject());
 }
 
 void ItemPickup::OnTriggerEnter(Collider& other) {
@@ -51,14 +52,14 @@ bool ItemPickup::TryCollect(GameObject& other) {
 void ItemPickup::Take() {
   GameObject& self = gameObject();
   if (self.GetComponent<Respawner>()) {
-    MinimapIcon::Hide(self);
+    minimap::MinimapIcon::Hide(self);
     iconHidden_ = true;
     self.SetActive(false);  // the respawner brings it back
     return;
   }
-  MinimapIcon::RemoveIcon(self);
+  minimap::MinimapIcon::RemoveIcon(self);
   self.SetActive(false);
   Destroy(&self);
 }
 
-}  // namespace eng
+}  // namespace character

@@ -12,7 +12,8 @@
 #include "engine/core/Component.h"
 #include "packages/character/ItemAmount.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 class ItemPickup : public Component {
  public:
@@ -35,4 +36,4 @@ class ItemPickup : public Component {
   bool iconHidden_ = false;
 };
 
-}  // namespace eng
+}  // namespace character

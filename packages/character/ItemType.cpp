@@ -10,12 +10,14 @@
 #include "engine/core/ObjectFactory.h"
 #include "engine/core/Template.h"
 
-ENG_ENUM_NAMES(eng::ItemKind, "an item kind", {eng::ItemKind::Weapon, "weapon"}, {eng::ItemKind::Ammunition, "ammunition"},
-               {eng::ItemKind::Health, "health"}, {eng::ItemKind::Armour, "armour"});
-ENG_ENUM_NAMES(eng::WeaponAction, "a weapon action", {eng::WeaponAction::Melee, "melee"},
-               {eng::WeaponAction::Hitscan, "hitscan"}, {eng::WeaponAction::Projectile, "projectile"});
+ENG_ENUM_NAMES(character::ItemKind, "an item kind", {character::ItemKind::Weapon, "weapon"},
+               {character::ItemKind::Ammunition, "ammunition"}, {character::ItemKind::Health, "health"},
+               {character::ItemKind::Armour, "armour"});
+ENG_ENUM_NAMES(character::WeaponAction, "a weapon action", {character::WeaponAction::Melee, "melee"},
+               {character::WeaponAction::Hitscan, "hitscan"}, {character::WeaponAction::Projectile, "projectile"});
 
-namespace eng {
+namespace character {
+using namespace eng;
 namespace {
 
 constexpr const char* kItemsFile = "items/items.json";
@@ -160,4 +162,4 @@ const ItemType* ItemTypes::Find(const std::string& name) const {
   return nullptr;
 }
 
-}  // namespace eng
+}  // namespace character

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace eng {
+namespace character {
 
 enum class ItemKind { Weapon, Ammunition, Health, Armour };
 enum class WeaponAction { None, Melee, Hitscan, Projectile };
@@ -59,4 +59,4 @@ class ItemTypes {
   std::vector<ItemType> items_;
 };
 
-}  // namespace eng
+}  // namespace character

@@ -12,7 +12,8 @@
 #include "packages/character/CharacterRaycast.h"
 #include "packages/character/PlayerInput.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 GameObject* OrbitCamera::Target() {
   if (GameObject* t = target.Get()) return t;
@@ -126,4 +127,4 @@ ENG_REGISTER_COMPONENT(OrbitCamera, "OrbitCamera") {
   c.ReadOnly("currentDistance", [](const OrbitCamera& o) { return Json(o.currentDistance()); });
 }
 
-}  // namespace eng
+}  // namespace character

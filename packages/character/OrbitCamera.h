@@ -9,8 +9,11 @@
 #include "engine/core/Object.h"
 
 namespace eng {
-
 class GameObject;
+}  // namespace eng
+
+namespace character {
+using namespace eng;
 
 class OrbitCamera : public Component {
  public:
@@ -58,4 +61,4 @@ class OrbitCamera : public Component {
 // Draws or hides the part-built body of a character (its skinned renderers).
 void SetBodyDrawn(GameObject& character, bool drawn);
 
-}  // namespace eng
+}  // namespace character

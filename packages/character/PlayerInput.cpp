@@ -2,12 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "packages/character/TouchControls.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 namespace {
 bool AnyKey(std::initializer_list<Key> keys) {
@@ -25,6 +27,12 @@ bool AnyKeyDown(std::initializer_list<Key> keys) {
 const PlayerCommands& PlayerInput::commands() const {
   static const PlayerCommands none;
   return isActiveAndEnabled() ? commands_ : none;
+}
+
+const PlayerCommands& PlayerInput::CommandsOf(const GameObject& g) {
+  static const PlayerCommands none;
+  PlayerInput* in = g.GetComponent<PlayerInput>();
+  return in ? in->commands() : none;
 }
 
 void PlayerInput::Update() {
@@ -87,4 +95,4 @@ ENG_REGISTER_COMPONENT(PlayerInput, "PlayerInput") {
   c.ReadOnly("move", [](const PlayerInput& p) { return Json::array({p.commands().move.x, p.commands().move.y}); });
 }
 
-}  // namespace eng
+}  // namespace character

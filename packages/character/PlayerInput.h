@@ -17,7 +17,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 struct PlayerCommands {
   Vec2 move;       // x right, y forward; length at most 1
@@ -42,10 +43,12 @@ class PlayerInput : public Component {
 
   // This frame's commands; all empty while the reader is switched off.
   const PlayerCommands& commands() const;
+  // The commands of the PlayerInput on `g`; all empty when it has none.
+  static const PlayerCommands& CommandsOf(const GameObject& g);
 
  private:
   PlayerCommands commands_;
   long long frame_ = -1;
 };
 
-}  // namespace eng
+}  // namespace character

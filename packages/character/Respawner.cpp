@@ -4,7 +4,8 @@
 #include "engine/core/Registry.h"
 #include "packages/character/EventHandler.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(Respawner, "Respawner") { c.Field("delay", &Respawner::delay); }
 
@@ -33,4 +34,4 @@ void Respawner::ComeBack() {
   if (!self.IsDestroyed() && self.activeSelf()) EventHandler::ExecuteEvent(self, "OnRespawn");
 }
 
-}  // namespace eng
+}  // namespace character

@@ -11,7 +11,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Tween.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 class Respawner : public Component {
  public:
@@ -35,4 +36,4 @@ class Respawner : public Component {
   Tween pending_;
 };
 
-}  // namespace eng
+}  // namespace character

@@ -13,7 +13,8 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiSystem.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 namespace {
 
@@ -190,4 +191,4 @@ ENG_REGISTER_COMPONENT(TouchButton, "TouchButton") {
   c.ReadOnly("held", [](const TouchButton& b) { return Json(b.held()); });
 }
 
-}  // namespace eng
+}  // namespace character

@@ -11,8 +11,12 @@
 #include "engine/core/Math.h"
 
 namespace eng {
-
 class UiSystem;
+struct UiRect;
+}  // namespace eng
+
+namespace character {
+using namespace eng;
 
 // A virtual thumb stick. A pointer that goes down on the stick's rectangle takes it; the
 // stick's value is the pointer's offset from where it went down, as a fraction of `radius`
@@ -86,6 +90,6 @@ class TouchButton : public Component {
 
 // The element's rectangle in window pixels, or nullopt when it is not on a canvas of the
 // active scene.
-std::optional<struct UiRect> TouchControlRect(GameObject& element);
+std::optional<UiRect> TouchControlRect(GameObject& element);
 
-}  // namespace eng
+}  // namespace character

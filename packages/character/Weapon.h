@@ -6,8 +6,11 @@
 #include "engine/core/Math.h"
 
 namespace eng {
-
 class GameObject;
+}  // namespace eng
+
+namespace character {
+using namespace eng;
 
 class Weapon : public Component {
  public:
@@ -23,4 +26,4 @@ class Weapon : public Component {
   virtual float Range() const = 0;
 };
 
-}  // namespace eng
+}  // namespace character

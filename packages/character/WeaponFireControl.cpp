@@ -5,7 +5,8 @@
 #include "engine/core/Random.h"
 #include "packages/character/Inventory.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 WeaponFireControl::Result WeaponFireControl::TryFire(const ItemType& weapon, Inventory& inventory, double now) {
   Update(weapon, inventory, now);
@@ -56,4 +57,4 @@ std::vector<Vec3> ShotDirections(const Vec3& forward, float spreadDegrees, int p
   return out;
 }
 
-}  // namespace eng
+}  // namespace character

@@ -8,7 +8,8 @@
 #include "engine/core/Math.h"
 #include "packages/character/ItemType.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 class Inventory;
 
@@ -42,4 +43,4 @@ class WeaponFireControl {
 // random stream so that a run is repeatable.
 std::vector<Vec3> ShotDirections(const Vec3& forward, float spreadDegrees, int pellets);
 
-}  // namespace eng
+}  // namespace character

@@ -19,8 +19,10 @@
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
 #include "packages/character/ItemType.h"
+#include "packages/character/TimedEffect.h"
 
-namespace eng {
+namespace character {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(WeaponBase, "Weapon") {
   c.Field("itemType", &WeaponBase::itemType);
@@ -314,4 +316,4 @@ std::vector<Health*> Explosion(const Vec3& center, float radius, float damage, f
   return healths;
 }
 
-}  // namespace eng
+}  // namespace character

@@ -19,12 +19,16 @@
 #include "packages/character/WeaponFireControl.h"
 
 namespace eng {
-
 class Collider;
+struct RaycastHit;
+}  // namespace eng
+
+namespace character {
+using namespace eng;
+
 class Health;
 class Inventory;
 struct ItemType;
-struct RaycastHit;
 
 // Closest hit along a ray that is not part of `ignore` (its object or children) and not a
 // trigger. Used by the guns, the rockets and the enemies' line of sight.
@@ -146,4 +150,4 @@ class Rocket : public Component {
 std::vector<Health*> Explosion(const Vec3& center, float radius, float damage, float force, float upwardsModifier,
                                GameObject* attacker);
 
-}  // namespace eng
+}  // namespace character

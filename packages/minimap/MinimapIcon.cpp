@@ -6,7 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 
-namespace eng {
+namespace minimap {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(MinimapIcon, "MinimapIcon") {
   c.Field("color", &MinimapIcon::color);
@@ -54,4 +55,4 @@ std::vector<MinimapIcon*> MinimapIcon::VisibleIcons() {
   return out;
 }
 
-}  // namespace eng
+}  // namespace minimap

@@ -10,18 +10,19 @@
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Math.h"
 
-namespace eng {
+namespace minimap {
+using namespace eng;
 
 enum class MinimapShape { Circle, Square, Triangle, Arrow };
 
-}  // namespace eng
+}  // namespace minimap
 
 // Shapes are written by name in scene data: "circle", "square", "triangle", "arrow".
-ENG_ENUM_NAMES(eng::MinimapShape, "a minimap shape", {eng::MinimapShape::Circle, "circle"},
-               {eng::MinimapShape::Square, "square"}, {eng::MinimapShape::Triangle, "triangle"},
-               {eng::MinimapShape::Arrow, "arrow"});
+ENG_ENUM_NAMES(minimap::MinimapShape, "a minimap shape", {minimap::MinimapShape::Circle, "circle"},
+               {minimap::MinimapShape::Square, "square"}, {minimap::MinimapShape::Triangle, "triangle"},
+               {minimap::MinimapShape::Arrow, "arrow"});
 
-namespace eng {
+namespace minimap {
 
 class MinimapIcon : public Component {
  public:
@@ -52,4 +53,4 @@ class MinimapIcon : public Component {
   static std::vector<MinimapIcon*> VisibleIcons();
 };
 
-}  // namespace eng
+}  // namespace minimap

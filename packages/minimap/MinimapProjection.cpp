@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace eng {
+namespace minimap {
+using namespace eng;
 
 MinimapPoint ProjectToMinimap(const MinimapView& view, const Vec3& world, bool clampToRim) {
   float dx = world.x - view.center.x, dz = world.z - view.center.z;
@@ -25,4 +26,4 @@ float MinimapHeading(const MinimapView& view, float worldYaw) {
   return a < 0 ? a + 360.0f : a;
 }
 
-}  // namespace eng
+}  // namespace minimap

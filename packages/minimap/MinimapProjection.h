@@ -3,7 +3,8 @@
 // camera, so that "up" on the map is the way the camera looks.
 #include "engine/core/Math.h"
 
-namespace eng {
+namespace minimap {
+using namespace eng;
 
 struct MinimapPoint {
   Vec2 position;        // map units: (0, 0) the centre, length 1 the rim; +y is the camera's forward
@@ -21,4 +22,4 @@ MinimapPoint ProjectToMinimap(const MinimapView& view, const Vec3& world, bool c
 // Angle in degrees (clockwise on the map, 0 = up) of a heading given as a world yaw.
 float MinimapHeading(const MinimapView& view, float worldYaw);
 
-}  // namespace eng
+}  // namespace minimap

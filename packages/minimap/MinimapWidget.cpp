@@ -9,7 +9,8 @@
 #include "engine/ui/UiSystem.h"
 #include "packages/minimap/MinimapIcon.h"
 
-namespace eng {
+namespace minimap {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(MinimapWidget, "MinimapWidget") {
   c.Field("target", &MinimapWidget::target);
@@ -158,4 +159,4 @@ void MinimapWidget::OnGUI() {
   drawn_ = static_cast<int>(used);
 }
 
-}  // namespace eng
+}  // namespace minimap

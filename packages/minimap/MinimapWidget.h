@@ -14,7 +14,8 @@
 #include "engine/ui/Ui.h"
 #include "packages/minimap/MinimapProjection.h"
 
-namespace eng {
+namespace minimap {
+using namespace eng;
 
 class MinimapIcon;
 
@@ -50,4 +51,4 @@ class MinimapWidget : public Component {
 // Degrees about y of a direction (0 along +z, 90 along +x).
 float YawOf(const Vec3& direction);
 
-}  // namespace eng
+}  // namespace minimap

@@ -60,7 +60,7 @@ TEST_F(AutoplayTest, ContinuesThroughTheVideoAfterADeathAndLosesAfterASecond) {
       TearDown();
       SetUp();
     }
-    eng::AdsMediation::Instance().Reset();  // default ads: the rewarded video completes after 3 s
+    ads::AdsMediation::Instance().Reset();  // default ads: the rewarded video completes after 3 s
     LoadLevel();
     std::ostringstream log;
     Autoplay bot(*engine, log, 2);
@@ -69,7 +69,7 @@ TEST_F(AutoplayTest, ContinuesThroughTheVideoAfterADeathAndLosesAfterASecond) {
       bot.BeforeFrame(1.0f / 60.0f);
       engine->Frame(1.0f / 60.0f);
       auto* gc = game::GameController::Instance.Get();
-      auto* health = Hero()->GetComponent<eng::Health>();
+      auto* health = Hero()->GetComponent<character::Health>();
       if (killed < deaths && gc && gc->currentWave == 1 && gc->enemiesLeftCount() == 3 && health->IsAlive()) {
         health->Kill();
         ++killed;
@@ -98,7 +98,7 @@ TEST_F(AutoplayTest, AimTurnsTheCameraOntoATargetBesideTheHero) {
   LoadLevel();
   Step(3);
   eng::GameObject* hero = Hero();
-  auto* cam = hero->GetComponentInChildren<eng::OrbitCamera>();
+  auto* cam = hero->GetComponentInChildren<character::OrbitCamera>();
   ASSERT_NE(cam, nullptr);
   Vec3 pos = hero->transform().position();
   float startYaw = cam->yaw;

@@ -95,7 +95,7 @@ void CheckLevel(eng::Engine& engine, int index, Mission& m) {
     EXPECT_EQ((*g)->alpha, 0.0f);
     EXPECT_FALSE((*g)->blocksRaycasts);
   }
-  EXPECT_NE(p.rewardContinuePanel->gameObject().GetComponent<eng::BaseMenu>(), nullptr);
+  EXPECT_NE(p.rewardContinuePanel->gameObject().GetComponent<game::BaseMenu>(), nullptr);
   EXPECT_TRUE(p.continueCounterText);
   EXPECT_TRUE(ui.pauseButton);
 
@@ -151,7 +151,7 @@ TEST_F(LevelsTest, TheHeroStandsOnTheStreetWhereEachLevelStarts) {
     GameObject* hero = engine->activeScene()->FindWithTag("Player");
     ASSERT_NE(hero, nullptr);
     EXPECT_NEAR(hero->transform().position().y, 0.0f, 0.3f) << "level " << index;
-    EXPECT_TRUE(hero->GetComponent<eng::Health>()->IsAlive());
+    EXPECT_TRUE(hero->GetComponent<character::Health>()->IsAlive());
   }
 }
 

@@ -50,7 +50,7 @@ class GameControllerTest : public testsupport::EngineTest {
     BakeGround(s, 200);
     hero = s.CreateGameObject("Hero");
     hero->tag = "Player";
-    hero->AddComponent<eng::Health>();
+    hero->AddComponent<character::Health>();
     s.CreateGameObject("MissionText")->AddComponent<eng::Text>();
     eng::GameObject* ctrl = s.CreateGameObject("GameController");
     ctrl->SetActive(false);  // filled like scene data before it is created
@@ -77,7 +77,7 @@ class GameControllerTest : public testsupport::EngineTest {
 
   void KillAllEnemies() {
     for (eng::GameObject* e : engine->activeScene()->FindGameObjectsWithTag("Enemy"))
-      if (auto* h = e->GetComponent<eng::Health>()) h->Damage(1000);
+      if (auto* h = e->GetComponent<character::Health>()) h->Damage(1000);
   }
 
   eng::GameObject* hero = nullptr;
@@ -124,10 +124,10 @@ TEST_F(GameControllerTest, WavesGatherAwayFromTheHeroAndEndByDeathsWithAPauseBet
   EXPECT_GE(Horizontal(first, hero->transform().position()), 119.0f);
   for (eng::GameObject* e : enemies) {
     EXPECT_LE(Horizontal(e->transform().position(), first), 10.5f);
-    float life = e->GetComponent<eng::Health>()->maxHealth;
+    float life = e->GetComponent<character::Health>()->maxHealth;
     EXPECT_GE(life, 30.0f);
     EXPECT_LE(life, 40.0f);
-    EXPECT_EQ(e->GetComponent<eng::Health>()->currentHealth, life);
+    EXPECT_EQ(e->GetComponent<character::Health>()->currentHealth, life);
   }
 
   KillAllEnemies();
@@ -203,19 +203,19 @@ TEST_F(GameControllerTest, PickupsAreScatteredWithTheirAmmunitionAndComeBack) {
   EXPECT_LE(Horizontal(rifle->transform().position(), {0, 0, 0}), 121.0f);
   EXPECT_GE(Horizontal(armour->transform().position(), {0, 0, 0}), 119.0f);
   EXPECT_FLOAT_EQ(rifle->transform().position().y, 0.75f);
-  auto& items = rifle->GetComponent<eng::ItemPickup>()->itemList;
+  auto& items = rifle->GetComponent<character::ItemPickup>()->itemList;
   EXPECT_EQ(items[0].amount, 1);
   EXPECT_EQ(items[1].amount, 90);  // the first entry of 2 or more: its ammunition
   EXPECT_EQ(items[2].amount, 5);
-  auto* respawn = rifle->GetComponent<eng::Respawner>();
+  auto* respawn = rifle->GetComponent<character::Respawner>();
   ASSERT_NE(respawn, nullptr);
   EXPECT_EQ(respawn->delay, 300.0f);
   EXPECT_EQ(respawn->spawnPosition(), rifle->transform().position());
   // The armour template brings a respawner of its own: the copy still has one, on the
   // controller's delay and at the scattered place (not where the copy was first made).
-  ASSERT_EQ(armour->GetComponents<eng::Respawner>().size(), 1u);
-  EXPECT_EQ(armour->GetComponent<eng::Respawner>()->delay, 300.0f);
-  EXPECT_EQ(armour->GetComponent<eng::Respawner>()->spawnPosition(), armour->transform().position());
+  ASSERT_EQ(armour->GetComponents<character::Respawner>().size(), 1u);
+  EXPECT_EQ(armour->GetComponent<character::Respawner>()->delay, 300.0f);
+  EXPECT_EQ(armour->GetComponent<character::Respawner>()->spawnPosition(), armour->transform().position());
   EXPECT_EQ(g.enemiesLeftCount(), 0) << "a wave of no enemies leaves nothing to kill";
 }
 

@@ -1,7 +1,8 @@
 // The game's ads bridge: the interstitial gate in game time, the banner put up on the first
 // frame, rewarded videos that change nothing through the bridge.
 #include "engine/core/Time.h"
-#include "game/screens/AdsBridge.h"
+#include "game/screens/Bannerads.h"
+#include "game/screens/FBAdsManager.h"
 #include "packages/ads/AdsMediation.h"
 #include "packages/character/GameContentFixture.h"
 
@@ -17,14 +18,14 @@ class AdsBridgeTest : public testsupport::GameContentTest {
   }
   // A new scene with a new bridge over a fresh ads package.
   void Fresh() {
-    AdsMediation::Instance().Reset();
+    ads::AdsMediation::Instance().Reset();
     Scene& s = NewScene();
-    bridge = s.CreateGameObject("Ads")->AddComponent<FBAdsManager>();
+    bridge = s.CreateGameObject("Ads")->AddComponent<game::FBAdsManager>();
     Step(1);
   }
   void TearDown() override {
     Time::SetTimeScale(1);
-    AdsMediation::Instance().Reset();
+    ads::AdsMediation::Instance().Reset();
     GameContentTest::TearDown();
   }
   // Runs `seconds` of real time at `scale`, closing any interstitial at once as a player would.
@@ -36,18 +37,18 @@ class AdsBridgeTest : public testsupport::GameContentTest {
     }
     Time::SetTimeScale(1);
   }
-  AdsMediation& ads = AdsMediation::Instance();
-  FBAdsManager* bridge = nullptr;
+  ads::AdsMediation& ads = ads::AdsMediation::Instance();
+  game::FBAdsManager* bridge = nullptr;
 };
 
 TEST_F(AdsBridgeTest, CreationInitialisesTheAdsAndBanneradsPutsUpTheTopBanner) {
   EXPECT_TRUE(ads.initialised());
   EXPECT_FALSE(ads.bannerShown());
-  engine->activeScene()->CreateGameObject("Banner")->AddComponent<Bannerads>();
+  engine->activeScene()->CreateGameObject("Banner")->AddComponent<game::Bannerads>();
   Step(1);
   EXPECT_TRUE(ads.bannerShown());
-  EXPECT_EQ(ads.bannerPosition(), BannerPosition::Top);
-  EXPECT_EQ(ads.bannerKind(), BannerKind::Standard);
+  EXPECT_EQ(ads.bannerPosition(), ads::BannerPosition::Top);
+  EXPECT_EQ(ads.bannerKind(), ads::BannerKind::Standard);
   bridge->HideBanner();
   EXPECT_FALSE(ads.bannerShown());
   bridge->ShawBanner();
@@ -84,7 +85,7 @@ TEST_F(AdsBridgeTest, InterstitialsPassAtMostOncePerIntervalOfGameTime) {
 }
 
 TEST_F(AdsBridgeTest, ThePassedRequestRestartsTheIntervalEvenWhenNoAdCouldShow) {
-  AdsMediation::settings.adsAvailable = false;
+  ads::AdsMediation::settings.adsAvailable = false;
   Play(3);
   EXPECT_NEAR(bridge->time, 3.02f, 0.03f);
   bridge->ShowInterstitial();

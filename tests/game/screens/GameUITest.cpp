@@ -18,8 +18,8 @@ class GameUITest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    eng::AdsMediation::Instance().Reset();
-    eng::AdsMediation::Instance().Initialise();  // as the level's ads bridge does
+    ads::AdsMediation::Instance().Reset();
+    ads::AdsMediation::Instance().Initialise();  // as the level's ads bridge does
     eng::Scene& s = engine->NewEmptyScene("level", 2);
     eng::GameObject* holder = s.CreateGameObject("GameUI");
     holder->SetActive(false);
@@ -41,7 +41,7 @@ class GameUITest : public testsupport::EngineTest {
     ui->panels.loosePanel = group("Lose");
     ui->panels.winPanel = group("Win");
     ui->panels.rewardContinuePanel = group("Continue");
-    ui->panels.rewardContinuePanel->gameObject().AddComponent<eng::BaseMenu>();
+    ui->panels.rewardContinuePanel->gameObject().AddComponent<game::BaseMenu>();
     ui->panels.continueCounterText = panel("Counter")->AddComponent<eng::Text>();
     ui->panels.playerControl = panel("Controls");
     ui->panels.playerControl->AddComponent<eng::CanvasGroup>();
@@ -49,7 +49,7 @@ class GameUITest : public testsupport::EngineTest {
     // The level's mission controller, with a wave of no enemies, takes the continue.
     panel("MissionText")->AddComponent<eng::Text>();
     eng::GameObject* hero = panel("Hero");
-    hero->AddComponent<eng::Health>();
+    hero->AddComponent<character::Health>();
     eng::GameObject* ctrl = panel("GameController");
     ctrl->SetActive(false);
     controller = ctrl->AddComponent<GameController>();
@@ -90,7 +90,7 @@ TEST_F(GameUITest, FirstDeathOpensTheCountdownThatClosesIntoTheLosePanel) {
 }
 
 TEST_F(GameUITest, ContinueWaitsForTheRewardedVideoAndReloadsAtTheStoredWave) {
-  eng::AdsMediation::settings.rewardedVideoSeconds = 3;
+  ads::AdsMediation::settings.rewardedVideoSeconds = 3;
   engine->LoadBuildList();
   Go();
   ui->OnGameOver(false, 2.0f);
@@ -99,7 +99,7 @@ TEST_F(GameUITest, ContinueWaitsForTheRewardedVideoAndReloadsAtTheStoredWave) {
   ui->RewardContinueButtonEvent();  // a second press does nothing
   EXPECT_EQ(Counter(), "LOADING");
   EXPECT_EQ(ui->counterValue(), 5);
-  EXPECT_EQ(eng::AdsMediation::Instance().videosStarted(), 1);
+  EXPECT_EQ(ads::AdsMediation::Instance().videosStarted(), 1);
   Step(120);  // the countdown is gone: nothing closes the offer but the video's outcome
   EXPECT_EQ(Counter(), "LOADING");
   EXPECT_EQ(ui->panels.loosePanel->alpha, 0.0f);
@@ -109,7 +109,7 @@ TEST_F(GameUITest, ContinueWaitsForTheRewardedVideoAndReloadsAtTheStoredWave) {
 }
 
 TEST_F(GameUITest, AFailedVideoShowsTheLosePanelAndAContinuedRunOffersNoMore) {
-  eng::AdsMediation::settings.rewardedVideoCompletes = false;
+  ads::AdsMediation::settings.rewardedVideoCompletes = false;
   Go();
   ui->OnGameOver(false, 2.0f);
   ui->RewardContinueButtonEvent();

@@ -21,7 +21,7 @@ class HeroStatusHUDTest : public testsupport::EngineTest {};
 TEST_F(HeroStatusHUDTest, FollowsTheHerosHealthEveryFrame) {
   eng::Scene& s = NewScene();
   eng::GameObject* hero = s.CreateGameObject("Hero");
-  eng::Health* health = hero->AddComponent<eng::Health>();
+  character::Health* health = hero->AddComponent<character::Health>();
   eng::GameObject* hudObject = s.CreateGameObject("HUD");
   auto* hud = hudObject->AddComponent<HeroStatusHUD>();
   hud->hero = hero;

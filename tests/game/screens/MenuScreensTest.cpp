@@ -7,7 +7,10 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/UiDriver.h"
-#include "game/screens/MenuScreens.h"
+#include "game/screens/LevelsMenu.h"
+#include "game/screens/LoadingMenu.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/OptionsMenu.h"
 #include "packages/character/GameContentFixture.h"
 
 namespace {
@@ -40,10 +43,10 @@ class MenuScreensTest : public testsupport::GameContentTest {
     if (!c) throw std::runtime_error("no component on " + path);
     return *c;
   }
-  MainMenu& main() { return Get<MainMenu>("Canvas/MainMenu"); }
-  OptionsMenu& options() { return Get<OptionsMenu>("Canvas/OptionsMenu"); }
-  LevelsMenu& levels() { return Get<LevelsMenu>("Canvas/LevelsMenu"); }
-  LoadingMenu& loading() { return Get<LoadingMenu>("Canvas/LoadingMenu"); }
+  game::MainMenu& main() { return Get<game::MainMenu>("Canvas/MainMenu"); }
+  game::OptionsMenu& options() { return Get<game::OptionsMenu>("Canvas/OptionsMenu"); }
+  game::LevelsMenu& levels() { return Get<game::LevelsMenu>("Canvas/LevelsMenu"); }
+  game::LoadingMenu& loading() { return Get<game::LoadingMenu>("Canvas/LoadingMenu"); }
   std::string LevelLabel(int position) {
     return Get<Text>("Canvas/LevelsMenu/Card/Grid/Level" + std::to_string(position + 1) + "/Label").text;
   }
@@ -53,7 +56,7 @@ class MenuScreensTest : public testsupport::GameContentTest {
 
 TEST_F(MenuScreensTest, FirstStartWithEmptyPreferences) {
   LoadMenu();
-  OptionsMenu& o = options();
+  game::OptionsMenu& o = options();
   EXPECT_EQ(o.soundButtonText->text, "SOUND: ON");
   EXPECT_TRUE(o.music->isPlaying());
   EXPECT_EQ(o.carSlider->value, 10);
@@ -64,7 +67,7 @@ TEST_F(MenuScreensTest, FirstStartWithEmptyPreferences) {
   // Only the main menu is up and taking touches; the others are clear and let touches through.
   EXPECT_EQ(main().menuCG->alpha, 1);
   EXPECT_TRUE(main().menuCG->blocksRaycasts);
-  for (BaseMenu* m : std::initializer_list<BaseMenu*>{&o, &levels(), &loading()}) {
+  for (game::BaseMenu* m : std::initializer_list<game::BaseMenu*>{&o, &levels(), &loading()}) {
     EXPECT_EQ(m->menuCG->alpha, 0) << m->gameObject().name;
     EXPECT_FALSE(m->menuCG->blocksRaycasts) << m->gameObject().name;
   }
@@ -122,7 +125,7 @@ TEST_F(MenuScreensTest, TheSoundButtonTogglesTheStoredSettingAndTheMusic) {
     Prefs::DeleteAll();
     if (*c.stored) Prefs::SetInt("sound", std::stoi(c.stored));
     LoadMenu();
-    OptionsMenu& o = options();
+    game::OptionsMenu& o = options();
     EXPECT_EQ(o.soundButtonText->text, c.shown);
     EXPECT_EQ(o.music->isPlaying(), c.playing);
     o.SoundButtonEvent();
@@ -131,7 +134,7 @@ TEST_F(MenuScreensTest, TheSoundButtonTogglesTheStoredSettingAndTheMusic) {
     EXPECT_EQ(o.music->isPlaying(), !c.playing);
   }
   // Off and on again resumes the music where it was paused.
-  OptionsMenu& o = options();
+  game::OptionsMenu& o = options();
   Seconds(1);
   float at = o.music->time();
   o.SoundButtonEvent();
@@ -146,7 +149,7 @@ TEST_F(MenuScreensTest, SlidersStoreAndShowTheirValueTruncated) {
   Prefs::SetInt("maxcars", 17);
   Prefs::SetInt("maxhumans", 3);
   LoadMenu();
-  OptionsMenu& o = options();
+  game::OptionsMenu& o = options();
   EXPECT_EQ(o.carSlider->value, 17);
   EXPECT_EQ(o.carCounterText->text, "17");
   EXPECT_EQ(o.humanCounterText->text, "3");

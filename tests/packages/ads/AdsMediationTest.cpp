@@ -7,7 +7,7 @@
 
 namespace {
 
-using eng::AdsMediation;
+using ads::AdsMediation;
 
 class AdsMediationTest : public testsupport::GameContentTest {
  protected:
@@ -80,9 +80,9 @@ TEST_F(AdsMediationTest, AVideoClosedEarlyOrUnavailableCallsBackFalse) {
 
 TEST_F(AdsMediationTest, BannersAndInterstitialsShowOnlyWhenAdsAreAvailable) {
   ads.Initialise();
-  ads.ShowBanner(eng::BannerPosition::Top, eng::BannerKind::Standard);
+  ads.ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard);
   EXPECT_TRUE(ads.bannerShown());
-  EXPECT_EQ(ads.bannerPosition(), eng::BannerPosition::Top);
+  EXPECT_EQ(ads.bannerPosition(), ads::BannerPosition::Top);
   ads.HideBanner();
   EXPECT_FALSE(ads.bannerShown());
 
@@ -96,7 +96,7 @@ TEST_F(AdsMediationTest, BannersAndInterstitialsShowOnlyWhenAdsAreAvailable) {
   EXPECT_FALSE(ads.interstitialShown());
 
   AdsMediation::settings.adsAvailable = false;
-  ads.ShowBanner(eng::BannerPosition::Bottom, eng::BannerKind::Smart);
+  ads.ShowBanner(ads::BannerPosition::Bottom, ads::BannerKind::Smart);
   ads.ShowInterstitial();
   EXPECT_FALSE(ads.bannerShown());
   EXPECT_FALSE(ads.interstitialShown());
@@ -115,7 +115,7 @@ TEST_F(AdsMediationTest, SceneDataChoosesTheBehaviourAndTheCloseControlEndsTheAd
   EXPECT_EQ(outcomes, std::vector<bool>{true});
 
   ads.ShowRewardedVideo(Record());
-  engine->activeScene()->Find("Ads")->GetComponent<eng::AdsTestSettings>()->CloseAd();
+  engine->activeScene()->Find("Ads")->GetComponent<ads::AdsTestSettings>()->CloseAd();
   EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
 }
 

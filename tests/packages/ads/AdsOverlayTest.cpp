@@ -15,13 +15,13 @@ class AdsOverlayTest : public testsupport::GameContentTest {
  protected:
   void SetUp() override {
     GameContentTest::SetUp();
-    AdsMediation::Instance().Reset();
+    ads::AdsMediation::Instance().Reset();
     NewScene();
     ads.Initialise();
   }
   void TearDown() override {
     Time::SetTimeScale(1);
-    AdsMediation::Instance().Reset();
+    ads::AdsMediation::Instance().Reset();
     GameContentTest::TearDown();
   }
   GameObject* Part(const std::string& path) { return engine->activeScene()->FindByPath("Ads Overlay/" + path); }
@@ -41,14 +41,14 @@ class AdsOverlayTest : public testsupport::GameContentTest {
     Input::QueuePointer({0, PointerPhase::Up, *p});
     Step(1);
   }
-  AdsMediation& ads = AdsMediation::Instance();
+  ads::AdsMediation& ads = ads::AdsMediation::Instance();
   std::vector<bool> outcomes;
 };
 
 TEST_F(AdsOverlayTest, NoOverlayUntilAnAdIsShownThenTheBannerFollowsTheState) {
   Step(3);
   EXPECT_EQ(Part(""), nullptr);
-  ads.ShowBanner(BannerPosition::Top, BannerKind::Standard);
+  ads.ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard);
   Step(1);
   EXPECT_TRUE(Shown("Banner"));
   EXPECT_FALSE(Shown("Interstitial"));
@@ -81,7 +81,7 @@ TEST_F(AdsOverlayTest, TheRewardedVideoCountsDownAndItsOutcomeReachesTheCaller) 
   for (Case c : {Case{"watched to the end", 3.2f, false, true}, Case{"closed early", 1.0f, true, false}}) {
     SCOPED_TRACE(c.name);
     outcomes.clear();
-    AdsMediation::settings.rewardedVideoSeconds = 3;
+    ads::AdsMediation::settings.rewardedVideoSeconds = 3;
     Time::SetTimeScale(0);  // the game behind is paused; the video plays on real time
     ads.ShowRewardedVideo([this](bool done) { outcomes.push_back(done); });
     Step(1);
@@ -104,7 +104,7 @@ TEST_F(AdsOverlayTest, CountdownTextRoundsUpToWholeSeconds) {
   };
   for (Case c : {Case{3, "Reward in 3 s"}, Case{2.01f, "Reward in 3 s"}, Case{0.2f, "Reward in 1 s"}, Case{0, "Reward in 0 s"},
                  Case{-1, "Reward in 0 s"}})
-    EXPECT_EQ(AdsOverlay::CountdownText(c.left), c.text) << c.left;
+    EXPECT_EQ(ads::AdsOverlay::CountdownText(c.left), c.text) << c.left;
 }
 
 }  // namespace

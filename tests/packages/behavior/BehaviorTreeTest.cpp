@@ -7,8 +7,8 @@
 
 namespace {
 
-using eng::BehaviorTree;
-using eng::bt::Status;
+using behavior::BehaviorTree;
+using behavior::Status;
 
 class BehaviorTreeTest : public testsupport::GameContentTest {
  protected:

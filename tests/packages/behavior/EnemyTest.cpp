@@ -61,7 +61,7 @@ class EnemyTest : public testsupport::GameContentTest {
     g->AddComponent<eng::CapsuleCollider>()->center = {0, 1, 0};
     eng::GameObject* center = scene->CreateGameObject("PellCenter", &g->transform());
     center->transform().SetLocalPosition({0, 1.2f, 0});
-    target = g->AddComponent<eng::Health>();
+    target = g->AddComponent<character::Health>();
     target->maxHealth = target->currentHealth = 1000;
     return g;
   }
@@ -69,7 +69,7 @@ class EnemyTest : public testsupport::GameContentTest {
     return eng::Instantiate(eng::TemplateRef::Named(templ), at, eng::Quat::Euler(0, yaw, 0));
   }
   bool Running(eng::GameObject* enemy, const std::string& task) {
-    for (const std::string& t : enemy->GetComponent<eng::BehaviorTree>()->RunningTasks())
+    for (const std::string& t : enemy->GetComponent<behavior::BehaviorTree>()->RunningTasks())
       if (t.find(task) != std::string::npos) return true;
     return false;
   }
@@ -81,7 +81,7 @@ class EnemyTest : public testsupport::GameContentTest {
 
   eng::Scene* scene = nullptr;
   eng::GameObject* wall = nullptr;
-  eng::Health* target = nullptr;
+  character::Health* target = nullptr;
 };
 
 TEST_F(EnemyTest, ASoldierSeesApproachesAndShootsThenLosesTheTargetBehindAWall) {
@@ -90,8 +90,8 @@ TEST_F(EnemyTest, ASoldierSeesApproachesAndShootsThenLosesTheTargetBehindAWall) 
   eng::GameObject* soldier = Spawn("enemies/soldier", {-20, 0, 20}, 180);
   ASSERT_NE(soldier, nullptr);
   Step(10);
-  EXPECT_EQ(soldier->GetComponent<eng::Inventory>()->equipped(), "AssaultRifle");
-  ASSERT_TRUE(soldier->GetComponent<eng::BehaviorTree>()->loaded());
+  EXPECT_EQ(soldier->GetComponent<character::Inventory>()->equipped(), "AssaultRifle");
+  ASSERT_TRUE(soldier->GetComponent<behavior::BehaviorTree>()->loaded());
   ASSERT_TRUE(Running(soldier, "Hold distance"));  // 30 units ahead: seen, and too far to shoot well
   EXPECT_FLOAT_EQ(target->HealthAmount(), 1000) << "no shot before the reaction time";
 
@@ -125,18 +125,18 @@ TEST_F(EnemyTest, AnEnemyThatDiesStopsDropsABonusAndIsClearedAway) {
   MakeTarget({-20, 0, -25});
   eng::GameObject* sniper = Spawn("enemies/sniper", {-20, 0, 25}, 180);
   Step(5);
-  sniper->GetComponent<eng::Health>()->Damage(1000);
+  sniper->GetComponent<character::Health>()->Damage(1000);
   Step(2);
-  EXPECT_TRUE(sniper->GetComponent<eng::Enemy>()->dead());
-  EXPECT_FALSE(sniper->GetComponent<eng::BehaviorTree>()->enabled());
+  EXPECT_TRUE(sniper->GetComponent<behavior::Enemy>()->dead());
+  EXPECT_FALSE(sniper->GetComponent<behavior::BehaviorTree>()->enabled());
   EXPECT_FALSE(sniper->GetComponent<eng::NavMeshAgent>()->enabled());
   int bonuses = 0;
   for (eng::GameObject* g : scene->RootObjects()) bonuses += g->name.rfind("Bonus", 0) == 0;
   EXPECT_EQ(bonuses, 1);
   // Bullets pass through the body now.
   eng::RaycastHit hit;
-  EXPECT_FALSE(eng::RaycastIgnoring({-20, 1, 20}, {0, 0, 1}, 10, nullptr, hit) &&
-               eng::IsPartOf(*hit.collider, sniper));
+  EXPECT_FALSE(character::RaycastIgnoring({-20, 1, 20}, {0, 0, 1}, 10, nullptr, hit) &&
+               character::IsPartOf(*hit.collider, sniper));
   Step(60 * 9);
   EXPECT_EQ(scene->Find("Sniper"), nullptr);
 }
@@ -146,9 +146,9 @@ TEST_F(EnemyTest, TheHerosRifleShootsAnEnemyDown) {
   eng::GameObject* hero = MakeTarget({-20, 0, -25});
   eng::GameObject* rifle = scene->CreateGameObject("AssaultRifle", &hero->transform());
   rifle->transform().SetLocalPosition({0.3f, 1.4f, 0.3f});
-  rifle->AddComponent<eng::ItemObject>()->itemType = "AssaultRifle";
-  auto* gun = rifle->AddComponent<eng::HitscanWeapon>();
-  auto* inv = hero->AddComponent<eng::Inventory>();
+  rifle->AddComponent<character::ItemObject>()->itemType = "AssaultRifle";
+  auto* gun = rifle->AddComponent<character::HitscanWeapon>();
+  auto* inv = hero->AddComponent<character::Inventory>();
   inv->Pickup("AssaultRifle", 1);
   inv->Pickup("RifleBullets", 200);
   inv->Equip("AssaultRifle");
@@ -156,14 +156,14 @@ TEST_F(EnemyTest, TheHerosRifleShootsAnEnemyDown) {
   eng::GameObject* shotgunner = Spawn("enemies/shotgunner", {-20, 0, -5}, 180);
   Step(2);
   int frames = 0;
-  while (!shotgunner->GetComponent<eng::Enemy>()->dead() && frames < 60 * 20) {
+  while (!shotgunner->GetComponent<behavior::Enemy>()->dead() && frames < 60 * 20) {
     Vec3 from = hero->transform().position() + Vec3{0, 1.5f, 0};
     Vec3 chest = shotgunner->transform().position() + Vec3{0, 1.2f, 0};
     gun->Fire(from, chest - from, *hero);
     Step();
     ++frames;
   }
-  EXPECT_TRUE(shotgunner->GetComponent<eng::Enemy>()->dead()) << "130 health points of rifle bullets";
+  EXPECT_TRUE(shotgunner->GetComponent<behavior::Enemy>()->dead()) << "130 health points of rifle bullets";
   EXPECT_LT(frames, 60 * 8);
   EXPECT_EQ(shotgunner->GetComponent<eng::Animator>()->GetCurrentAnimatorStateInfo(0).name == "Dead" ||
                 shotgunner->GetComponent<eng::Animator>()->IsInTransition(0),
@@ -176,7 +176,7 @@ TEST_F(EnemyTest, ASoldierShotFromBehindTurnsRoundAndFightsBack) {
   eng::GameObject* soldier = Spawn("enemies/soldier", {-20, 0, 0}, 0);  // looking away, +z
   Step(60);
   EXPECT_FALSE(Running(soldier, "Shoot")) << "the target is behind it";
-  soldier->GetComponent<eng::Health>()->Damage(10, soldier->transform().position(), Vec3::Zero(), hero);
+  soldier->GetComponent<character::Health>()->Damage(10, soldier->transform().position(), Vec3::Zero(), hero);
   Step(60 * 4);
   EXPECT_TRUE(Running(soldier, "Shoot"));
   EXPECT_LT(target->HealthAmount(), 1000);
@@ -191,12 +191,12 @@ TEST_F(EnemyTest, EveryEnemyTemplateLoadsItsTreeAndWeapon) {
     ASSERT_NE(e, nullptr);
     Step(2);
     EXPECT_EQ(e->tag, "Enemy");
-    EXPECT_TRUE(e->GetComponent<eng::BehaviorTree>()->loaded());
-    auto* inv = e->GetComponent<eng::Inventory>();
+    EXPECT_TRUE(e->GetComponent<behavior::BehaviorTree>()->loaded());
+    auto* inv = e->GetComponent<character::Inventory>();
     eng::GameObject* item = inv->ItemObjectOf(inv->equipped());
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->activeInHierarchy());
-    EXPECT_NE(item->GetComponent<eng::Weapon>(), nullptr);
+    EXPECT_NE(item->GetComponent<character::Weapon>(), nullptr);
     EXPECT_TRUE(e->GetComponent<eng::NavMeshAgent>()->isOnNavMesh());
   }
   EXPECT_FALSE(eng::Log::Contains("error")) << "no load errors";

@@ -29,8 +29,8 @@ class CombatPickupTest : public testsupport::GameContentTest {
     g->AddComponent<eng::Rigidbody>()->isKinematic = true;
     eng::GameObject* body = scene->CreateGameObject("Body", &g->transform());
     body->AddComponent<eng::CapsuleCollider>()->center = {0, 1, 0};
-    g->AddComponent<eng::Health>()->currentHealth = 40;
-    g->AddComponent<eng::Inventory>();
+    g->AddComponent<character::Health>()->currentHealth = 40;
+    g->AddComponent<character::Inventory>();
     return g;
   }
   eng::GameObject* Place(const char* templ, eng::Vec3 at) {
@@ -50,11 +50,11 @@ TEST_F(CombatPickupTest, ThePlayerCollectsByWalkingInAndTheRespawnBringsItBack) 
   Step(2);
   WalkTo(enemy, {5, 0, 0});  // only the player collects
   EXPECT_TRUE(pickup->activeSelf());
-  EXPECT_EQ(enemy->GetComponent<eng::Inventory>()->GetItemCount("AssaultRifle"), 0);
+  EXPECT_EQ(enemy->GetComponent<character::Inventory>()->GetItemCount("AssaultRifle"), 0);
   WalkTo(enemy, {-5, 0, 0});
 
   WalkTo(player, {5.3f, 0, 0.2f});
-  auto* inv = player->GetComponent<eng::Inventory>();
+  auto* inv = player->GetComponent<character::Inventory>();
   EXPECT_EQ(inv->GetItemCount("AssaultRifle"), 1);
   EXPECT_EQ(inv->equipped(), "AssaultRifle");
   EXPECT_EQ(inv->EquippedLoadedAmmo() + inv->EquippedSpareAmmo(), 60);
@@ -78,21 +78,21 @@ TEST_F(CombatPickupTest, APlayerKeptUnderAnUntaggedParentStillCollects) {
   Step(2);
   WalkTo(player, {4, 0, 0});
   EXPECT_FALSE(pickup->activeSelf());
-  EXPECT_EQ(player->GetComponent<eng::Inventory>()->GetItemCount("Pistol"), 1);
+  EXPECT_EQ(player->GetComponent<character::Inventory>()->GetItemCount("Pistol"), 1);
 }
 
 TEST_F(CombatPickupTest, ABonusDropIsGoneOnceTakenAndAFullPlayerLeavesItLying) {
   eng::GameObject* player = MakeWalker("Player", {0, 0, 0});
-  player->GetComponent<eng::Health>()->currentHealth = 100;  // nothing to heal
+  player->GetComponent<character::Health>()->currentHealth = 100;  // nothing to heal
   eng::GameObject* health = Place("pickups/bonus_health", {3, 0, 0});
   Step(2);
   WalkTo(player, {3, 0, 0});
   EXPECT_TRUE(health->activeSelf()) << "a full health bar takes no health pack";
 
-  player->GetComponent<eng::Health>()->Damage(60);
+  player->GetComponent<character::Health>()->Damage(60);
   WalkTo(player, {0, 0, 0});
   WalkTo(player, {3, 0, 0});  // entering again
-  EXPECT_FLOAT_EQ(player->GetComponent<eng::Health>()->HealthAmount(), 90);
+  EXPECT_FLOAT_EQ(player->GetComponent<character::Health>()->HealthAmount(), 90);
   Step(2);
   EXPECT_EQ(scene->Find("BonusHealthPack"), nullptr) << "destroyed, not hidden";
 }
@@ -105,10 +105,10 @@ TEST_F(CombatPickupTest, EveryPickupTemplateLoadsAndGivesKnownItems) {
     SCOPED_TRACE(name);
     eng::GameObject* g = Place(name.c_str(), {0, 0, 0});
     ASSERT_NE(g, nullptr);
-    auto* p = g->GetComponent<eng::ItemPickup>();
+    auto* p = g->GetComponent<character::ItemPickup>();
     ASSERT_NE(p, nullptr);
     ASSERT_FALSE(p->itemList.empty());
-    for (const eng::ItemAmount& i : p->itemList) EXPECT_NE(eng::ItemTypes::Content().Find(i.itemType), nullptr) << i.itemType;
+    for (const character::ItemAmount& i : p->itemList) EXPECT_NE(character::ItemTypes::Content().Find(i.itemType), nullptr) << i.itemType;
     ++checked;
   }
   EXPECT_GE(checked, 12);

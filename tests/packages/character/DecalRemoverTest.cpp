@@ -9,9 +9,9 @@ using DecalRemoverTest = testsupport::EngineTest;
 TEST_F(DecalRemoverTest, ADecalGoesAfterItsLifetimeOrWhenAsked) {
   eng::Scene& s = NewScene();
   eng::GameObject* old = s.CreateGameObject("BulletHole");
-  old->AddComponent<eng::DecalRemover>()->lifetime = 0.5f;
+  old->AddComponent<character::DecalRemover>()->lifetime = 0.5f;
   eng::GameObject* asked = s.CreateGameObject("BulletHole");
-  auto* remover = asked->AddComponent<eng::DecalRemover>();
+  auto* remover = asked->AddComponent<character::DecalRemover>();
   remover->lifetime = 0;  // kept until removed
   eng::Ref<eng::GameObject> a(old), b(asked);
   Step(20);

@@ -8,7 +8,7 @@
 namespace {
 
 using EventHandlerTest = testsupport::EngineTest;
-using eng::EventHandler;
+using character::EventHandler;
 
 struct Listener : eng::Component {};
 

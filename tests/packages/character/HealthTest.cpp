@@ -7,8 +7,8 @@
 
 namespace {
 
-using eng::EventHandler;
-using eng::Health;
+using character::EventHandler;
+using character::Health;
 
 // Records what a Health raises on its object.
 struct HealthEvents : eng::Component {
@@ -20,7 +20,7 @@ struct HealthEvents : eng::Component {
     EventHandler::RegisterEvent<float>(g, "OnHealthAmountChange", this, [this](float h) { health.push_back(h); });
     EventHandler::RegisterEvent<float>(g, "OnHealthShieldAmountChange", this, [this](float s) { shield.push_back(s); });
     EventHandler::RegisterEvent(g, "OnDeath", this, [this] { ++deaths; });
-    EventHandler::RegisterEvent<eng::DamageInfo>(g, "OnHealthDamage", this, [this](eng::DamageInfo) { ++hits; });
+    EventHandler::RegisterEvent<character::DamageInfo>(g, "OnHealthDamage", this, [this](character::DamageInfo) { ++hits; });
     EventHandler::RegisterEvent<eng::Vec3, eng::Vec3>(g, "OnTakedown", this, [this](eng::Vec3 f, eng::Vec3) {
       ++takedowns;
       lastForce = f;
@@ -84,11 +84,11 @@ TEST_F(HealthTest, DeathIsRaisedOnceAndHitsOnTheBodyReportZeroAgain) {
 }
 
 TEST_F(HealthTest, TheDeadThresholdIsTheSmallestPositiveFloat) {
-  EXPECT_TRUE(eng::IsDeadHealth(0));
-  EXPECT_TRUE(eng::IsDeadHealth(-3));
-  EXPECT_TRUE(eng::IsDeadHealth(1.401298e-45f));
-  EXPECT_FALSE(eng::IsDeadHealth(0.01f));
-  EXPECT_FALSE(eng::IsDeadHealth(2 * 1.401298e-45f));
+  EXPECT_TRUE(character::IsDeadHealth(0));
+  EXPECT_TRUE(character::IsDeadHealth(-3));
+  EXPECT_TRUE(character::IsDeadHealth(1.401298e-45f));
+  EXPECT_FALSE(character::IsDeadHealth(0.01f));
+  EXPECT_FALSE(character::IsDeadHealth(2 * 1.401298e-45f));
 }
 
 TEST_F(HealthTest, TakedownDamagesThenAsksForAKnockDownWithItsForce) {

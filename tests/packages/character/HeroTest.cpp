@@ -15,7 +15,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "packages/behavior/BehaviorTree.h"
 #include "packages/character/CharacterLocomotion.h"
-#include "packages/character/CharacterParts.h"
+#include "packages/character/AnimatorMonitor.h"
+#include "packages/character/CharacterIK.h"
+#include "packages/character/Footsteps.h"
+#include "packages/character/HeroView.h"
+#include "packages/character/InventoryHandler.h"
+#include "packages/character/ItemHandler.h"
+#include "packages/character/LocomotionHandler.h"
 #include "packages/character/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
@@ -31,7 +37,7 @@ using eng::Key;
 using eng::Vec3;
 
 // A weapon that only counts how often its trigger was pulled and where it was aimed.
-class CountingWeapon : public eng::Weapon {
+class CountingWeapon : public character::Weapon {
  public:
   bool Fire(const Vec3& origin, const Vec3& direction, eng::GameObject&) override {
     ++fired;
@@ -65,8 +71,8 @@ class HeroTest : public testsupport::GameContentTest {
   }
   eng::GameObject* Hero(Vec3 at = {0, 0.02f, 0}) {
     hero = eng::Instantiate(eng::TemplateRef::Named("characters/hero"), at, eng::Quat::Identity());
-    loco = hero->GetComponent<eng::CharacterLocomotion>();
-    cam = hero->GetComponentInChildren<eng::OrbitCamera>();
+    loco = hero->GetComponent<character::CharacterLocomotion>();
+    cam = hero->GetComponentInChildren<character::OrbitCamera>();
     Seconds(0.3f);  // settle on the ground
     return hero;
   }
@@ -82,8 +88,8 @@ class HeroTest : public testsupport::GameContentTest {
 
   eng::Scene* scene = nullptr;
   eng::GameObject* hero = nullptr;
-  eng::CharacterLocomotion* loco = nullptr;
-  eng::OrbitCamera* cam = nullptr;
+  character::CharacterLocomotion* loco = nullptr;
+  character::OrbitCamera* cam = nullptr;
 };
 
 float AngleDiff(float a, float b) {
@@ -218,7 +224,7 @@ TEST_F(HeroTest, FallsUnderGravityAndLands) {
 
 TEST_F(HeroTest, ExplosionPushesTheHeroAway) {
   Hero();
-  auto* health = hero->GetComponent<eng::Health>();
+  auto* health = hero->GetComponent<character::Health>();
   health->Damage(10, Pos() + Vec3{0, 1, -1}, Vec3{0, 150, 600});  // 75 kg: 8 m/s forward, 2 up
   Step();
   EXPECT_GT(loco->velocity().z, 5.0f);
@@ -230,17 +236,17 @@ TEST_F(HeroTest, ExplosionPushesTheHeroAway) {
 
 TEST_F(HeroTest, KnockedDownHeroLiesThenGetsUpIfAlive) {
   Hero();
-  auto* health = hero->GetComponent<eng::Health>();
+  auto* health = hero->GetComponent<character::Health>();
   auto* anim = hero->GetComponent<eng::Animator>();
   health->Takedown(20, Pos(), Vec3{0, 200, -300});
   Seconds(1.0f);
-  EXPECT_EQ(loco->state(), eng::LocomotionState::KnockedDown);
+  EXPECT_EQ(loco->state(), character::LocomotionState::KnockedDown);
   EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Lie");
   Vec3 lying = Pos();
   Hold(Key::W, 0.5f);  // no walking while down
   EXPECT_LT(eng::Distance(lying, Pos()), 0.3f);
   Seconds(loco->lieTime + loco->getUpTime + 0.3f);
-  EXPECT_EQ(loco->state(), eng::LocomotionState::Moving);
+  EXPECT_EQ(loco->state(), character::LocomotionState::Moving);
   EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Idle");
   Vec3 up = Pos();
   Hold(Key::W, 0.5f);
@@ -251,7 +257,7 @@ TEST_F(HeroTest, KnockedDownHeroLiesThenGetsUpIfAlive) {
   Seconds(0.2f);
   health->InstantDeath();
   Seconds(loco->lieTime + loco->getUpTime + 0.5f);
-  EXPECT_EQ(loco->state(), eng::LocomotionState::Dead);
+  EXPECT_EQ(loco->state(), character::LocomotionState::Dead);
   EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Dead");
 }
 
@@ -262,7 +268,7 @@ TEST_F(HeroTest, AlwaysAimFacesTheCameraWhateverTheWayItMoves) {
   Hold(Key::S, 0.8f);  // walks backwards, away from where the camera looks
   EXPECT_LT(AngleDiff(Yaw(), 90), 2.0f);
   EXPECT_LT(Pos().x, -0.8f);
-  EXPECT_GT(hero->GetComponent<eng::CharacterIK>()->weight(), 0.99f);  // arms up along the aim
+  EXPECT_GT(hero->GetComponent<character::CharacterIK>()->weight(), 0.99f);  // arms up along the aim
   loco->alwaysAim = false;
   Hold(Key::S, 0.8f);
   EXPECT_LT(AngleDiff(Yaw(), 270), 2.0f);
@@ -291,12 +297,12 @@ TEST_F(HeroTest, CameraKeepsOutOfAWallBehindTheHero) {
 
 TEST_F(HeroTest, EachPartSwitchedOffStopsItsJob) {
   Hero();
-  auto* inventory = hero->GetComponent<eng::Inventory>();
+  auto* inventory = hero->GetComponent<character::Inventory>();
   ASSERT_EQ(inventory->Pickup("Pistol", 1), 1);
   inventory->Pickup("PistolBullets", 20);
   ASSERT_TRUE(inventory->Equip("Pistol"));
   eng::GameObject* pistol = inventory->ItemObjectOf("Pistol");
-  for (eng::Weapon* real : pistol->GetComponents<eng::Weapon>()) eng::DestroyImmediate(real);  // counted instead
+  for (character::Weapon* real : pistol->GetComponents<character::Weapon>()) eng::DestroyImmediate(real);  // counted instead
   auto* weapon = pistol->AddComponent<CountingWeapon>();
   auto* anim = hero->GetComponent<eng::Animator>();
 
@@ -329,14 +335,14 @@ TEST_F(HeroTest, EachPartSwitchedOffStopsItsJob) {
     Step();
   };
   int stepsBefore = 0;
-  auto* footsteps = hero->GetComponent<eng::Footsteps>();
+  auto* footsteps = hero->GetComponent<character::Footsteps>();
   std::vector<Case> cases = {
-      {"PlayerInput", [&] { return hero->GetComponent<eng::PlayerInput>(); }, walk, moved},
+      {"PlayerInput", [&] { return hero->GetComponent<character::PlayerInput>(); }, walk, moved},
       {"CharacterLocomotion", [&] { return loco; }, walk, moved},
-      {"LocomotionHandler", [&] { return hero->GetComponent<eng::LocomotionHandler>(); }, walk, moved},
-      {"ItemHandler", [&] { return hero->GetComponent<eng::ItemHandler>(); }, fire,
+      {"LocomotionHandler", [&] { return hero->GetComponent<character::LocomotionHandler>(); }, walk, moved},
+      {"ItemHandler", [&] { return hero->GetComponent<character::ItemHandler>(); }, fire,
        [&] { return weapon->fired > firedBefore; }},
-      {"InventoryHandler", [&] { return hero->GetComponent<eng::InventoryHandler>(); }, switchWeapon,
+      {"InventoryHandler", [&] { return hero->GetComponent<character::InventoryHandler>(); }, switchWeapon,
        [&] { return inventory->equipped() != held; }},
       {"Footsteps", [&] { return footsteps; },
        [&] {
@@ -344,7 +350,7 @@ TEST_F(HeroTest, EachPartSwitchedOffStopsItsJob) {
          walk();
        },
        [&] { return footsteps->steps() > stepsBefore; }},
-      {"AnimatorMonitor", [&] { return hero->GetComponent<eng::AnimatorMonitor>(); },
+      {"AnimatorMonitor", [&] { return hero->GetComponent<character::AnimatorMonitor>(); },
        [&] {
          anim->SetFloat("Speed", 0);
          eng::Input::QueueKey(Key::W, true);
@@ -356,13 +362,13 @@ TEST_F(HeroTest, EachPartSwitchedOffStopsItsJob) {
          Seconds(0.3f);
          return fed;
        }},
-      {"CharacterIK", [&] { return hero->GetComponent<eng::CharacterIK>(); },
+      {"CharacterIK", [&] { return hero->GetComponent<character::CharacterIK>(); },
        [&] {
          loco->alwaysAim = true;
          Seconds(0.3f);
        },
        [&] {
-         bool raised = hero->GetComponent<eng::CharacterIK>()->weight() > 0.5f;
+         bool raised = hero->GetComponent<character::CharacterIK>()->weight() > 0.5f;
          loco->alwaysAim = false;
          Seconds(0.3f);
          return raised;
@@ -386,15 +392,15 @@ TEST_F(HeroTest, EachPartSwitchedOffStopsItsJob) {
 TEST_F(HeroTest, FireAimsFromTheWeaponAtWhatTheScreenCentreShows) {
   Box("Target", {0, 1.5f, 10}, {3, 3, 0.5f});
   Hero();
-  auto* inventory = hero->GetComponent<eng::Inventory>();
+  auto* inventory = hero->GetComponent<character::Inventory>();
   inventory->Pickup("Pistol", 1);
   inventory->Equip("Pistol");
   eng::GameObject* pistol = inventory->ItemObjectOf("Pistol");
-  for (eng::Weapon* real : pistol->GetComponents<eng::Weapon>()) eng::DestroyImmediate(real);  // counted instead
+  for (character::Weapon* real : pistol->GetComponents<character::Weapon>()) eng::DestroyImmediate(real);  // counted instead
   auto* weapon = pistol->AddComponent<CountingWeapon>();
   cam->pitch = 0;
   Step();
-  hero->GetComponent<eng::ItemHandler>()->FireOnce();
+  hero->GetComponent<character::ItemHandler>()->FireOnce();
   ASSERT_EQ(weapon->fired, 1);
   // The line from the muzzle along the direction meets the point the camera's centre ray hits.
   Vec3 camPos = cam->aimOrigin(), camDir = cam->aimDirection();
@@ -418,7 +424,7 @@ class HeroTouchTest : public HeroTest {
   eng::Vec2 Centre(const char* path) {
     eng::GameObject* g = scene->Find(std::string("HeroControls/") + path);
     if (!g) g = controls->transform().Find(path) ? &controls->transform().Find(path)->gameObject() : nullptr;
-    auto r = eng::TouchControlRect(*g);
+    auto r = character::TouchControlRect(*g);
     return r ? r->center() : eng::Vec2{};
   }
   void Touch(int id, eng::PointerPhase phase, eng::Vec2 p) { eng::Input::QueuePointer({id, phase, p}); }
@@ -456,7 +462,7 @@ TEST_F(HeroTouchTest, LookAreaTurnsTheCameraButNotThroughAButton) {
   Touch(3, eng::PointerPhase::Move, fire + eng::Vec2{-60, 0});
   Step();
   EXPECT_EQ(cam->yaw, yaw);
-  EXPECT_TRUE(hero->GetComponent<eng::ItemHandler>()->triggerPulls() > 0);
+  EXPECT_TRUE(hero->GetComponent<character::ItemHandler>()->triggerPulls() > 0);
   Touch(3, eng::PointerPhase::Up, fire);
   Step();
 }
@@ -478,14 +484,14 @@ namespace {
 // through physics, the enemy's health and its death.
 TEST_F(HeroTest, FireKeyWithTheRifleKillsAnEnemyInFront) {
   Hero();
-  auto* inventory = hero->GetComponent<eng::Inventory>();
+  auto* inventory = hero->GetComponent<character::Inventory>();
   inventory->Pickup("AssaultRifle", 1);
   inventory->Pickup("RifleBullets", 120);
   inventory->Equip("AssaultRifle");
   eng::GameObject* enemy = eng::Instantiate(eng::TemplateRef::Named("enemies/shotgunner"), {0, 0.02f, 8},
                                             eng::Quat::Euler(0, 180, 0));
-  enemy->GetComponent<eng::BehaviorTree>()->SetEnabled(false);  // a still target
-  auto* health = enemy->GetComponent<eng::Health>();
+  enemy->GetComponent<behavior::BehaviorTree>()->SetEnabled(false);  // a still target
+  auto* health = enemy->GetComponent<character::Health>();
   cam->pitch = 0;
   Seconds(0.3f);
   Hold(Key::K, 10.0f);

@@ -12,8 +12,8 @@
 
 namespace {
 
-using eng::Inventory;
-using eng::ItemTypes;
+using character::Inventory;
+using character::ItemTypes;
 
 class InventoryTest : public testsupport::GameContentTest {
  protected:
@@ -24,9 +24,9 @@ class InventoryTest : public testsupport::GameContentTest {
     hero->tag = "Player";
     for (const char* kind : {"Fist", "Pistol", "AssaultRifle", "RocketLauncher", "SniperRifle", "Shotgun"}) {
       eng::GameObject* item = s.CreateGameObject(kind, &hero->transform());
-      item->AddComponent<eng::ItemObject>()->itemType = kind;
+      item->AddComponent<character::ItemObject>()->itemType = kind;
     }
-    health = hero->AddComponent<eng::Health>();
+    health = hero->AddComponent<character::Health>();
     return hero->AddComponent<Inventory>();
   }
   std::vector<std::string> ActiveItems() const {
@@ -35,22 +35,22 @@ class InventoryTest : public testsupport::GameContentTest {
       if (c->gameObject().activeSelf()) out.push_back(c->gameObject().name);
     return out;
   }
-  eng::GameObject* MakePickup(std::vector<eng::ItemAmount> items, bool respawns) {
+  eng::GameObject* MakePickup(std::vector<character::ItemAmount> items, bool respawns) {
     eng::GameObject* p = hero->scene()->CreateGameObject("Pickup");
     p->transform().SetPosition({5, 0.5f, 5});
-    p->AddComponent<eng::ItemPickup>()->itemList = std::move(items);
-    p->AddComponent<eng::MinimapIcon>();
-    if (respawns) p->AddComponent<eng::Respawner>()->delay = 1.0f;
+    p->AddComponent<character::ItemPickup>()->itemList = std::move(items);
+    p->AddComponent<minimap::MinimapIcon>();
+    if (respawns) p->AddComponent<character::Respawner>()->delay = 1.0f;
     return p;
   }
   eng::GameObject* hero = nullptr;
-  eng::Health* health = nullptr;
+  character::Health* health = nullptr;
 };
 
 TEST_F(InventoryTest, ShippedItemTypesCoverEveryWeaponWithItsAmmunition) {
   const ItemTypes& types = ItemTypes::Content();
   for (const char* w : {"Fist", "Pistol", "AssaultRifle", "RocketLauncher", "SniperRifle", "Shotgun"}) {
-    const eng::ItemType* t = types.Find(w);
+    const character::ItemType* t = types.Find(w);
     ASSERT_NE(t, nullptr) << w;
     EXPECT_TRUE(t->IsWeapon());
     EXPECT_GT(t->damage, 0) << w;
@@ -60,10 +60,10 @@ TEST_F(InventoryTest, ShippedItemTypesCoverEveryWeaponWithItsAmmunition) {
   }
   EXPECT_FALSE(types.Find("Fist")->NeedsAmmo());
   EXPECT_GT(types.Find("Shotgun")->pellets, 1);
-  EXPECT_EQ(types.Find("RocketLauncher")->action, eng::WeaponAction::Projectile);
+  EXPECT_EQ(types.Find("RocketLauncher")->action, character::WeaponAction::Projectile);
   EXPECT_GT(types.Find("SniperRifle")->range, types.Find("Pistol")->range);
-  EXPECT_EQ(types.Find("HealthPack")->kind, eng::ItemKind::Health);
-  EXPECT_EQ(types.Find("Armour")->kind, eng::ItemKind::Armour);
+  EXPECT_EQ(types.Find("HealthPack")->kind, character::ItemKind::Health);
+  EXPECT_EQ(types.Find("Armour")->kind, character::ItemKind::Armour);
 }
 
 TEST_F(InventoryTest, BadItemDataIsRejectedNamingTheItemAndField) {
@@ -163,13 +163,13 @@ TEST_F(InventoryTest, HealthPacksAndArmourAreUsedWhenTakenAndOnlyWhenTheyHelp) {
 TEST_F(InventoryTest, ATakenPickupWithARespawnerHidesAndComesBackWithItsIcon) {
   MakeHero();
   eng::GameObject* p = MakePickup({{"Pistol", 1}, {"PistolBullets", 30}}, true);
-  auto* icon = p->GetComponent<eng::MinimapIcon>();
-  EXPECT_FALSE(p->GetComponent<eng::ItemPickup>()->TryCollect(*p));  // not the hero
-  ASSERT_TRUE(p->GetComponent<eng::ItemPickup>()->TryCollect(*hero));
+  auto* icon = p->GetComponent<minimap::MinimapIcon>();
+  EXPECT_FALSE(p->GetComponent<character::ItemPickup>()->TryCollect(*p));  // not the hero
+  ASSERT_TRUE(p->GetComponent<character::ItemPickup>()->TryCollect(*hero));
   EXPECT_FALSE(p->activeSelf());
   EXPECT_FALSE(icon->visible);
   EXPECT_EQ(hero->GetComponent<Inventory>()->EquippedLoadedAmmo(), 12);
-  EXPECT_FALSE(p->GetComponent<eng::ItemPickup>()->Collect(*hero));  // already taken
+  EXPECT_FALSE(p->GetComponent<character::ItemPickup>()->Collect(*hero));  // already taken
 
   Step(61);
   ASSERT_TRUE(p->activeSelf());
@@ -182,14 +182,14 @@ TEST_F(InventoryTest, ATakenPickupWithoutRespawnerIsDestroyedAndItsIconRemovedAt
   eng::GameObject* p = MakePickup({{"HealthPack", 1}}, false);
   eng::Ref<eng::GameObject> ref(p);
   health->Damage(10);
-  size_t iconsBefore = eng::MinimapIcon::AllIcons().size();
-  ASSERT_TRUE(p->GetComponent<eng::ItemPickup>()->Collect(*hero));
-  EXPECT_EQ(eng::MinimapIcon::AllIcons().size(), iconsBefore - 1);  // in this very frame
+  size_t iconsBefore = minimap::MinimapIcon::AllIcons().size();
+  ASSERT_TRUE(p->GetComponent<character::ItemPickup>()->Collect(*hero));
+  EXPECT_EQ(minimap::MinimapIcon::AllIcons().size(), iconsBefore - 1);  // in this very frame
   Step();
   EXPECT_FALSE(ref);
 
   eng::GameObject* full = MakePickup({{"HealthPack", 1}}, false);  // nothing to heal: stays
-  EXPECT_FALSE(full->GetComponent<eng::ItemPickup>()->Collect(*hero));
+  EXPECT_FALSE(full->GetComponent<character::ItemPickup>()->Collect(*hero));
   EXPECT_TRUE(full->activeSelf());
 }
 
@@ -199,10 +199,10 @@ TEST_F(InventoryTest, PickupItemListsLoadFromSceneDataAndReinitialise) {
       {"itemType": "AssaultRifle", "amount": 1}, {"itemType": "RifleBullets", "amount": 30},
       {"itemType": "Rockets", "amount": 5}]}]}]})");
   engine->LoadSceneFileNow(file);
-  auto* pickup = engine->activeScene()->Find("RiflePickup")->GetComponent<eng::ItemPickup>();
+  auto* pickup = engine->activeScene()->Find("RiflePickup")->GetComponent<character::ItemPickup>();
   ASSERT_EQ(pickup->itemList.size(), 3u);
   // The mission flow sets the ammunition: the first entry of 2 or more gets the new amount.
-  for (eng::ItemAmount& e : pickup->itemList)
+  for (character::ItemAmount& e : pickup->itemList)
     if (e.amount >= 2) {
       e.Initialize(e.itemType, 90);
       break;
@@ -213,7 +213,7 @@ TEST_F(InventoryTest, PickupItemListsLoadFromSceneDataAndReinitialise) {
 
   // A copy keeps its list.
   eng::GameObject* copy = eng::Instantiate(pickup->gameObject());
-  EXPECT_EQ(copy->GetComponent<eng::ItemPickup>()->itemList[1].amount, 90);
+  EXPECT_EQ(copy->GetComponent<character::ItemPickup>()->itemList[1].amount, 90);
 
   std::string bad = WriteContent("scenes/badpickup.json", R"({"objects": [
     {"name": "Broken", "components": [{"type": "ItemPickup", "itemList": [{"itemType": "Pistol", "amount": "one"}]}]}]})");

@@ -13,17 +13,17 @@ class RespawnerTest : public testsupport::EngineTest {
     eng::GameObject* g = NewScene().CreateGameObject("AmmoPickup");
     g->transform().SetPosition({10, 1, -4});
     g->transform().SetEulerAngles({0, 90, 0});
-    respawner = g->AddComponent<eng::Respawner>();  // records the pose now
+    respawner = g->AddComponent<character::Respawner>();  // records the pose now
     respawner->delay = delay;
     return g;
   }
-  eng::Respawner* respawner = nullptr;
+  character::Respawner* respawner = nullptr;
 };
 
 TEST_F(RespawnerTest, ComesBackActiveAtTheRecordedPoseAfterTheDelay) {
   eng::GameObject* g = MakePickup(2.0f);
   int respawns = 0;
-  eng::EventHandler::RegisterEvent(*g, "OnRespawn", nullptr, [&] { ++respawns; });
+  character::EventHandler::RegisterEvent(*g, "OnRespawn", nullptr, [&] { ++respawns; });
   g->transform().SetPosition({50, 0, 50});  // moved after it was placed
   g->SetActive(false);
   Step(110);  // 1.83 s

@@ -8,24 +8,24 @@
 
 namespace {
 
-using Result = eng::WeaponFireControl::Result;
+using Result = character::WeaponFireControl::Result;
 
 class WeaponFireControlTest : public testsupport::GameContentTest {
  protected:
-  eng::Inventory* MakeGunner(const char* weapon, const char* ammo, int rounds) {
+  character::Inventory* MakeGunner(const char* weapon, const char* ammo, int rounds) {
     eng::GameObject* g = NewScene().CreateGameObject("Gunner");
-    eng::Inventory* inv = g->AddComponent<eng::Inventory>();
+    character::Inventory* inv = g->AddComponent<character::Inventory>();
     inv->Pickup(weapon, 1);
     inv->Pickup(ammo, rounds);
     return inv;
   }
-  const eng::ItemType& Type(const char* name) { return *eng::ItemTypes::Content().Find(name); }
+  const character::ItemType& Type(const char* name) { return *character::ItemTypes::Content().Find(name); }
 };
 
 TEST_F(WeaponFireControlTest, TheFireRateSpacesShotsAndEachShotTakesARound) {
-  eng::Inventory* inv = MakeGunner("Pistol", "PistolBullets", 12);  // 3 shots per second
-  const eng::ItemType& pistol = Type("Pistol");
-  eng::WeaponFireControl fc;
+  character::Inventory* inv = MakeGunner("Pistol", "PistolBullets", 12);  // 3 shots per second
+  const character::ItemType& pistol = Type("Pistol");
+  character::WeaponFireControl fc;
   EXPECT_EQ(fc.TryFire(pistol, *inv, 10.0), Result::Fired);
   EXPECT_EQ(fc.TryFire(pistol, *inv, 10.2), Result::TooSoon);
   EXPECT_EQ(fc.TryFire(pistol, *inv, 10.34), Result::Fired);
@@ -38,9 +38,9 @@ TEST_F(WeaponFireControlTest, TheFireRateSpacesShotsAndEachShotTakesARound) {
 }
 
 TEST_F(WeaponFireControlTest, AnEmptyMagazineReloadsFromSpareRoundsAfterTheReloadTime) {
-  eng::Inventory* inv = MakeGunner("Shotgun", "ShotgunShells", 8);  // 6 in the magazine, 2 spare
-  const eng::ItemType& shotgun = Type("Shotgun");                    // reload 2 s
-  eng::WeaponFireControl fc;
+  character::Inventory* inv = MakeGunner("Shotgun", "ShotgunShells", 8);  // 6 in the magazine, 2 spare
+  const character::ItemType& shotgun = Type("Shotgun");                    // reload 2 s
+  character::WeaponFireControl fc;
   double t = 0;
   for (int i = 0; i < 6; ++i, t += 1) ASSERT_EQ(fc.TryFire(shotgun, *inv, t), Result::Fired);
   EXPECT_EQ(fc.TryFire(shotgun, *inv, t), Result::Reloading);
@@ -51,19 +51,19 @@ TEST_F(WeaponFireControlTest, AnEmptyMagazineReloadsFromSpareRoundsAfterTheReloa
   EXPECT_EQ(inv->EquippedSpareAmmo(), 0);
   EXPECT_FALSE(fc.StartReload(shotgun, *inv, t + 3));  // nothing spare
 
-  eng::Inventory* fists = MakeGunner("Pistol", "PistolBullets", 0);
+  character::Inventory* fists = MakeGunner("Pistol", "PistolBullets", 0);
   fists->Equip("Fist");
-  eng::WeaponFireControl punches;
+  character::WeaponFireControl punches;
   EXPECT_EQ(punches.TryFire(Type("Fist"), *fists, 1), Result::Fired);  // bare hands need nothing
 }
 
 TEST_F(WeaponFireControlTest, PelletsFlyWithinTheSpreadAroundTheAim) {
   const eng::Vec3 aim = eng::Vec3(1, 0.2f, 1).Normalized();
-  std::vector<eng::Vec3> straight = eng::ShotDirections(aim, 0, 3);
+  std::vector<eng::Vec3> straight = character::ShotDirections(aim, 0, 3);
   ASSERT_EQ(straight.size(), 3u);
   for (const eng::Vec3& d : straight) EXPECT_NEAR(eng::Dot(d, aim), 1, 1e-5f);
 
-  std::vector<eng::Vec3> pellets = eng::ShotDirections(aim, 7, 200);
+  std::vector<eng::Vec3> pellets = character::ShotDirections(aim, 7, 200);
   ASSERT_EQ(pellets.size(), 200u);
   float widest = 0;
   for (const eng::Vec3& d : pellets) {
@@ -72,7 +72,7 @@ TEST_F(WeaponFireControlTest, PelletsFlyWithinTheSpreadAroundTheAim) {
   }
   EXPECT_LE(widest, 7.01f);
   EXPECT_GT(widest, 3.0f);  // they do spread
-  EXPECT_EQ(eng::ShotDirections(eng::Vec3::Up(), 5, 1).size(), 1u);  // straight up works too
+  EXPECT_EQ(character::ShotDirections(eng::Vec3::Up(), 5, 1).size(), 1u);  // straight up works too
 }
 
 }  // namespace

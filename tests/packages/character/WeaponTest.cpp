@@ -33,10 +33,10 @@ class WeaponTest : public testsupport::GameContentTest {
     wielder->AddComponent<eng::AudioSource>()->playOnAwake = false;
     eng::GameObject* item = scene->CreateGameObject(weapon, &wielder->transform());
     item->transform().SetLocalPosition({0.3f, 1.4f, 0});  // in the right hand
-    item->AddComponent<eng::ItemObject>()->itemType = weapon;
+    item->AddComponent<character::ItemObject>()->itemType = weapon;
     W* w = item->AddComponent<W>();
     w->itemType = weapon;
-    inventory = wielder->AddComponent<eng::Inventory>();
+    inventory = wielder->AddComponent<character::Inventory>();
     inventory->Pickup(weapon, 1);
     if (ammo) inventory->Pickup(ammo, rounds);
     inventory->Equip(weapon);
@@ -44,11 +44,11 @@ class WeaponTest : public testsupport::GameContentTest {
     return w;
   }
   // A box target with a Health, `z` units ahead at chest height.
-  eng::Health* MakeTarget(const char* name, eng::Vec3 position, eng::Vec3 size = {1, 2, 1}) {
+  character::Health* MakeTarget(const char* name, eng::Vec3 position, eng::Vec3 size = {1, 2, 1}) {
     eng::GameObject* g = scene->CreateGameObject(name);
     g->transform().SetPosition(position);
     g->AddComponent<eng::BoxCollider>()->size = size;
-    return g->AddComponent<eng::Health>();
+    return g->AddComponent<character::Health>();
   }
   eng::Vec3 Eye() const { return {0, 1.5f, 0}; }
   int CountNamed(const char* name) {
@@ -59,13 +59,13 @@ class WeaponTest : public testsupport::GameContentTest {
 
   eng::Scene* scene = nullptr;
   eng::GameObject* wielder = nullptr;
-  eng::Inventory* inventory = nullptr;
+  character::Inventory* inventory = nullptr;
 };
 
 TEST_F(WeaponTest, HitScanShotsDamageThroughPhysicsAndNeverTheWielder) {
-  auto* pistol = MakeWielder<eng::HitscanWeapon>("Pistol", "PistolBullets", 24);
-  auto* selfHealth = wielder->AddComponent<eng::Health>();
-  eng::Health* target = MakeTarget("Target", {0, 1.5f, 10});
+  auto* pistol = MakeWielder<character::HitscanWeapon>("Pistol", "PistolBullets", 24);
+  auto* selfHealth = wielder->AddComponent<character::Health>();
+  character::Health* target = MakeTarget("Target", {0, 1.5f, 10});
   // A child collider of the target (an arm) passes the hit to the Health above it.
   eng::GameObject* arm = scene->CreateGameObject("Arm", &target->gameObject().transform());
   arm->transform().SetLocalPosition({1.5f, 0, 0});
@@ -97,8 +97,8 @@ TEST_F(WeaponTest, HitScanShotsDamageThroughPhysicsAndNeverTheWielder) {
 }
 
 TEST_F(WeaponTest, ShotgunPelletsEachHitAndTheSniperReachesFarther) {
-  auto* shotgun = MakeWielder<eng::HitscanWeapon>("Shotgun", "ShotgunShells", 12);
-  eng::Health* near = MakeTarget("Near", {0, 1.5f, 6}, {4, 4, 1});
+  auto* shotgun = MakeWielder<character::HitscanWeapon>("Shotgun", "ShotgunShells", 12);
+  character::Health* near = MakeTarget("Near", {0, 1.5f, 6}, {4, 4, 1});
   Step();
   ASSERT_TRUE(shotgun->Fire(Eye(), {0, 0, 1}, *wielder));
   ASSERT_EQ(shotgun->lastImpacts().size(), 8u);
@@ -110,14 +110,14 @@ TEST_F(WeaponTest, ShotgunPelletsEachHitAndTheSniperReachesFarther) {
 
   // Range: a target 120 units away is out of the shotgun's 25 but inside the sniper's 250.
   near->gameObject().SetActive(false);
-  eng::Health* far = MakeTarget("Far", {0, 1.5f, 120});
+  character::Health* far = MakeTarget("Far", {0, 1.5f, 120});
   Step(60);
   ASSERT_TRUE(shotgun->Fire(Eye(), {0, 0, 1}, *wielder));
   EXPECT_FLOAT_EQ(far->HealthAmount(), 100);
 
   eng::GameObject* rifle = scene->CreateGameObject("SniperRifle", &wielder->transform());
-  rifle->AddComponent<eng::ItemObject>()->itemType = "SniperRifle";
-  auto* sniper = rifle->AddComponent<eng::HitscanWeapon>();
+  rifle->AddComponent<character::ItemObject>()->itemType = "SniperRifle";
+  auto* sniper = rifle->AddComponent<character::HitscanWeapon>();
   sniper->itemType = "SniperRifle";
   inventory->Pickup("SniperRifle", 1);
   inventory->Pickup("SniperBullets", 10);
@@ -130,7 +130,7 @@ TEST_F(WeaponTest, ShotgunPelletsEachHitAndTheSniperReachesFarther) {
 }
 
 TEST_F(WeaponTest, MagazinesEmptyAndReloadThroughTheInventory) {
-  auto* pistol = MakeWielder<eng::HitscanWeapon>("Pistol", "PistolBullets", 14);  // 12 loaded, 2 spare
+  auto* pistol = MakeWielder<character::HitscanWeapon>("Pistol", "PistolBullets", 14);  // 12 loaded, 2 spare
   MakeTarget("Target", {0, 1.5f, 10});
   Step();
   int shots = 0;
@@ -142,7 +142,7 @@ TEST_F(WeaponTest, MagazinesEmptyAndReloadThroughTheInventory) {
   EXPECT_EQ(shots, 14);
   EXPECT_EQ(inventory->EquippedLoadedAmmo(), 0);
   EXPECT_EQ(inventory->EquippedSpareAmmo(), 0);
-  EXPECT_EQ(pistol->lastResult(), eng::WeaponFireControl::Result::Empty);
+  EXPECT_EQ(pistol->lastResult(), character::WeaponFireControl::Result::Empty);
 
   inventory->Pickup("PistolBullets", 30);  // an empty gun loads picked-up rounds at once
   EXPECT_EQ(inventory->EquippedLoadedAmmo(), 12);
@@ -154,10 +154,10 @@ TEST_F(WeaponTest, MagazinesEmptyAndReloadThroughTheInventory) {
 }
 
 TEST_F(WeaponTest, BareHandsPunchWhatIsInReachOnly) {
-  auto* fist = MakeWielder<eng::MeleeWeapon>("Fist");
-  eng::Health* close = MakeTarget("Close", {0, 1, 1.0f}, {0.6f, 2, 0.6f});
-  eng::Health* away = MakeTarget("Away", {0, 1, 4}, {0.6f, 2, 0.6f});
-  auto* self = wielder->AddComponent<eng::Health>();
+  auto* fist = MakeWielder<character::MeleeWeapon>("Fist");
+  character::Health* close = MakeTarget("Close", {0, 1, 1.0f}, {0.6f, 2, 0.6f});
+  character::Health* away = MakeTarget("Away", {0, 1, 4}, {0.6f, 2, 0.6f});
+  auto* self = wielder->AddComponent<character::Health>();
   Step();
   ASSERT_TRUE(fist->Fire({0, 1.2f, 0}, {0, 0, 1}, *wielder));
   EXPECT_FLOAT_EQ(close->HealthAmount(), 92);
@@ -166,14 +166,14 @@ TEST_F(WeaponTest, BareHandsPunchWhatIsInReachOnly) {
 }
 
 TEST_F(WeaponTest, RocketExplosionDamagesWithFalloffAndPushesBodiesInItsRadius) {
-  auto* launcher = MakeWielder<eng::ProjectileWeapon>("RocketLauncher", "Rockets", 3);
-  auto* self = wielder->AddComponent<eng::Health>();
+  auto* launcher = MakeWielder<character::ProjectileWeapon>("RocketLauncher", "Rockets", 3);
+  auto* self = wielder->AddComponent<character::Health>();
   eng::GameObject* wall = scene->CreateGameObject("Wall");
   wall->transform().SetPosition({0, 1, 20});
   wall->AddComponent<eng::BoxCollider>()->size = {10, 4, 1};
-  eng::Health* close = MakeTarget("Close", {0, 1, 18.5f}, {1, 2, 1});
-  eng::Health* edge = MakeTarget("Edge", {4, 1, 17}, {1, 2, 1});
-  eng::Health* outside = MakeTarget("Outside", {-6, 1, 10}, {1, 2, 1});
+  character::Health* close = MakeTarget("Close", {0, 1, 18.5f}, {1, 2, 1});
+  character::Health* edge = MakeTarget("Edge", {4, 1, 17}, {1, 2, 1});
+  character::Health* outside = MakeTarget("Outside", {-6, 1, 10}, {1, 2, 1});
   eng::GameObject* ground = scene->CreateGameObject("Ground");
   ground->transform().SetPosition({0, -0.5f, 0});
   ground->AddComponent<eng::BoxCollider>()->size = {100, 1, 100};
@@ -188,9 +188,9 @@ TEST_F(WeaponTest, RocketExplosionDamagesWithFalloffAndPushesBodiesInItsRadius) 
   // the shot is at 3).
   ASSERT_TRUE(launcher->Fire({0, 3.0f, 0}, {0, 0, 1}, *wielder));
   EXPECT_FALSE(launcher->Fire({0, 3.0f, 0}, {0, 0, 1}, *wielder)) << "one rocket per magazine";
-  eng::Rocket* rocket = nullptr;
+  character::Rocket* rocket = nullptr;
   for (eng::GameObject* g : scene->RootObjects())
-    if (auto* r = g->GetComponent<eng::Rocket>()) rocket = r;
+    if (auto* r = g->GetComponent<character::Rocket>()) rocket = r;
   ASSERT_NE(rocket, nullptr);
   EXPECT_FLOAT_EQ(close->HealthAmount(), 100) << "the rocket is still in the air";
   Step(40);  // 20 units at 45 per second
@@ -204,19 +204,19 @@ TEST_F(WeaponTest, RocketExplosionDamagesWithFalloffAndPushesBodiesInItsRadius) 
 }
 
 TEST_F(WeaponTest, AnExplosionHitsEachHealthOnceWhateverItsColliderCount) {
-  eng::Health* car = MakeTarget("Car", {0, 0.5f, 2}, {2, 1, 4});
+  character::Health* car = MakeTarget("Car", {0, 0.5f, 2}, {2, 1, 4});
   eng::GameObject* cabin = scene->CreateGameObject("Cabin", &car->gameObject().transform());
   cabin->transform().SetLocalPosition({0, 1, 0});
   cabin->AddComponent<eng::BoxCollider>()->size = {2, 1, 2};
   Step();
-  auto hit = eng::Explosion({0, 0.5f, -1}, 6, 40, 1000, 0, nullptr);
+  auto hit = character::Explosion({0, 0.5f, -1}, 6, 40, 1000, 0, nullptr);
   ASSERT_EQ(hit.size(), 1u);
   EXPECT_LT(car->HealthAmount(), 100);
   EXPECT_GT(car->HealthAmount(), 60);
 }
 
 TEST_F(WeaponTest, AWeaponThatCannotFireSaysWhyOnce) {
-  auto* pistol = MakeWielder<eng::HitscanWeapon>("Pistol", "PistolBullets", 24);
+  auto* pistol = MakeWielder<character::HitscanWeapon>("Pistol", "PistolBullets", 24);
   pistol->itemType = "Pistle";
   Step();
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(pistol->Fire(Eye(), {0, 0, 1}, *wielder));

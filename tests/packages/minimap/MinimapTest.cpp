@@ -6,7 +6,7 @@
 
 namespace {
 
-using eng::MinimapIcon;
+using minimap::MinimapIcon;
 using MinimapTest = testsupport::GameContentTest;
 
 TEST_F(MinimapTest, TheRegistryShowsLiveVisibleIconsOnActiveObjects) {
@@ -37,7 +37,7 @@ TEST_F(MinimapTest, IconsLoadFromSceneDataAndBadShapesAreNamed) {
     {"name": "Enemy", "components": [{"type": "MinimapIcon", "color": "#ff0000", "shape": "triangle", "size": 1.5}]}]})");
   engine->LoadSceneFileNow(good);
   auto* icon = engine->activeScene()->Find("Enemy")->GetComponent<MinimapIcon>();
-  EXPECT_EQ(icon->shape, eng::MinimapShape::Triangle);
+  EXPECT_EQ(icon->shape, minimap::MinimapShape::Triangle);
   EXPECT_FLOAT_EQ(icon->color.r, 1);
   EXPECT_FLOAT_EQ(icon->color.g, 0);
 
@@ -71,15 +71,15 @@ TEST_F(MinimapTest, PositionsAreTurnedSoTheCameraLooksUpTheMap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " at " << c.world.x << "," << c.world.z);
-    eng::MinimapView view{{0, 0, 0}, c.yaw, 50};
-    eng::MinimapPoint p = eng::ProjectToMinimap(view, c.world);
+    minimap::MinimapView view{{0, 0, 0}, c.yaw, 50};
+    minimap::MinimapPoint p = minimap::ProjectToMinimap(view, c.world);
     EXPECT_NEAR(p.position.x, c.map.x, 1e-4f);
     EXPECT_NEAR(p.position.y, c.map.y, 1e-4f);
     EXPECT_EQ(p.inside, c.inside);
   }
-  eng::MinimapPoint clamped = eng::ProjectToMinimap({{10, 0, 10}, 0, 50}, {10, 0, 210}, true);
+  minimap::MinimapPoint clamped = minimap::ProjectToMinimap({{10, 0, 10}, 0, 50}, {10, 0, 210}, true);
   EXPECT_NEAR(clamped.position.y, 1, 1e-4f);
-  EXPECT_FLOAT_EQ(eng::MinimapHeading({{0, 0, 0}, 90, 50}, 45), 315);
+  EXPECT_FLOAT_EQ(minimap::MinimapHeading({{0, 0, 0}, 90, 50}, 45), 315);
 }
 
 }  // namespace

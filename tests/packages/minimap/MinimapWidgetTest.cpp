@@ -21,22 +21,22 @@ class MinimapWidgetTest : public testsupport::GameContentTest {
     cam->tag = "MainCamera";
     camera = cam->AddComponent<Camera>();
     hero = s.CreateGameObject("Hero");
-    heroIcon = hero->AddComponent<MinimapIcon>();
-    heroIcon->shape = MinimapShape::Arrow;
+    heroIcon = hero->AddComponent<minimap::MinimapIcon>();
+    heroIcon->shape = minimap::MinimapShape::Arrow;
     heroIcon->turnWithObject = true;
     GameObject* canvas = s.CreateGameObject("Canvas");
     canvas->AddComponent<Canvas>();
     GameObject* map = s.CreateGameObject("Map", &canvas->transform());
     auto* rt = map->AddComponent<RectTransform>();
     rt->sizeDelta = {220, 220};
-    widget = map->AddComponent<MinimapWidget>();
+    widget = map->AddComponent<minimap::MinimapWidget>();
     widget->target = hero;
     widget->worldRadius = 50;
   }
-  MinimapIcon* IconAt(const char* name, Vec3 position, MinimapShape shape = MinimapShape::Circle) {
+  minimap::MinimapIcon* IconAt(const char* name, Vec3 position, minimap::MinimapShape shape = minimap::MinimapShape::Circle) {
     GameObject* g = engine->activeScene()->CreateGameObject(name);
     g->transform().SetPosition(position);
-    auto* i = g->AddComponent<MinimapIcon>();
+    auto* i = g->AddComponent<minimap::MinimapIcon>();
     i->shape = shape;
     return i;
   }
@@ -51,8 +51,8 @@ class MinimapWidgetTest : public testsupport::GameContentTest {
   float Range() const { return 110 - widget->rimWidth - widget->iconSize * 0.5f; }  // canvas units to the rim
   Camera* camera = nullptr;
   GameObject* hero = nullptr;
-  MinimapIcon* heroIcon = nullptr;
-  MinimapWidget* widget = nullptr;
+  minimap::MinimapIcon* heroIcon = nullptr;
+  minimap::MinimapWidget* widget = nullptr;
 };
 
 TEST_F(MinimapWidgetTest, IconsTurnWithTheCameraAroundTheHero) {
@@ -77,9 +77,9 @@ TEST_F(MinimapWidgetTest, IconsTurnWithTheCameraAroundTheHero) {
 
 TEST_F(MinimapWidgetTest, OutOfRangeAndHiddenIconsAreLeftOutUnlessTheyClampToTheRim) {
   IconAt("Far", {0, 0, 80});
-  MinimapIcon* pinned = IconAt("Objective", {-200, 0, 0}, MinimapShape::Square);
+  minimap::MinimapIcon* pinned = IconAt("Objective", {-200, 0, 0}, minimap::MinimapShape::Square);
   pinned->clampToEdge = true;
-  MinimapIcon* hidden = IconAt("Hidden", {5, 0, 5});
+  minimap::MinimapIcon* hidden = IconAt("Hidden", {5, 0, 5});
   hidden->Hide();
   Step(1);
   std::vector<Vec2> d = Drawn();
@@ -89,7 +89,7 @@ TEST_F(MinimapWidgetTest, OutOfRangeAndHiddenIconsAreLeftOutUnlessTheyClampToThe
   EXPECT_EQ(widget->drawnIcons(), 2);
 
   hidden->Show();
-  MinimapIcon::RemoveIcon(*engine->activeScene()->Find("Objective"));
+  minimap::MinimapIcon::RemoveIcon(*engine->activeScene()->Find("Objective"));
   Step(1);
   EXPECT_EQ(Drawn().size(), 2u);  // the shown icon and the hero; spare pool entries switched off
 }

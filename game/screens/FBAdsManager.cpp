@@ -1,10 +1,11 @@
-#include "game/screens/AdsBridge.h"
+#include "game/screens/FBAdsManager.h"
 
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "packages/ads/AdsMediation.h"
 
-namespace eng {
+namespace game {
+using namespace eng;
 
 ENG_REGISTER_COMPONENT(FBAdsManager, "FBAdsManager") {
   c.Field("isInterShowed", &FBAdsManager::isInterShowed);
@@ -16,9 +17,7 @@ ENG_REGISTER_COMPONENT(FBAdsManager, "FBAdsManager") {
   c.Handler("ShowRewardedVideo", &FBAdsManager::ShowRewardedVideo);
 }
 
-ENG_REGISTER_COMPONENT(Bannerads, "Bannerads") {}
-
-void FBAdsManager::Awake() { AdsMediation::Instance().Initialise(); }
+void FBAdsManager::Awake() { ads::AdsMediation::Instance().Initialise(); }
 
 // Game time, so the interval stands still while the game is paused.
 void FBAdsManager::Update() {
@@ -26,27 +25,25 @@ void FBAdsManager::Update() {
   if (time >= interFrequence) isInterShowed = false;
 }
 
-void FBAdsManager::ShawBanner() { AdsMediation::Instance().ShowBanner(BannerPosition::Top, BannerKind::Standard); }
+void FBAdsManager::ShawBanner() { ads::AdsMediation::Instance().ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard); }
 
-void FBAdsManager::HideBanner() { AdsMediation::Instance().HideBanner(); }
+void FBAdsManager::HideBanner() { ads::AdsMediation::Instance().HideBanner(); }
 
 // The gate closes whether or not the package had an ad to show.
 void FBAdsManager::ShowInterstitial() {
   if (isInterShowed) return;
   time = 0.0f;
   isInterShowed = true;
-  AdsMediation::Instance().ShowInterstitial();
+  ads::AdsMediation::Instance().ShowInterstitial();
 }
 
 void FBAdsManager::ShowRewardedVideo() {
   Ref<FBAdsManager> self(this);
-  AdsMediation::Instance().ShowRewardedVideo([self](bool completed) {
+  ads::AdsMediation::Instance().ShowRewardedVideo([self](bool completed) {
     if (self) self->CompleteMethod(completed);
   });
 }
 
 void FBAdsManager::CompleteMethod(bool) {}
 
-void Bannerads::Start() { AdsMediation::Instance().ShowBanner(BannerPosition::Top, BannerKind::Standard); }
-
-}  // namespace eng
+}  // namespace game

@@ -6,12 +6,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"
-#include "game/screens/DevAids.h"
+#include "game/devaids/HUDFPS.h"
+#include "game/devaids/ScreenshotHandler.h"
 #include "packages/character/GameContentFixture.h"
 
 namespace {
 
 using namespace eng;
+using namespace game;
 
 class DevAidsTest : public testsupport::GameContentTest {
  protected:

@@ -1,11 +1,12 @@
 #pragma once
 // The game's side of the ads: FBAdsManager initialises the ads package when it is created and
 // offers the operations that UI bindings call (banner on and off, an interstitial at most once per
-// `interFrequence` seconds of game time, a rewarded video); Bannerads puts the top banner up on
-// its first frame. No game code calls these operations; only scene bindings do.
+// `interFrequence` seconds of game time, a rewarded video). No game code calls these operations;
+// only scene bindings do.
 #include "engine/core/Component.h"
 
-namespace eng {
+namespace game {
+using namespace eng;
 
 class FBAdsManager : public Component {
  public:
@@ -24,9 +25,4 @@ class FBAdsManager : public Component {
   void CompleteMethod(bool completed);
 };
 
-class Bannerads : public Component {
- public:
-  void Start() override;
-};
-
-}  // namespace eng
+}  // namespace game

@@ -1,0 +1,27 @@
+# Run by the build for one library: refuses any include of the tree's own folders that the
+# library's line in the module map does not allow.
+#   -DMODULE=<folder> -DALLOWED=<folder;folder...> -DFILES=<file;file...> -DSTAMP=<file>
+set(violations "")
+foreach(file ${FILES})
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(engine|packages|game|app|tools|tests|bench)/")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
+    set(ok FALSE)
+    foreach(folder ${MODULE} ${ALLOWED})
+      string(LENGTH "${folder}/" n)
+      string(SUBSTRING "${header}" 0 ${n} head)
+      if(head STREQUAL "${folder}/")
+        set(ok TRUE)
+      endif()
+    endforeach()
+    if(NOT ok)
+      string(APPEND violations "\n  ${file}: includes \"${header}\"")
+    endif()
+  endforeach()
+endforeach()
+if(violations)
+  string(REPLACE ";" ", " allowed "${ALLOWED}")
+  message(FATAL_ERROR "${MODULE} may use only ${allowed}; the module map in CMakeLists.txt "
+                      "does not allow:${violations}")
+endif()
+file(WRITE "${STAMP}" "")

@@ -1,0 +1,13 @@
+#pragma once
+// The game's side of the ads: Bannerads puts the top banner up on its first frame.
+#include "engine/core/Component.h"
+
+namespace game {
+using namespace eng;
+
+class Bannerads : public Component {
+ public:
+  void Start() override;
+};
+
+}  // namespace game

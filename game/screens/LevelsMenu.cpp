@@ -1,0 +1,58 @@
+#include "game/screens/LevelsMenu.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Registry.h"
+#include "game/screens/LoadingMenu.h"
+
+namespace game {
+using namespace eng;
+
+ENG_REGISTER_COMPONENT(LevelsMenu, "LevelsMenu") {
+  c.Base<BaseMenu>();
+  c.Field("mainMenu", &LevelsMenu::mainMenu);
+  c.Field("loadingMenu", &LevelsMenu::loadingMenu);
+  c.Field("levelButtons", &LevelsMenu::levelButtons);
+  c.Handler("SelectLevel", &LevelsMenu::SelectLevel);
+  c.Handler("BackToMainMenu", &LevelsMenu::BackToMainMenu);
+}
+
+namespace {
+// The label of a level button: the text on its own object, else the first among its active
+// descendants.
+Text* ButtonLabel(const Button& b) {
+  if (Text* t = b.gameObject().GetComponent<Text>()) return t;
+  return b.gameObject().GetComponentInChildren<Text>();
+}
+}  // namespace
+
+void LevelsMenu::Show() {
+  BaseMenu::Show();
+  int progress = Prefs::GetInt("progress", 0);
+  // A button whose level is not in this build can never be played: it stays locked too.
+  int levelsInBuild = SceneManager::sceneCountInBuildSettings() - 1;
+  for (size_t j = 1; j < levelButtons.size(); ++j) {
+    int position = static_cast<int>(j);
+    if (position <= progress && position < levelsInBuild) continue;
+    Button& b = levelButtons[j].Follow();
+    b.interactable = false;
+    if (Text* label = ButtonLabel(b)) label->text = "Locked";
+  }
+}
+
+void LevelsMenu::SelectLevel(int level) {
+  loadingMenu->targetLevel = level;
+  loadingMenu->Show();
+  Hide();
+}
+
+void LevelsMenu::BackToMainMenu() {
+  mainMenu->Show();
+  Hide();
+}
+
+}  // namespace game

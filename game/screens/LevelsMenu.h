@@ -1,0 +1,26 @@
+#pragma once
+// The level select of the main-menu scene.
+// Every navigation shows the next screen before hiding its own, so the two fades run together;
+// the handlers are bound to the buttons and sliders in the scene data.
+#include <vector>
+
+#include "game/screens/BaseMenu.h"
+#include "game/screens/LoadingMenu.h"
+
+namespace game {
+using namespace eng;
+
+// Level buttons in level order: position j selects build index j + 1 and is usable when
+// "progress" >= j. Position 0 is always usable. Locking is one way within a run of the scene.
+class LevelsMenu : public BaseMenu {
+ public:
+  Ref<BaseMenu> mainMenu;
+  Ref<LoadingMenu> loadingMenu;
+  std::vector<Ref<Button>> levelButtons;
+
+  void Show() override;
+  void SelectLevel(int level);
+  void BackToMainMenu();
+};
+
+}  // namespace game

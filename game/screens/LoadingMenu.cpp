@@ -1,0 +1,22 @@
+#include "game/screens/LoadingMenu.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Registry.h"
+
+namespace game {
+using namespace eng;
+
+ENG_REGISTER_COMPONENT(LoadingMenu, "LoadingMenu") {
+  c.Base<BaseMenu>();
+  c.Field("targetLevel", &LoadingMenu::targetLevel);
+  c.Handler("SetLevel", &LoadingMenu::SetLevel);
+}
+
+void LoadingMenu::ShowActions() { SceneManager::LoadScene(targetLevel); }
+
+}  // namespace game

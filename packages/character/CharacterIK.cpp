@@ -1,0 +1,106 @@
+#include "packages/character/CharacterIK.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneSystem.h"
+#include "engine/core/Time.h"
+#include "packages/character/CharacterLocomotion.h"
+#include "packages/character/HeroView.h"
+#include "packages/character/CharacterRaycast.h"
+#include "packages/character/Inventory.h"
+#include "packages/character/OrbitCamera.h"
+#include "packages/character/PlayerInput.h"
+#include "packages/character/Weapon.h"
+
+namespace character {
+using namespace eng;
+
+namespace {
+
+// A body part by name anywhere below the character, as the animator finds them.
+Transform* FindPart(Transform& t, std::string_view name) {
+  for (Transform* c : t.children()) {
+    if (c->gameObject().name == name) return c;
+    if (Transform* f = FindPart(*c, name)) return f;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+namespace {
+// Runs after the animators and the body smoothing (see SceneStage) so the aim pose lands on top of the animated pose.
+class CharacterIKSystem : public SceneSystem {
+ public:
+  void LateUpdate() override {
+    float dt = Time::deltaTime();
+    for (size_t i = 0; i < live.size(); ++i)
+      if (live[i]->isActiveAndEnabled()) live[i]->Apply(dt);
+  }
+  std::vector<CharacterIK*> live;
+};
+[[maybe_unused]] const bool kIkRegistered =
+    RegisterSceneSystem(eng::SceneStage::AimPose, [] { return std::make_unique<CharacterIKSystem>(); });
+CharacterIKSystem* IkSystemOf(const Component& c) {
+  Scene* s = c.gameObject().scene();
+  return s ? s->GetSystem<CharacterIKSystem>() : nullptr;
+}
+}  // namespace
+
+void CharacterIK::OnEnable() {
+  if (auto* sys = IkSystemOf(*this))
+    if (std::find(sys->live.begin(), sys->live.end(), this) == sys->live.end()) sys->live.push_back(this);
+}
+void CharacterIK::OnDisable() {
+  weight_ = 0;
+  if (auto* sys = IkSystemOf(*this)) std::erase(sys->live, this);
+}
+
+void CharacterIK::Apply(float dt) {
+  auto* loco = gameObject().GetComponent<CharacterLocomotion>();
+  bool aim = loco && loco->aiming() && loco->state() == LocomotionState::Moving;
+  float rate = blendTime > 0 ? dt / blendTime : 1;
+  weight_ = std::clamp(weight_ + (aim ? rate : -rate), 0.0f, 1.0f);
+  if (weight_ <= 0) return;
+  float w = weight_ * weight_ * (3 - 2 * weight_);  // smoothstep
+  Vec3 dir = HeroViewOf(gameObject()).direction;
+
+  Transform& root = transform();
+  auto point = [&](const char* armName, const char* forearmName, const Vec3& worldDir) {
+    Transform* arm = FindPart(root, armName);
+    if (!arm || !arm->parent()) return;
+    Vec3 local = arm->parent()->rotation().Inverse() * worldDir;
+    Quat target = Quat::FromToRotation(Vec3{0, -1, 0}, local.Normalized());
+    arm->SetLocalRotation(Quat::Slerp(arm->localRotation(), target, w));
+    if (Transform* fore = arm->Find(forearmName))
+      fore->SetLocalRotation(Quat::Slerp(fore->localRotation(), Quat::Identity(), w));
+  };
+  point("ArmR", "ForearmR", dir);
+  // The left hand reaches across to steady the weapon.
+  Vec3 side = Vec3{dir.z, 0, -dir.x}.Normalized();
+  point("ArmL", "ForearmL", (dir + side * 0.45f).Normalized());
+  Transform* head = FindPart(root, "Head");
+  if (head && head->parent()) {
+    Vec3 local = head->parent()->rotation().Inverse() * dir;
+    Quat look = Quat::LookRotation(local.Normalized());
+    head->SetLocalRotation(Quat::Slerp(head->localRotation(), look, w * headWeight));
+  }
+}
+
+ENG_REGISTER_COMPONENT(CharacterIK, "CharacterIK") {
+  c.Field("blendTime", &CharacterIK::blendTime);
+  c.Field("headWeight", &CharacterIK::headWeight);
+  c.ReadOnly("weight", [](const CharacterIK& k) { return Json(k.weight()); });
+}
+
+}  // namespace character

@@ -1,0 +1,20 @@
+#pragma once
+// Where the hero looks from and along: its orbit camera, else the main camera, else the
+// hero's own forward from its head.
+#include "engine/core/Math.h"
+
+namespace eng {
+class GameObject;
+}  // namespace eng
+
+namespace character {
+using namespace eng;
+
+struct HeroView {
+  Vec3 origin;
+  Vec3 direction{0, 0, 1};  // unit length
+  Vec3 flatForward{0, 0, 1};
+};
+HeroView HeroViewOf(GameObject& hero);
+
+}  // namespace character

@@ -1,0 +1,30 @@
+#pragma once
+// One of the hero's smaller parts, a component the game can switch off on its own (while the
+// hero drives a car all of them are off). ItemHandler: fire input -> Weapon::Fire of the weapon in hand, aimed along the
+// camera's centre ray.
+#include "engine/core/Component.h"
+
+namespace character {
+using namespace eng;
+
+class Weapon;
+
+class ItemHandler : public Component {
+ public:
+  float aimRange = 300;      // metres the centre ray looks for what it aims at
+  float aimHoldTime = 1.2f;  // seconds the hero keeps facing the aim after a shot
+  void Update() override;
+  // Pulls the trigger of the weapon in hand once (the fire button's job); true when a shot left.
+  bool FireOnce();
+  void FireButtonEvent() { FireOnce(); }
+  // The Weapon component of the equipped item object, or nullptr.
+  Weapon* EquippedWeapon() const;
+  int shots() const { return shots_; }
+  int triggerPulls() const { return pulls_; }
+
+ private:
+  int shots_ = 0;
+  int pulls_ = 0;
+};
+
+}  // namespace character

@@ -1,0 +1,38 @@
+#include "packages/character/TimedEffect.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "packages/character/DecalRemover.h"
+#include "engine/core/Time.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+
+namespace character {
+using namespace eng;
+
+ENG_REGISTER_COMPONENT(TimedEffect, "TimedEffect") {
+  c.Field("duration", &TimedEffect::duration);
+  c.Field("startScale", &TimedEffect::startScale);
+  c.Field("endScale", &TimedEffect::endScale);
+}
+
+void TimedEffect::Start() {
+  if (auto* r = gameObject().GetComponent<MeshRenderer>()) startAlpha_ = r->material().color.a;
+  if (auto* l = gameObject().GetComponentInChildren<Light>()) startIntensity_ = l->intensity;
+  gameObject().transform().SetLocalScale(Vec3::One() * startScale);
+  Destroy(&gameObject(), duration > 0 ? duration : 0.01f);
+}
+
+void TimedEffect::Update() {
+  age_ += Time::deltaTime();
+  float t = Clamp01(age_ / (duration > 0 ? duration : 0.01f));
+  gameObject().transform().SetLocalScale(Vec3::One() * LerpF(startScale, endScale, t));
+  if (auto* r = gameObject().GetComponent<MeshRenderer>()) r->material().color.a = startAlpha_ * (1 - t);
+  if (auto* l = gameObject().GetComponentInChildren<Light>()) l->intensity = startIntensity_ * (1 - t);
+}
+
+}  // namespace character

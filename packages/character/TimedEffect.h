@@ -1,0 +1,25 @@
+#pragma once
+// A flash or blast that grows and fades.
+#include "engine/core/Component.h"
+
+namespace character {
+using namespace eng;
+
+// An explosion or flash: scales its object from `startScale` to `endScale` while the colour of
+// its MeshRenderer and the intensity of its Light fade out, then destroys it.
+class TimedEffect : public Component {
+ public:
+  float duration = 0.5f;
+  float startScale = 0.5f;
+  float endScale = 1.0f;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  float age_ = 0;
+  float startAlpha_ = 1;
+  float startIntensity_ = 0;
+};
+
+}  // namespace character
