@@ -97,7 +97,8 @@ void VehicleControl::PlayCrashSound(float carSpeed) {
 
 // Vehicle lifetime ------------------------------------------------------------------------------
 
-void VehicleControl::OnEnable() { EnsureVehicle(); }
+// The vehicle is made on the first physics step (scene data and code set the wheel set first).
+void VehicleControl::OnEnable() {}
 void VehicleControl::OnDisable() { DropVehicle(); }
 void VehicleControl::OnDestroy() { DropVehicle(); }
 
@@ -125,7 +126,7 @@ bool VehicleControl::EnsureVehicle() {
 
 void VehicleControl::BuildVehicle(eng::PhysicsWorld& world, btRigidBody& chassis) {
   eng::Transform& car = transform();
-  if (wheelRest_.empty()) {
+  if (std::find(wheelPresent_.begin(), wheelPresent_.end(), true) == wheelPresent_.end()) {
     wheelRest_.assign(4, eng::Vec3::Zero());
     wheelPresent_.assign(4, false);
     for (int slot = 0; slot < 4; ++slot)
@@ -265,7 +266,10 @@ void VehicleControl::PlaceWheels() {
   for (int slot = 0; slot < 4; ++slot) {
     if (!wheelPresent_[slot]) continue;
     eng::GameObject* w = WheelObject(slot);
+    // Bullet's wheel pose update forgets the ground contact of the last step; keep it.
+    bool contact = vehicle_->getWheelInfo(index).m_raycastInfo.m_isInContact;
     vehicle_->updateWheelTransform(index, false);
+    vehicle_->getWheelInfo(index).m_raycastInfo.m_isInContact = contact;
     const btTransform& t = vehicle_->getWheelInfo(index).m_worldTransform;
     if (w) w->transform().SetPositionAndRotation(eng::FromBt(t.getOrigin()), eng::FromBt(t.getRotation()));
     ++index;
