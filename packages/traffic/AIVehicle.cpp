@@ -298,7 +298,8 @@ bool AIVehicle::Recovering(DriveInput& input) {
   return true;
 }
 
-void AIVehicle::PutOnNearestNodeOutOfView() {
+// Flipped, the car goes on its way; stuck for good (a wreck or a wall across its lane), it turns round.
+void AIVehicle::PutOnNearestNodeOutOfView(bool turnRound) {
   eng::Scene* scene = gameObject().scene();
   if (!scene) return;
   eng::Camera* cam = eng::Camera::main();
@@ -317,7 +318,8 @@ void AIVehicle::PutOnNearestNodeOutOfView() {
       if (IsVehicle(*c) && !c->transform().IsChildOf(transform())) taken = true;
     if (taken) continue;
     ReleaseJunctions(true);
-    bool alongNext = travelStatus != "PreviousPoint";
+    bool alongNext = (travelStatus != "PreviousPoint") != turnRound;
+    travelStatus = alongNext ? "NextPoint" : "PreviousPoint";
     currentNode = &node->gameObject();
     nextNode = alongNext ? node->nextNode : node->previousNode;
     afterNext_ = ChooseAfter(*nextNode, currentNode.Get());
@@ -420,7 +422,7 @@ void AIVehicle::Drive(VehicleControl& control) {
   float v = control.speed();
   flippedFor_ = transform().up().y < 0.3f ? flippedFor_ + dt : 0.0f;
   if (flippedFor_ > flippedTime) {
-    PutOnNearestNodeOutOfView();
+    PutOnNearestNodeOutOfView(false);
     return;
   }
   if (Distance(pos, progressPoint_) > 5.0f) {
@@ -433,7 +435,7 @@ void AIVehicle::Drive(VehicleControl& control) {
   if (stuckFor_ > stuckTime) {
     stuckFor_ = 0;
     if (++failedRecoveries_ > kRecoveriesBeforeReset) {
-      PutOnNearestNodeOutOfView();
+      PutOnNearestNodeOutOfView(true);
       return;
     }
     reverseFor_ = kReverseTime;

@@ -78,7 +78,7 @@ class AIVehicle : public eng::Component {
   float FreeDistanceAhead(const eng::Vec3& towards) const;
   // Recovery.
   bool Recovering(DriveInput& input);
-  void PutOnNearestNodeOutOfView();
+  void PutOnNearestNodeOutOfView(bool turnRound);
 
   void Drive(VehicleControl& control);
   void Park(VehicleControl& control, bool engineOn);
