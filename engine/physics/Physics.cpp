@@ -127,12 +127,14 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = world.ColliderOf(r.m_collisionObject, r.m_collisionObject->getUserIndex() == kBulletTagBody ? child : -1);
     if (!PassesFilter(c, layerMask, hitTriggers)) return m_closestHitFraction;
+    if (ignored && c->transform().IsChildOf(*ignored)) return m_closestHitFraction;
     collider = c;
     return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
   }
   const PhysicsWorld& world;
   uint32_t layerMask;
   bool hitTriggers;
+  const Transform* ignored = nullptr;  // this object and everything below it
   Collider* collider = nullptr;
 };
 
@@ -178,6 +180,20 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   hit.point = FromBt(cb.m_hitPointWorld);
   hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
   hit.distance = cb.m_closestHitFraction * length;
+  hit.collider = cb.collider;
+  return true;
+}
+
+bool PhysicsWorld::RaycastExcluding(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask,
+                                    bool hitTriggers, const Transform* ignored) const {
+  btVector3 a = ToBt(from), b = ToBt(to);
+  RayCallback cb(a, b, *this, layerMask, hitTriggers);
+  cb.ignored = ignored;
+  world_->rayTest(a, b, cb);
+  if (!cb.hasHit() || !cb.collider) return false;
+  hit.point = FromBt(cb.m_hitPointWorld);
+  hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
+  hit.distance = cb.m_closestHitFraction * Distance(from, to);
   hit.collider = cb.collider;
   return true;
 }

@@ -49,6 +49,11 @@ class PhysicsWorld : public SceneSystem {
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                bool hitTriggers);
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool hitTriggers);
+  // Closest hit on the segment from `from` to `to` that is not `ignored` or below it (nullptr:
+  // nothing is skipped). Applies no pending changes and changes nothing, so it may run inside
+  // the simulation step: the wheel rays of raycast vehicles are cast this way.
+  bool RaycastExcluding(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask, bool hitTriggers,
+                        const Transform* ignored) const;
 
   Vec3 gravity() const { return gravity_; }
   void SetGravity(const Vec3& g);

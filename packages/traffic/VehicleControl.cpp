@@ -1,0 +1,331 @@
+#include "packages/traffic/VehicleControl.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace traffic {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// Below this forward speed (metres per second) the brake request turns into reverse.
+constexpr float kStandingSpeed = 0.5f;
+constexpr float kSkidFade = 2.0f;  // per second, for skid amounts set by impacts
+
+// The wheel rays of one car: the scene's ray cast, with triggers and the car itself left out.
+class SceneWheelRaycaster : public btVehicleRaycaster {
+ public:
+  SceneWheelRaycaster(const eng::PhysicsWorld& world, const eng::Transform& car) : world_(world), car_(car) {}
+  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+    eng::RaycastHit hit;
+    eng::Vec3 a = eng::FromBt(from), b = eng::FromBt(to);
+    if (!world_.RaycastExcluding(a, b, hit, eng::kDefaultRaycastLayers, false, &car_)) return nullptr;
+    float length = eng::Distance(a, b);
+    result.m_hitPointInWorld = eng::ToBt(hit.point);
+    result.m_hitNormalInWorld = eng::ToBt(hit.normal);
+    result.m_distFraction = length > 0 ? hit.distance / length : 0;
+    return hit.collider;  // any non-null object: Bullet takes the ground as a fixed body
+  }
+
+ private:
+  const eng::PhysicsWorld& world_;
+  const eng::Transform& car_;
+};
+
+bool IsFront(int slot) { return slot < 2; }
+
+}  // namespace
+
+VehicleControl::VehicleControl() = default;
+VehicleControl::~VehicleControl() { DropVehicle(); }
+
+void VehicleControl::SetDriveInput(const DriveInput& input) {
+  input_.steer = eng::Clamp(input.steer, -1.0f, 1.0f);
+  input_.throttle = eng::Clamp01(input.throttle);
+  input_.brake = eng::Clamp01(input.brake);
+  input_.handbrake = input.handbrake;
+}
+
+eng::GameObject* VehicleControl::WheelObject(int slot) const {
+  switch (slot) {
+    case 0: return carWheels.frontRight.Get();
+    case 1: return carWheels.frontLeft.Get();
+    case 2: return carWheels.backRight.Get();
+    default: return carWheels.backLeft.Get();
+  }
+}
+
+float VehicleControl::speed() const {
+  if (!chassis_) return 0;
+  return eng::Dot(eng::FromBt(chassis_->getLinearVelocity()), transform().forward());
+}
+
+int VehicleControl::wheelsOnGround() const {
+  if (!vehicle_) return 0;
+  int n = 0;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i)
+    if (vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact) ++n;
+  return n;
+}
+
+int VehicleControl::AddImpactListener(ImpactListener listener) {
+  listeners_.emplace_back(nextListener_, std::move(listener));
+  return nextListener_++;
+}
+
+void VehicleControl::RemoveImpactListener(int id) {
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l.first == id; }),
+                   listeners_.end());
+}
+
+void VehicleControl::PlayCrashSound(float carSpeed) {
+  eng::AudioSource* source = crashSound.Get();
+  if (!source || source->isPlaying()) return;
+  source->SetVolume(eng::Clamp(carSpeed / 10.0f, 0.1f, 1.0f));
+  source->Play();
+}
+
+// Vehicle lifetime ------------------------------------------------------------------------------
+
+// The vehicle is made on the first physics step (scene data and code set the wheel set first).
+void VehicleControl::OnEnable() {}
+void VehicleControl::OnDisable() { DropVehicle(); }
+void VehicleControl::OnDestroy() { DropVehicle(); }
+
+// The Rigidbody's Bullet body can be replaced (the body switched off and on again, a scene
+// reload): the vehicle follows the body it finds each step.
+bool VehicleControl::EnsureVehicle() {
+  eng::Scene* scene = gameObject().scene();
+  auto* world = scene ? scene->GetSystem<eng::PhysicsWorld>() : nullptr;
+  auto* body = gameObject().GetComponent<eng::Rigidbody>();
+  if (!world || !body || !body->isActiveAndEnabled()) {
+    DropVehicle();
+    return false;
+  }
+  world->Flush();
+  btRigidBody* chassis = body->bulletBody();
+  if (!chassis) {
+    DropVehicle();
+    return false;
+  }
+  if (vehicle_ && chassis == chassis_ && world == world_) return true;
+  DropVehicle();
+  BuildVehicle(*world, *chassis);
+  return true;
+}
+
+void VehicleControl::BuildVehicle(eng::PhysicsWorld& world, btRigidBody& chassis) {
+  eng::Transform& car = transform();
+  if (std::find(wheelPresent_.begin(), wheelPresent_.end(), true) == wheelPresent_.end()) {
+    wheelRest_.assign(4, eng::Vec3::Zero());
+    wheelPresent_.assign(4, false);
+    for (int slot = 0; slot < 4; ++slot)
+      if (eng::GameObject* w = WheelObject(slot)) {
+        wheelRest_[slot] = car.InverseTransformPoint(w->transform().position());
+        wheelPresent_[slot] = true;
+      }
+  }
+  btRaycastVehicle::btVehicleTuning tuning;
+  tuning.m_suspensionStiffness = suspensionStiffness;
+  tuning.m_suspensionCompression = dampingCompression;
+  tuning.m_suspensionDamping = dampingRelaxation;
+  tuning.m_maxSuspensionTravelCm = suspensionTravel * 100.0f;
+  tuning.m_frictionSlip = grip;
+  tuning.m_maxSuspensionForce = maxSuspensionForce;
+
+  world_ = &world;
+  chassis_ = &chassis;
+  raycaster_ = std::make_unique<SceneWheelRaycaster>(world, car);
+  vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycaster_.get());
+  vehicle_->setCoordinateSystem(0, 1, 2);  // x right, y up, z forward
+  const btVector3 down(0, -1, 0), axle(-1, 0, 0);
+  for (int slot = 0; slot < 4; ++slot) {
+    if (!wheelPresent_[slot]) continue;
+    eng::Vec3 mount = wheelRest_[slot] + eng::Vec3{0, suspensionRestLength, 0};
+    btWheelInfo& w =
+        vehicle_->addWheel(eng::ToBt(mount), down, axle, suspensionRestLength, wheelRadius, tuning, IsFront(slot));
+    w.m_rollInfluence = rollInfluence;
+  }
+  chassis.setActivationState(DISABLE_DEACTIVATION);
+  world.bulletWorld()->addAction(vehicle_.get());
+}
+
+void VehicleControl::DropVehicle() {
+  if (vehicle_ && world_) world_->bulletWorld()->removeAction(vehicle_.get());
+  vehicle_.reset();
+  raycaster_.reset();
+  world_ = nullptr;
+  chassis_ = nullptr;
+}
+
+// Driving ---------------------------------------------------------------------------------------
+
+float VehicleControl::TorqueAt(float rpm) const {
+  // A smooth curve: 60 % of the peak at idle, the peak at peakRPM, 75 % at maxRPM.
+  if (rpm >= maxRPM) return 0;
+  float t;
+  if (rpm <= peakRPM) {
+    float x = eng::Clamp01((rpm - idleRPM) / std::max(peakRPM - idleRPM, 1.0f));
+    t = 0.6f + 0.4f * (1 - (1 - x) * (1 - x));
+  } else {
+    float x = eng::Clamp01((rpm - peakRPM) / std::max(maxRPM - peakRPM, 1.0f));
+    t = 1.0f - 0.25f * x * x;
+  }
+  return maxTorque * t;
+}
+
+void VehicleControl::UpdateGearbox(float forwardSpeed) {
+  float wheelRPM = std::fabs(forwardSpeed) / (2 * kPi * wheelRadius) * 60.0f;
+  if (gear_ > 0 && !gears.empty()) {
+    gear_ = std::min(gear_, static_cast<int>(gears.size()));
+    float rpm = wheelRPM * gears[gear_ - 1] * finalDrive;
+    if (rpm > shiftUpRPM && gear_ < static_cast<int>(gears.size())) ++gear_;
+    else if (rpm < shiftDownRPM && gear_ > 1) --gear_;
+  }
+  float ratio = gear_ > 0 && !gears.empty() ? gears[gear_ - 1] : (gear_ < 0 ? reverseGear : 0.0f);
+  float engineRPM = wheelRPM * ratio * finalDrive;
+  rpm_ = std::max(idleRPM, engineRPM);
+}
+
+void VehicleControl::ApplyInput(float dt) {
+  float v = speed();
+  // Direction: throttle drives forwards; the brake brakes while rolling forwards and drives
+  // backwards once the car stands (and the throttle brakes a car rolling backwards).
+  bool reversing = false, braking = false;
+  if (input_.brake > 0 && v <= kStandingSpeed) reversing = true;
+  else if (input_.brake > 0) braking = true;
+  if (input_.throttle > 0 && v < -kStandingSpeed) braking = true, reversing = false;
+  if (input_.throttle > 0 && !braking) reversing = false;
+  if (reversing) gear_ = -1;
+  else if (gear_ <= 0) gear_ = 1;
+  UpdateGearbox(v);
+
+  float demand = reversing ? input_.brake : (braking ? 0.0f : input_.throttle);
+  float ratio = gear_ > 0 && !gears.empty() ? gears[gear_ - 1] : reverseGear;
+  float force = 0;
+  bool overLimit = reversing ? -v > reverseSpeedLimit : v > speedLimit;
+  if (demand > 0 && !overLimit) force = TorqueAt(rpm_) * ratio * finalDrive / wheelRadius * demand;
+  if (reversing) force = -force;
+
+  float brakeN = 0;
+  if (braking) brakeN = brakeForce * std::max(input_.brake, input_.throttle);
+  else if (demand <= 0) brakeN = rollingBrake;
+
+  float target = input_.steer * maxSteerAngle;
+  float step = steerSpeed * dt;
+  steer_ += eng::Clamp(target - steer_, -step, step);
+
+  int driven = 0;
+  for (int slot = 0; slot < 4; ++slot)
+    if (wheelPresent_[slot] && IsFront(slot) == frontWheelDrive) ++driven;
+  int index = 0;
+  for (int slot = 0; slot < 4; ++slot) {
+    if (!wheelPresent_[slot]) continue;
+    bool front = IsFront(slot);
+    btWheelInfo& w = vehicle_->getWheelInfo(index);
+    vehicle_->applyEngineForce(front == frontWheelDrive && driven ? force / driven : 0.0f, index);
+    float wheelBrake = brakeN;
+    if (!front && input_.handbrake) wheelBrake = std::max(wheelBrake, handbrakeForce);
+    // Bullet takes the brake as the most rolling-friction impulse per step.
+    vehicle_->setBrake(wheelBrake * dt, index);
+    vehicle_->setSteeringValue(front ? steer_ * kPi / 180.0f : 0.0f, index);
+    w.m_frictionSlip = (!front && input_.handbrake) ? grip * handbrakeGrip : grip;
+    ++index;
+  }
+}
+
+void VehicleControl::FixedUpdate() {
+  if (!EnsureVehicle()) return;
+  float dt = eng::Time::fixedDeltaTime();
+  ApplyInput(dt);
+
+  // Tyre slide from the last step: Bullet's skid info is 1 with full grip, less when sliding.
+  float slide = 0;
+  for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+    const btWheelInfo& w = vehicle_->getWheelInfo(i);
+    if (w.m_raycastInfo.m_isInContact) slide = std::max(slide, 1.0f - w.m_skidInfo);
+  }
+  skidAmount = std::max(eng::Clamp01(slide), skidAmount - kSkidFade * dt);
+}
+
+void VehicleControl::Update() { PlaceWheels(); }
+
+void VehicleControl::PlaceWheels() {
+  if (!vehicle_) return;
+  int index = 0;
+  for (int slot = 0; slot < 4; ++slot) {
+    if (!wheelPresent_[slot]) continue;
+    eng::GameObject* w = WheelObject(slot);
+    // Bullet's wheel pose update forgets the ground contact of the last step; keep it.
+    bool contact = vehicle_->getWheelInfo(index).m_raycastInfo.m_isInContact;
+    vehicle_->updateWheelTransform(index, false);
+    vehicle_->getWheelInfo(index).m_raycastInfo.m_isInContact = contact;
+    const btTransform& t = vehicle_->getWheelInfo(index).m_worldTransform;
+    if (w) w->transform().SetPositionAndRotation(eng::FromBt(t.getOrigin()), eng::FromBt(t.getRotation()));
+    ++index;
+  }
+}
+
+void VehicleControl::OnCollisionEnter(const eng::Collision& collision) {
+  auto* body = gameObject().GetComponent<eng::Rigidbody>();
+  float carSpeed = body ? body->stepStartVelocity().Length() : 0.0f;
+  PlayCrashSound(carSpeed);
+  VehicleImpact impact{collision, collision.relativeVelocity.Length(), carSpeed};
+  auto listeners = listeners_;  // a listener may remove itself
+  for (auto& [id, listener] : listeners) listener(*this, impact);
+}
+
+ENG_REGISTER_RECORD(VehicleWheels, "VehicleWheels") {
+  c.Field("frontRight", &VehicleWheels::frontRight);
+  c.Field("frontLeft", &VehicleWheels::frontLeft);
+  c.Field("backRight", &VehicleWheels::backRight);
+  c.Field("backLeft", &VehicleWheels::backLeft);
+}
+
+ENG_REGISTER_COMPONENT(VehicleControl, "VehicleControl") {
+  c.Field("carWheels", &VehicleControl::carWheels);
+  c.Field("maxTorque", &VehicleControl::maxTorque);
+  c.Field("idleRPM", &VehicleControl::idleRPM);
+  c.Field("peakRPM", &VehicleControl::peakRPM);
+  c.Field("maxRPM", &VehicleControl::maxRPM);
+  c.Field("gears", &VehicleControl::gears);
+  c.Field("reverseGear", &VehicleControl::reverseGear);
+  c.Field("finalDrive", &VehicleControl::finalDrive);
+  c.Field("shiftUpRPM", &VehicleControl::shiftUpRPM);
+  c.Field("shiftDownRPM", &VehicleControl::shiftDownRPM);
+  c.Field("frontWheelDrive", &VehicleControl::frontWheelDrive);
+  c.Field("maxSteerAngle", &VehicleControl::maxSteerAngle);
+  c.Field("steerSpeed", &VehicleControl::steerSpeed);
+  c.Field("brakeForce", &VehicleControl::brakeForce);
+  c.Field("handbrakeForce", &VehicleControl::handbrakeForce);
+  c.Field("handbrakeGrip", &VehicleControl::handbrakeGrip);
+  c.Field("rollingBrake", &VehicleControl::rollingBrake);
+  c.Field("speedLimit", &VehicleControl::speedLimit);
+  c.Field("reverseSpeedLimit", &VehicleControl::reverseSpeedLimit);
+  c.Field("wheelRadius", &VehicleControl::wheelRadius);
+  c.Field("suspensionRestLength", &VehicleControl::suspensionRestLength);
+  c.Field("suspensionTravel", &VehicleControl::suspensionTravel);
+  c.Field("suspensionStiffness", &VehicleControl::suspensionStiffness);
+  c.Field("dampingCompression", &VehicleControl::dampingCompression);
+  c.Field("dampingRelaxation", &VehicleControl::dampingRelaxation);
+  c.Field("maxSuspensionForce", &VehicleControl::maxSuspensionForce);
+  c.Field("grip", &VehicleControl::grip);
+  c.Field("rollInfluence", &VehicleControl::rollInfluence);
+  c.Field("crashSound", &VehicleControl::crashSound);
+  c.Field("skidAmount", &VehicleControl::skidAmount);
+  c.ReadOnly("speed", [](const VehicleControl& v) { return eng::Json(v.speed()); });
+  c.ReadOnly("motorRPM", [](const VehicleControl& v) { return eng::Json(v.motorRPM()); });
+  c.ReadOnly("currentGear", [](const VehicleControl& v) { return eng::Json(v.currentGear()); });
+}
+
+}  // namespace traffic
