@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"

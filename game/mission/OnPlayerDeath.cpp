@@ -1,7 +1,8 @@
 #include "game/mission/OnPlayerDeath.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "game/screens/GameUI.h"
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"

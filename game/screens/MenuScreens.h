@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/screens/BaseMenu.h"
 
 namespace eng {

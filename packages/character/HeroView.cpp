@@ -1,7 +1,7 @@
 // Where the hero looks from and to: the orbit camera, else the main camera, else the hero himself.
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "packages/character/CharacterParts.h"
 #include "packages/character/OrbitCamera.h"
 

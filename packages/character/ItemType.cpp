@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Content.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectFactory.h"
-#include "engine/core/Template.h"
 
 ENG_ENUM_NAMES(eng::ItemKind, "an item kind", {eng::ItemKind::Weapon, "weapon"}, {eng::ItemKind::Ammunition, "ammunition"},
                {eng::ItemKind::Health, "health"}, {eng::ItemKind::Armour, "armour"});

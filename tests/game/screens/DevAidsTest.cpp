@@ -5,7 +5,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Text.h"
 #include "game/screens/DevAids.h"
 #include "packages/character/GameContentFixture.h"
 

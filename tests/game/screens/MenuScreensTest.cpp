@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/core/Prefs.h"
-#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/UiDriver.h"
+#include "engine/ui/Text.h"
 #include "game/screens/MenuScreens.h"
 #include "packages/character/GameContentFixture.h"
 
