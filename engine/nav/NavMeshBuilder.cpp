@@ -211,22 +211,69 @@ unsigned char* BuildTile(rcContext& ctx, const NavMeshBuildInput& in, const std:
 
 }  // namespace
 
-std::shared_ptr<NavMeshAsset> NavMeshBuilder::Build(const NavMeshBuildInput& in, const NavMeshBuildSettings& s,
-                                                    std::string& error) {
-  error.clear();
+namespace {
+// The triangle list and the settings a bake can work with; false with `error` saying why not.
+bool CheckBuildInput(const NavMeshBuildInput& in, const NavMeshBuildSettings& s, std::string& error) {
   if (in.indices.size() % 3 != 0) {
     error = "the triangle index list is not a multiple of three";
-    return nullptr;
+    return false;
   }
   for (int i : in.indices)
     if (i < 0 || i >= static_cast<int>(in.vertices.size())) {
       error = "triangle index " + std::to_string(i) + " is outside the vertex list";
-      return nullptr;
+      return false;
     }
   if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.tileSize < 16) {
     error = "bad settings: cell size, cell height and agent height must be positive, tile size at least 16";
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+// Recast's area per triangle: too steep or not walkable stays null, the rest takes its area.
+std::vector<unsigned char> TriangleAreas(rcContext& ctx, const NavMeshBuildInput& in, const NavMeshBuildSettings& s,
+                                         int nt) {
+  std::vector<unsigned char> triAreas(nt, 0);
+  rcMarkWalkableTriangles(&ctx, s.agentSlope, &in.vertices[0].x, static_cast<int>(in.vertices.size()),
+                          in.indices.data(), nt, triAreas.data());
+  for (int i = 0; i < nt; ++i) {
+    uint8_t wanted = i < static_cast<int>(in.areas.size()) ? in.areas[i] : 0;
+    triAreas[i] = (triAreas[i] == RC_NULL_AREA || wanted == kNavMeshNotWalkable) ? RC_NULL_AREA : ToRecastArea(wanted);
+  }
+  return triAreas;
+}
+
+// The Recast settings every tile starts from, in cells, from our settings in world units.
+rcConfig BaseConfig(const NavMeshBuildSettings& s, const float* meshMin, const float* meshMax) {
+  rcConfig cfg;
+  std::memset(&cfg, 0, sizeof cfg);
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
+  cfg.mergeRegionArea = 400;
+  cfg.maxVertsPerPoly = 6;
+  cfg.tileSize = s.tileSize;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.tileSize + cfg.borderSize * 2;
+  cfg.detailSampleDist = s.cellSize * 6;
+  cfg.detailSampleMaxError = s.cellHeight;
+  cfg.bmin[1] = meshMin[1] - 1.0f;
+  cfg.bmax[1] = meshMax[1] + s.agentHeight + 1.0f;
+  return cfg;
+}
+}  // namespace
+
+std::shared_ptr<NavMeshAsset> NavMeshBuilder::Build(const NavMeshBuildInput& in, const NavMeshBuildSettings& s,
+                                                    std::string& error) {
+  error.clear();
+  if (!CheckBuildInput(in, s, error)) return nullptr;
   int nt = static_cast<int>(in.indices.size() / 3);
 
   dtNavMesh* mesh = dtAllocNavMesh();
@@ -253,36 +300,9 @@ std::shared_ptr<NavMeshAsset> NavMeshBuilder::Build(const NavMeshBuildInput& in,
   }
   if (nt == 0) return asset;  // nothing to walk on: an empty but valid mesh
 
-  std::vector<unsigned char> triAreas(nt, 0);
   rcContext ctx(false);
-  rcMarkWalkableTriangles(&ctx, s.agentSlope, &in.vertices[0].x, static_cast<int>(in.vertices.size()),
-                          in.indices.data(), nt, triAreas.data());
-  for (int i = 0; i < nt; ++i) {
-    uint8_t wanted = i < static_cast<int>(in.areas.size()) ? in.areas[i] : 0;
-    triAreas[i] = (triAreas[i] == RC_NULL_AREA || wanted == kNavMeshNotWalkable) ? RC_NULL_AREA : ToRecastArea(wanted);
-  }
-
-  rcConfig cfg;
-  std::memset(&cfg, 0, sizeof cfg);
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = s.agentSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-  cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
-  cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
-  cfg.mergeRegionArea = 400;
-  cfg.maxVertsPerPoly = 6;
-  cfg.tileSize = s.tileSize;
-  cfg.borderSize = cfg.walkableRadius + 3;
-  cfg.width = cfg.tileSize + cfg.borderSize * 2;
-  cfg.height = cfg.tileSize + cfg.borderSize * 2;
-  cfg.detailSampleDist = s.cellSize * 6;
-  cfg.detailSampleMaxError = s.cellHeight;
-  cfg.bmin[1] = meshMin[1] - 1.0f;
-  cfg.bmax[1] = meshMax[1] + s.agentHeight + 1.0f;
+  std::vector<unsigned char> triAreas = TriangleAreas(ctx, in, s, nt);
+  rcConfig cfg = BaseConfig(s, meshMin, meshMax);
 
   for (int tz = 0; tz < tilesZ; ++tz)
     for (int tx = 0; tx < tilesX; ++tx) {
