@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -15,7 +16,9 @@
 #include "engine/core/UiDriver.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "game/mission/GameController.h"
 #include "game/screens/GameUI.h"
 #include "packages/character/CharacterRaycast.h"

@@ -8,13 +8,13 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HandlerBinding.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/UiDriver.h"
 #include "engine/nav/NavMeshAgent.h"

@@ -16,9 +16,9 @@
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/SdlInput.h"
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Template.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/RenderSystem.h"
 

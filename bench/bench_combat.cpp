@@ -3,6 +3,7 @@
 // animators), and the cost of one shotgun blast of 8 traced pellets.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

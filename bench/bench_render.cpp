@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
 
 namespace {
 

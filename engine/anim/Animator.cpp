@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -25,17 +26,9 @@ const char* TypeName(AnimatorParameterType t) {
 
 uint32_t MaskOf(PoseKind kind) { return SamplePose(kind, 0, 0).mask; }
 
-// Depth-first by name, not descending into another animated character (a driver seated in
-// an animated car keeps its own parts).
-GameObject* FindPart(Transform& root, const char* name) {
-  for (Transform* c : root.children()) {
-    GameObject& g = c->gameObject();
-    if (g.GetComponent<Animator>()) continue;
-    if (g.name == name) return &g;
-    if (GameObject* found = FindPart(*c, name)) return found;
-  }
-  return nullptr;
-}
+// Parts are found depth-first by name, not inside another animated character (a driver seated
+// in an animated car keeps its own parts).
+bool IsAnimated(const Transform& t) { return t.gameObject().GetComponent<Animator>() != nullptr; }
 
 }  // namespace
 
@@ -72,7 +65,12 @@ void Animator::EnsureBuilt() {
   layers_.clear();
   transitions_.clear();
   pendingPlays_.clear();
+  BuildParameters();
+  BuildStates();
+  BuildTransitions();
+}
 
+void Animator::BuildParameters() {
   for (size_t i = 0; i < parameters.size(); ++i) {
     const AnimatorParameterDef& p = parameters[i];
     std::string at = Where() + ".parameters[" + std::to_string(i) + "]: ";
@@ -83,7 +81,10 @@ void Animator::EnsureBuilt() {
     if (p.type == AnimatorParameterType::Bool || p.type == AnimatorParameterType::Trigger) v = v != 0 ? 1.0f : 0.0f;
     params_.push_back({p.name, p.type, v});
   }
+}
 
+// States, the layers they make up, and each layer's default state.
+void Animator::BuildStates() {
   int layerCount = 0;
   for (size_t i = 0; i < states.size(); ++i) {
     const AnimatorStateDef& d = states[i];
@@ -117,7 +118,9 @@ void Animator::EnsureBuilt() {
     if (s >= 0) layers_[0].defaultState = s;
     else Log::Error(Where() + ".defaultState: no state '" + defaultState + "' on layer 0; the first state is used");
   }
+}
 
+void Animator::BuildTransitions() {
   for (size_t i = 0; i < transitions.size(); ++i) {
     const AnimatorTransitionDef& t = transitions[i];
     std::string at = Where() + ".transitions[" + std::to_string(i) + "]: ";
@@ -418,7 +421,8 @@ void Animator::Rebind() {
     }
   for (int i = 0; i < kBodyPartCount; ++i) {
     Bone& b = bones_[static_cast<size_t>(i)];
-    b.part = Ref<GameObject>(FindPart(transform(), BodyPartName(static_cast<BodyPart>(i))));
+    Transform* part = transform().FindDescendant(BodyPartName(static_cast<BodyPart>(i)), IsAnimated);
+    b.part = Ref<GameObject>(part ? &part->gameObject() : nullptr);
     if (Transform* t = b.transform()) {
       b.restPosition = t->localPosition();
       b.restRotation = t->localRotation();

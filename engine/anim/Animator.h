@@ -111,6 +111,10 @@ class Animator : public Component {
   };
 
   void EnsureBuilt();
+  // The steps of EnsureBuilt, in order: each reads the data and reports bad entries.
+  void BuildParameters();
+  void BuildStates();
+  void BuildTransitions();
   Param* FindParam(const std::string& name, AnimatorParameterType type, bool reading) const;
   void Warn(const std::string& key, const std::string& text) const;
   int FindState(const std::string& name, int layer) const;

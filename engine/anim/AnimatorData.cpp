@@ -1,6 +1,6 @@
 #include "engine/anim/AnimatorData.h"
 
-#include "engine/anim/StateMachineBehaviour.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/core/Registry.h"
 
 namespace eng {

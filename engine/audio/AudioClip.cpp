@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "engine/audio/AudioSynth.h"
-#include "engine/core/Template.h"
+#include "engine/core/Content.h"
 
 namespace eng {
 namespace {

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/Content.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectFactory.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/core/Tween.h"
+#include "engine/core/TweenRunner.h"
 
 namespace eng {
 namespace {
@@ -173,16 +174,6 @@ void Engine::Frame(float realDt) {
     }
   }
 }
-
-// Scene access ---------------------------------------------------------------------
-
-void SceneManager::LoadScene(int buildIndex) { Engine::Get().RequestScene(buildIndex); }
-int SceneManager::GetActiveSceneBuildIndex() {
-  Scene* s = Engine::Get().activeScene();
-  return s ? s->buildIndex() : -1;
-}
-int SceneManager::sceneCountInBuildSettings() { return Engine::Get().sceneCount(); }
-Scene* SceneManager::activeScene() { return Engine::Get().activeScene(); }
 
 // Copies and destruction -------------------------------------------------------------
 

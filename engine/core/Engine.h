@@ -75,15 +75,6 @@ class Engine {
   bool quitRequested_ = false;
 };
 
-// Scene access as game code uses it.
-class SceneManager {
- public:
-  static void LoadScene(int buildIndex);  // at the end of the frame
-  static int GetActiveSceneBuildIndex();
-  static int sceneCountInBuildSettings();
-  static Scene* activeScene();
-};
-
 // Copies and destruction, acting on the active scene (or the parent's scene).
 GameObject* Instantiate(const TemplateRef& t, Transform* parent = nullptr);
 GameObject* Instantiate(const TemplateRef& t, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);

@@ -37,20 +37,6 @@ struct TemplateRef {
   static TemplateRef Named(const std::string& name);  // raises SceneDataError when missing
 };
 
-// The content folders and the template cache. Content is looked up in each folder in turn
-// (the build's baked levels first, then the committed content), so baked files can sit beside
-// hand-written ones.
-class Content {
- public:
-  static void SetRoots(std::vector<std::string> dirs);
-  static const std::vector<std::string>& Roots();
-  // Path of a content file named relative to the content folders: the first folder that has
-  // it, else the last folder. Raises SceneDataError for names that leave the folders.
-  static std::string PathOf(const std::string& relative);
-  static std::shared_ptr<Template> FindTemplate(const std::string& name);  // nullptr when missing
-  static void ClearCache();
-};
-
 template <>
 struct FieldCodec<TemplateRef> {
   static void Load(TemplateRef& v, const nlohmann::json& j, LoadContext& ctx);

@@ -132,4 +132,13 @@ Transform* Transform::Find(std::string_view path) const {
   return const_cast<Transform*>(cur);
 }
 
+Transform* Transform::FindDescendant(std::string_view name, bool (*skip)(const Transform&)) const {
+  for (Transform* c : children_) {
+    if (skip && skip(*c)) continue;
+    if (c->owner_.name == name) return c;
+    if (Transform* found = c->FindDescendant(name, skip)) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace eng

@@ -63,6 +63,10 @@ class Transform {
   int GetSiblingIndex() const;
   // Child by name, or by a path of names separated by '/'; nullptr when absent.
   Transform* Find(std::string_view path) const;
+  // The first object called `name` anywhere below this one, depth-first in child order (this
+  // object itself is not tested); nullptr when none. A descendant that `skip` accepts is
+  // passed over with everything below it.
+  Transform* FindDescendant(std::string_view name, bool (*skip)(const Transform&) = nullptr) const;
 
   // Incremented whenever the world pose of this transform changes (own or an ancestor's move).
   uint32_t changeCount() const { return changeCount_; }

@@ -65,16 +65,4 @@ struct TweenState {
   bool realTime = false, started = false, killed = false;
 };
 
-class TweenRunner {
- public:
-  void Add(std::shared_ptr<TweenState> s) { tweens_.push_back(std::move(s)); }
-  void Update(float scaledDt, float realDt);
-  int KillBound(const Object& bound);
-  int CountBound(const Object& bound) const;
-  size_t size() const { return tweens_.size(); }
-
- private:
-  std::vector<std::shared_ptr<TweenState>> tweens_;
-};
-
 }  // namespace eng

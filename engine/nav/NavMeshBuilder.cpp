@@ -53,38 +53,49 @@ int Log2(int v) {
   return r;
 }
 
-// Builds one tile; returns the Detour tile data (nullptr when the tile holds nothing walkable).
-unsigned char* BuildTile(rcContext& ctx, const NavMeshBuildInput& in, const std::vector<unsigned char>& triAreas,
-                         const rcConfig& base, int tx, int tz, const float* meshMin, int& dataSize,
-                         std::string& error) {
+// The tile's box: its cells plus the border Recast needs to join it to its neighbours.
+rcConfig TileConfig(const rcConfig& base, int tx, int tz, const float* meshMin) {
   rcConfig cfg = base;
   float tileWorld = cfg.tileSize * cfg.cs;
   cfg.bmin[0] = meshMin[0] + tx * tileWorld - cfg.borderSize * cfg.cs;
   cfg.bmin[2] = meshMin[2] + tz * tileWorld - cfg.borderSize * cfg.cs;
   cfg.bmax[0] = meshMin[0] + (tx + 1) * tileWorld + cfg.borderSize * cfg.cs;
   cfg.bmax[2] = meshMin[2] + (tz + 1) * tileWorld + cfg.borderSize * cfg.cs;
+  return cfg;
+}
 
-  RecastTile t;
+// The stages of a tile, in Recast's order. Each fills the next part of `t`; false (with
+// `error` saying which stage) when Recast fails.
+
+// Voxelises the triangles and drops the spans an agent cannot stand on.
+bool RasterizeTile(rcContext& ctx, const NavMeshBuildInput& in, const std::vector<unsigned char>& triAreas,
+                   const rcConfig& cfg, RecastTile& t, std::string& error) {
   t.solid = rcAllocHeightfield();
   if (!rcCreateHeightfield(&ctx, *t.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     error = "out of memory for the heightfield";
-    return nullptr;
+    return false;
   }
   const float* verts = &in.vertices[0].x;
   int nv = static_cast<int>(in.vertices.size());
   int nt = static_cast<int>(in.indices.size() / 3);
   if (!rcRasterizeTriangles(&ctx, verts, nv, in.indices.data(), triAreas.data(), nt, *t.solid, cfg.walkableClimb)) {
     error = "rasterising the triangles failed";
-    return nullptr;
+    return false;
   }
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *t.solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *t.solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *t.solid);
+  return true;
+}
 
+// The walkable surface, hollowed inside closed volumes, eroded by the agent radius and marked
+// with the area boxes.
+bool BuildWalkableSurface(rcContext& ctx, const NavMeshBuildInput& in, const rcConfig& cfg, RecastTile& t,
+                          std::string& error) {
   t.chf = rcAllocCompactHeightfield();
   if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *t.solid, *t.chf)) {
     error = "building the compact heightfield failed";
-    return nullptr;
+    return false;
   }
   // Closed volumes are hollow to Recast: clear their insides before eroding by the agent radius,
   // so agents keep their radius away from the walls too.
@@ -94,44 +105,57 @@ unsigned char* BuildTile(rcContext& ctx, const NavMeshBuildInput& in, const std:
   }
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *t.chf)) {
     error = "eroding the walkable area failed";
-    return nullptr;
+    return false;
   }
   for (const NavMeshAreaBox& a : in.areaBoxes) {
     float lo[3] = {a.box.min.x, a.box.min.y, a.box.min.z}, hi[3] = {a.box.max.x, a.box.max.y, a.box.max.z};
     rcMarkBoxArea(&ctx, lo, hi, ToRecastArea(static_cast<uint8_t>(std::clamp(a.area, 0, kNavMeshAreaCount - 1))), *t.chf);
   }
+  return true;
+}
+
+// Regions of the surface and their outlines.
+bool BuildTileContours(rcContext& ctx, const rcConfig& cfg, RecastTile& t, std::string& error) {
   if (!rcBuildDistanceField(&ctx, *t.chf) ||
       !rcBuildRegions(&ctx, *t.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
     error = "building the regions failed";
-    return nullptr;
+    return false;
   }
   t.cset = rcAllocContourSet();
   if (!rcBuildContours(&ctx, *t.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *t.cset)) {
     error = "building the contours failed";
-    return nullptr;
+    return false;
   }
-  if (t.cset->nconts == 0) return nullptr;
+  return true;
+}
+
+// Polygons from the outlines, and the detail mesh that follows the surface's height.
+bool BuildTilePolygons(rcContext& ctx, const rcConfig& cfg, RecastTile& t, std::string& error) {
   t.pmesh = rcAllocPolyMesh();
   if (!rcBuildPolyMesh(&ctx, *t.cset, cfg.maxVertsPerPoly, *t.pmesh)) {
     error = "building the polygon mesh failed";
-    return nullptr;
+    return false;
   }
   t.dmesh = rcAllocPolyMeshDetail();
   if (!rcBuildPolyMeshDetail(&ctx, *t.pmesh, *t.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *t.dmesh)) {
     error = "building the detail mesh failed";
-    return nullptr;
+    return false;
   }
-  if (t.pmesh->npolys == 0) return nullptr;
-  if (t.pmesh->nverts >= 0xffff) {
-    error = "a tile has more than 65535 vertices; use a smaller tile size";
-    return nullptr;
-  }
-  for (int i = 0; i < t.pmesh->npolys; ++i) {
-    int area = t.pmesh->areas[i] == RC_NULL_AREA ? 0 : t.pmesh->areas[i] - 1;
-    t.pmesh->areas[i] = static_cast<unsigned char>(area);
-    t.pmesh->flags[i] = static_cast<unsigned short>(1u << area);
-  }
+  return true;
+}
 
+// Our area numbers back on the polygons, and the matching one-bit flag for the query filters.
+void MarkPolygonAreas(rcPolyMesh& pmesh) {
+  for (int i = 0; i < pmesh.npolys; ++i) {
+    int area = pmesh.areas[i] == RC_NULL_AREA ? 0 : pmesh.areas[i] - 1;
+    pmesh.areas[i] = static_cast<unsigned char>(area);
+    pmesh.flags[i] = static_cast<unsigned short>(1u << area);
+  }
+}
+
+// The Detour tile data for the finished polygons.
+unsigned char* CreateTileData(const rcConfig& cfg, const RecastTile& t, int tx, int tz, int& dataSize,
+                              std::string& error) {
   dtNavMeshCreateParams p;
   std::memset(&p, 0, sizeof p);
   p.verts = t.pmesh->verts;
@@ -165,24 +189,91 @@ unsigned char* BuildTile(rcContext& ctx, const NavMeshBuildInput& in, const std:
   return data;
 }
 
+// Builds one tile; returns the Detour tile data (nullptr when the tile holds nothing walkable).
+unsigned char* BuildTile(rcContext& ctx, const NavMeshBuildInput& in, const std::vector<unsigned char>& triAreas,
+                         const rcConfig& base, int tx, int tz, const float* meshMin, int& dataSize,
+                         std::string& error) {
+  rcConfig cfg = TileConfig(base, tx, tz, meshMin);
+  RecastTile t;
+  if (!RasterizeTile(ctx, in, triAreas, cfg, t, error)) return nullptr;
+  if (!BuildWalkableSurface(ctx, in, cfg, t, error)) return nullptr;
+  if (!BuildTileContours(ctx, cfg, t, error)) return nullptr;
+  if (t.cset->nconts == 0) return nullptr;
+  if (!BuildTilePolygons(ctx, cfg, t, error)) return nullptr;
+  if (t.pmesh->npolys == 0) return nullptr;
+  if (t.pmesh->nverts >= 0xffff) {
+    error = "a tile has more than 65535 vertices; use a smaller tile size";
+    return nullptr;
+  }
+  MarkPolygonAreas(*t.pmesh);
+  return CreateTileData(cfg, t, tx, tz, dataSize, error);
+}
+
+}  // namespace
+
+namespace {
+// The triangle list and the settings a bake can work with; false with `error` saying why not.
+bool CheckBuildInput(const NavMeshBuildInput& in, const NavMeshBuildSettings& s, std::string& error) {
+  if (in.indices.size() % 3 != 0) {
+    error = "the triangle index list is not a multiple of three";
+    return false;
+  }
+  for (int i : in.indices)
+    if (i < 0 || i >= static_cast<int>(in.vertices.size())) {
+      error = "triangle index " + std::to_string(i) + " is outside the vertex list";
+      return false;
+    }
+  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.tileSize < 16) {
+    error = "bad settings: cell size, cell height and agent height must be positive, tile size at least 16";
+    return false;
+  }
+  return true;
+}
+
+// Recast's area per triangle: too steep or not walkable stays null, the rest takes its area.
+std::vector<unsigned char> TriangleAreas(rcContext& ctx, const NavMeshBuildInput& in, const NavMeshBuildSettings& s,
+                                         int nt) {
+  std::vector<unsigned char> triAreas(nt, 0);
+  rcMarkWalkableTriangles(&ctx, s.agentSlope, &in.vertices[0].x, static_cast<int>(in.vertices.size()),
+                          in.indices.data(), nt, triAreas.data());
+  for (int i = 0; i < nt; ++i) {
+    uint8_t wanted = i < static_cast<int>(in.areas.size()) ? in.areas[i] : 0;
+    triAreas[i] = (triAreas[i] == RC_NULL_AREA || wanted == kNavMeshNotWalkable) ? RC_NULL_AREA : ToRecastArea(wanted);
+  }
+  return triAreas;
+}
+
+// The Recast settings every tile starts from, in cells, from our settings in world units.
+rcConfig BaseConfig(const NavMeshBuildSettings& s, const float* meshMin, const float* meshMax) {
+  rcConfig cfg;
+  std::memset(&cfg, 0, sizeof cfg);
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+  cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
+  cfg.maxSimplificationError = 1.3f;
+  cfg.minRegionArea = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
+  cfg.mergeRegionArea = 400;
+  cfg.maxVertsPerPoly = 6;
+  cfg.tileSize = s.tileSize;
+  cfg.borderSize = cfg.walkableRadius + 3;
+  cfg.width = cfg.tileSize + cfg.borderSize * 2;
+  cfg.height = cfg.tileSize + cfg.borderSize * 2;
+  cfg.detailSampleDist = s.cellSize * 6;
+  cfg.detailSampleMaxError = s.cellHeight;
+  cfg.bmin[1] = meshMin[1] - 1.0f;
+  cfg.bmax[1] = meshMax[1] + s.agentHeight + 1.0f;
+  return cfg;
+}
 }  // namespace
 
 std::shared_ptr<NavMeshAsset> NavMeshBuilder::Build(const NavMeshBuildInput& in, const NavMeshBuildSettings& s,
                                                     std::string& error) {
   error.clear();
-  if (in.indices.size() % 3 != 0) {
-    error = "the triangle index list is not a multiple of three";
-    return nullptr;
-  }
-  for (int i : in.indices)
-    if (i < 0 || i >= static_cast<int>(in.vertices.size())) {
-      error = "triangle index " + std::to_string(i) + " is outside the vertex list";
-      return nullptr;
-    }
-  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.tileSize < 16) {
-    error = "bad settings: cell size, cell height and agent height must be positive, tile size at least 16";
-    return nullptr;
-  }
+  if (!CheckBuildInput(in, s, error)) return nullptr;
   int nt = static_cast<int>(in.indices.size() / 3);
 
   dtNavMesh* mesh = dtAllocNavMesh();
@@ -209,36 +300,9 @@ std::shared_ptr<NavMeshAsset> NavMeshBuilder::Build(const NavMeshBuildInput& in,
   }
   if (nt == 0) return asset;  // nothing to walk on: an empty but valid mesh
 
-  std::vector<unsigned char> triAreas(nt, 0);
   rcContext ctx(false);
-  rcMarkWalkableTriangles(&ctx, s.agentSlope, &in.vertices[0].x, static_cast<int>(in.vertices.size()),
-                          in.indices.data(), nt, triAreas.data());
-  for (int i = 0; i < nt; ++i) {
-    uint8_t wanted = i < static_cast<int>(in.areas.size()) ? in.areas[i] : 0;
-    triAreas[i] = (triAreas[i] == RC_NULL_AREA || wanted == kNavMeshNotWalkable) ? RC_NULL_AREA : ToRecastArea(wanted);
-  }
-
-  rcConfig cfg;
-  std::memset(&cfg, 0, sizeof cfg);
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = s.agentSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-  cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
-  cfg.maxSimplificationError = 1.3f;
-  cfg.minRegionArea = static_cast<int>(s.minRegionArea / (s.cellSize * s.cellSize));
-  cfg.mergeRegionArea = 400;
-  cfg.maxVertsPerPoly = 6;
-  cfg.tileSize = s.tileSize;
-  cfg.borderSize = cfg.walkableRadius + 3;
-  cfg.width = cfg.tileSize + cfg.borderSize * 2;
-  cfg.height = cfg.tileSize + cfg.borderSize * 2;
-  cfg.detailSampleDist = s.cellSize * 6;
-  cfg.detailSampleMaxError = s.cellHeight;
-  cfg.bmin[1] = meshMin[1] - 1.0f;
-  cfg.bmax[1] = meshMax[1] + s.agentHeight + 1.0f;
+  std::vector<unsigned char> triAreas = TriangleAreas(ctx, in, s, nt);
+  rcConfig cfg = BaseConfig(s, meshMin, meshMax);
 
   for (int tz = 0; tz < tilesZ; ++tz)
     for (int tx = 0; tx < tilesX; ++tx) {

@@ -1,11 +1,11 @@
 #include "engine/nav/NavMeshData.h"
 
+#include "engine/core/Content.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Template.h"
 #include "engine/nav/NavMeshAsset.h"
 #include "engine/nav/NavMeshSystem.h"
 

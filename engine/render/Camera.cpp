@@ -7,7 +7,7 @@
 #include "engine/core/EnumNames.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
-#include "engine/render/GlDevice.h"
+#include "engine/render/Screen.h"
 
 ENG_ENUM_NAMES(eng::CameraClear, "a clear mode", {eng::CameraClear::Sky, "Sky"}, {eng::CameraClear::SolidColor, "SolidColor"},
                {eng::CameraClear::DepthOnly, "DepthOnly"});

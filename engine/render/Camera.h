@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Texture.h"
+#include "engine/render/RenderTexture.h"
 
 namespace eng {
 

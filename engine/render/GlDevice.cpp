@@ -131,24 +131,4 @@ bool GlDevice::CaptureScreen(const std::string& file) {
   return File::WriteAllBytes(file, shot.EncodeToPNG());
 }
 
-int Screen::width() {
-  if (GlDevice* d = GlDevice::Get()) {
-    int w, h;
-    d->DrawableSize(w, h);
-    return w;
-  }
-  Engine* e = Engine::TryGet();
-  return e ? e->config().windowWidth : 1280;
-}
-
-int Screen::height() {
-  if (GlDevice* d = GlDevice::Get()) {
-    int w, h;
-    d->DrawableSize(w, h);
-    return h;
-  }
-  Engine* e = Engine::TryGet();
-  return e ? e->config().windowHeight : 720;
-}
-
 }  // namespace eng

@@ -48,12 +48,4 @@ class GlDevice {
   RenderMode mode_ = RenderMode::None;
 };
 
-// Size of the screen the game draws to: the device's surface, or the configured window size
-// when nothing is drawn.
-class Screen {
- public:
-  static int width();
-  static int height();
-};
-
 }  // namespace eng

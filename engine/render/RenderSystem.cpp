@@ -12,7 +12,11 @@
 #include "engine/render/GlDevice.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace eng {
 
@@ -244,22 +248,101 @@ void RenderSystem::Render() {
   }
 }
 
-void RenderSystem::DrawCamera(Camera& cam) {
-  GlPrograms& gp = *Programs();
-  RenderTexture::Bind(cam.targetTexture);
-  int w = cam.pixelWidth(), h = cam.pixelHeight();
-  glViewport(0, 0, w, h);
-
-  LightSetup ls;
-  if (RenderSettings* rs = scene().FindObjectOfType<RenderSettings>()) ls.settings = rs;
+// What the passes of one camera share: its target, matrices and the scene's lights.
+struct RenderSystem::CameraPass {
+  explicit CameraPass(Camera& c) : cam(c), gp(*Programs()), w(c.pixelWidth()), h(c.pixelHeight()) {}
+  Camera& cam;
+  GlPrograms& gp;
+  int w, h;
+  LightSetup ls;  // holds a pointer into itself: built in place, never copied
   bool haveSun = false, sunShadows = false;
+  Mat4 viewProj;
+  Frustum frustum;
+  Vec3 camPos;
+  const RenderSettings& settings() const { return *ls.settings; }
+};
+
+namespace {
+const Material& DefaultMaterial() {
+  static const Material m;
+  return m;
+}
+
+// One surface with the lit program (already in use).
+void DrawLit(const LitProgram& L, Mesh& mesh, const Mat4& model, const Material& m, const Color& color) {
+  if (mesh.indices.empty()) return;
+  glUniformMatrix4fv(L.model, 1, GL_FALSE, model.m);
+  float nm[9];
+  NormalMatrix(model, nm);
+  glUniformMatrix3fv(L.normalMat, 1, GL_FALSE, nm);
+  glUniform4f(L.color, color.r, color.g, color.b, color.a);
+  glUniform2f(L.tiling, m.tiling.x, m.tiling.y);
+  glUniform1f(L.lit, m.lit ? 1.0f : 0.0f);
+  glUniform1f(L.gloss, m.glossiness);
+  Texture2D* tex = m.mainTexture ? m.mainTexture.get() : Texture2D::White().get();
+  glBindTexture(GL_TEXTURE_2D, tex->glHandle());
+  mesh.Bind();
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+  ++gCounting.drawCalls;
+  gCounting.triangles += static_cast<int>(mesh.triangleCount());
+}
+
+// The line as a ribbon of quads facing the camera at `camPos`, in world coordinates.
+void BuildRibbon(const LineRenderer& r, const Vec3& camPos, Mesh& ribbon) {
+  ribbon.vertices.clear();
+  ribbon.indices.clear();
+  float half = r.width * 0.5f;
+  for (size_t i = 0; i < r.positions.size(); ++i) {
+    Vec3 p = r.WorldPoint(i);
+    Vec3 a = r.WorldPoint(i == 0 ? 0 : i - 1), b = r.WorldPoint(std::min(i + 1, r.positions.size() - 1));
+    Vec3 dir = (b - a).Normalized();
+    Vec3 side = Cross(dir, (camPos - p).Normalized()).Normalized() * half;
+    float u = static_cast<float>(i) / static_cast<float>(r.positions.size() - 1);
+    ribbon.vertices.push_back({p - side, {0, 1, 0}, {u, 0}});
+    ribbon.vertices.push_back({p + side, {0, 1, 0}, {u, 1}});
+    if (i > 0) {
+      uint32_t k = static_cast<uint32_t>(i * 2);
+      ribbon.indices.insert(ribbon.indices.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
+    }
+  }
+  ribbon.MarkChanged();
+}
+}  // namespace
+
+// The passes in drawing order: clear, sky, opaque surfaces (with the sun's shadows), lines,
+// then see-through surfaces from far to near.
+void RenderSystem::DrawCamera(Camera& cam) {
+  RenderTexture::Bind(cam.targetTexture);
+  CameraPass pass(cam);
+  glViewport(0, 0, pass.w, pass.h);
+  GatherLights(pass);
+  pass.viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+  pass.frustum = Frustum::FromMatrix(pass.viewProj);
+  pass.camPos = cam.transform().position();
+
+  ClearTarget(pass);
+  if (cam.clearFlags == CameraClear::Sky) DrawSky(pass);
+  UseLitProgram(pass);
+  BindSunShadows(pass);
+  ForEachOpaque(pass.frustum, [&](Mesh& mesh, const Mat4& model, const Material& m, const Color& c) {
+    DrawLit(pass.gp.lit, mesh, model, m, c);
+  });
+  DrawLines(pass);
+  DrawSeeThrough(pass);
+  glBindVertexArray(0);
+}
+
+// The render settings, the first directional light (the sun) and up to four point lights.
+void RenderSystem::GatherLights(CameraPass& pass) {
+  LightSetup& ls = pass.ls;
+  if (RenderSettings* rs = scene().FindObjectOfType<RenderSettings>()) ls.settings = rs;
   for (Light* l : scene().FindObjectsOfType<Light>()) {
     Color c(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
-    if (l->type == LightType::Directional && !haveSun) {
+    if (l->type == LightType::Directional && !pass.haveSun) {
       ls.sunDir = -l->transform().forward();
       ls.sunColor = c;
-      haveSun = true;
-      sunShadows = l->shadows;
+      pass.haveSun = true;
+      pass.sunShadows = l->shadows;
     } else if (l->type == LightType::Point && ls.pointCount < 4) {
       ls.pointPos[ls.pointCount] = l->transform().position();
       ls.pointColor[ls.pointCount] = c;
@@ -267,48 +350,52 @@ void RenderSystem::DrawCamera(Camera& cam) {
       ++ls.pointCount;
     }
   }
-  const RenderSettings& s = *ls.settings;
+}
 
-  Mat4 view = cam.worldToCameraMatrix();
-  Mat4 proj = cam.projectionMatrix();
-  Mat4 viewProj = proj * view;
-  Frustum frustum = Frustum::FromMatrix(viewProj);
-  Vec3 camPos = cam.transform().position();
-
-  Color clear = cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : s.fogColor;
+void RenderSystem::ClearTarget(const CameraPass& pass) {
+  const Camera& cam = pass.cam;
+  Color clear = cam.clearFlags == CameraClear::SolidColor ? cam.backgroundColor : pass.settings().fogColor;
   glClearColor(clear.r, clear.g, clear.b, 1);
   glDepthMask(GL_TRUE);
   glClear(cam.clearFlags == CameraClear::DepthOnly ? GL_DEPTH_BUFFER_BIT : (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
+}
 
-  if (cam.clearFlags == CameraClear::Sky) {
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(gp.sky.id);
-    Mat4 inv = viewProj.Inverse();
-    glUniformMatrix4fv(gp.sky.invViewProj, 1, GL_FALSE, inv.m);
-    Rgb(gp.sky.zenith, s.skyZenithColor);
-    Rgb(gp.sky.horizon, s.skyHorizonColor);
-    Rgb(gp.sky.ground, s.fog ? s.fogColor : s.ambientGroundColor);
-    glUniform3f(gp.sky.sunDir, ls.sunDir.x, ls.sunDir.y, ls.sunDir.z);
-    Rgb(gp.sky.sunColor, ls.sunColor);
-    glBindVertexArray(gp.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++gCounting.drawCalls;
-  }
+// A full-screen triangle behind everything: zenith to horizon gradient, ground, sun glow.
+void RenderSystem::DrawSky(const CameraPass& pass) {
+  const RenderSettings& s = pass.settings();
+  const GlPrograms& gp = pass.gp;
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(gp.sky.id);
+  Mat4 inv = pass.viewProj.Inverse();
+  glUniformMatrix4fv(gp.sky.invViewProj, 1, GL_FALSE, inv.m);
+  Rgb(gp.sky.zenith, s.skyZenithColor);
+  Rgb(gp.sky.horizon, s.skyHorizonColor);
+  Rgb(gp.sky.ground, s.fog ? s.fogColor : s.ambientGroundColor);
+  glUniform3f(gp.sky.sunDir, pass.ls.sunDir.x, pass.ls.sunDir.y, pass.ls.sunDir.z);
+  Rgb(gp.sky.sunColor, pass.ls.sunColor);
+  glBindVertexArray(gp.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++gCounting.drawCalls;
+}
 
+// The lit program with this camera's matrices, lights and fog.
+void RenderSystem::UseLitProgram(const CameraPass& pass) {
+  const RenderSettings& s = pass.settings();
+  const LightSetup& ls = pass.ls;
+  const LitProgram& L = pass.gp.lit;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  const LitProgram& L = gp.lit;
   glUseProgram(L.id);
-  glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m);
+  glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, pass.viewProj.m);
   glUniform3f(L.sunDir, ls.sunDir.x, ls.sunDir.y, ls.sunDir.z);
   Rgb(L.sunColor, ls.sunColor);
   Rgb(L.ambSky, s.ambientSkyColor);
   Rgb(L.ambGround, s.ambientGroundColor);
   Rgb(L.fogColor, s.fogColor);
   glUniform3f(L.fogRange, s.fogStartDistance, s.fogEndDistance, s.fog ? 1.0f : 0.0f);
-  glUniform3f(L.camPos, camPos.x, camPos.y, camPos.z);
+  glUniform3f(L.camPos, pass.camPos.x, pass.camPos.y, pass.camPos.z);
   float pp[12], pc[12];
   for (int i = 0; i < 4; ++i) {
     pp[i * 3] = ls.pointPos[i].x; pp[i * 3 + 1] = ls.pointPos[i].y; pp[i * 3 + 2] = ls.pointPos[i].z;
@@ -320,83 +407,45 @@ void RenderSystem::DrawCamera(Camera& cam) {
   glUniform1i(L.pointCount, ls.pointCount);
   glUniform1i(L.tex, 0);
   glActiveTexture(GL_TEXTURE0);
+}
 
-  auto draw = [&](Mesh& mesh, const Mat4& model, const Material& m, const Color& color) {
-    if (mesh.indices.empty()) return;
-    glUniformMatrix4fv(L.model, 1, GL_FALSE, model.m);
-    float nm[9];
-    NormalMatrix(model, nm);
-    glUniformMatrix3fv(L.normalMat, 1, GL_FALSE, nm);
-    glUniform4f(L.color, color.r, color.g, color.b, color.a);
-    glUniform2f(L.tiling, m.tiling.x, m.tiling.y);
-    glUniform1f(L.lit, m.lit ? 1.0f : 0.0f);
-    glUniform1f(L.gloss, m.glossiness);
-    Texture2D* tex = m.mainTexture ? m.mainTexture.get() : Texture2D::White().get();
-    glBindTexture(GL_TEXTURE_2D, tex->glHandle());
-    mesh.Bind();
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-    ++gCounting.drawCalls;
-    gCounting.triangles += static_cast<int>(mesh.triangleCount());
-  };
-
-  static const Material kDefault;
-  // Every opaque surface inside `f`, with its mesh, model matrix, material and colour.
-  auto forEachOpaque = [&](const Frustum& f, const auto& fn) {
-    for (auto& b : batches_)
-      if (f.Test(b->mesh.bounds()) != FrustumTest::Outside) fn(b->mesh, Mat4::Identity(), *b->material, Color::White());
-    for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
-      if (r->batch_ >= 0) continue;
-      std::shared_ptr<Mesh> mesh = r->sharedMesh();
-      if (!mesh || f.Test(r->worldBounds()) == FrustumTest::Outside) continue;
-      const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
-      if (m.color.a < 1) continue;
-      fn(*mesh, r->transform().localToWorldMatrix(), m, m.color);
+// Every opaque surface inside `f`, with its mesh, model matrix, material and colour.
+template <class Fn>
+void RenderSystem::ForEachOpaque(const Frustum& f, const Fn& fn) {
+  const Material& kDefault = DefaultMaterial();
+  for (auto& b : batches_)
+    if (f.Test(b->mesh.bounds()) != FrustumTest::Outside) fn(b->mesh, Mat4::Identity(), *b->material, Color::White());
+  for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
+    if (r->batch_ >= 0) continue;
+    std::shared_ptr<Mesh> mesh = r->sharedMesh();
+    if (!mesh || f.Test(r->worldBounds()) == FrustumTest::Outside) continue;
+    const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
+    if (m.color.a < 1) continue;
+    fn(*mesh, r->transform().localToWorldMatrix(), m, m.color);
+  }
+  for (SkinnedMeshRenderer* r : scene().FindObjectsOfType<SkinnedMeshRenderer>()) {
+    if (f.Test(r->worldBounds()) == FrustumTest::Outside) continue;
+    const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
+    for (const SkinnedPart& p : r->parts) {
+      std::shared_ptr<Mesh> mesh = Mesh::Named(p.mesh);
+      if (!mesh) continue;
+      Color c(m.color.r * p.tint.r, m.color.g * p.tint.g, m.color.b * p.tint.b, m.color.a * p.tint.a);
+      fn(*mesh, r->PartMatrix(p), m, c);
     }
-    for (SkinnedMeshRenderer* r : scene().FindObjectsOfType<SkinnedMeshRenderer>()) {
-      if (f.Test(r->worldBounds()) == FrustumTest::Outside) continue;
-      const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
-      for (const SkinnedPart& p : r->parts) {
-        std::shared_ptr<Mesh> mesh = Mesh::Named(p.mesh);
-        if (!mesh) continue;
-        Color c(m.color.r * p.tint.r, m.color.g * p.tint.g, m.color.b * p.tint.b, m.color.a * p.tint.a);
-        fn(*mesh, r->PartMatrix(p), m, c);
-      }
-    }
-  };
+  }
+}
 
-  // Sun shadows: depth from the sun over the area in front of the camera.
+// Sun shadows: hands the lit program the sun's depth map (drawn once a frame) and its matrix,
+// or turns shadows off when the sun casts none.
+void RenderSystem::BindSunShadows(const CameraPass& pass) {
+  const LitProgram& L = pass.gp.lit;
   Mat4 shadowMat;
-  bool shadows = haveSun && sunShadows;
+  bool shadows = pass.haveSun && pass.sunShadows;
   if (shadows) {
-    // One depth map a frame, around the main camera's view; every camera reuses it.
     ShadowMap& sm = SunShadowMap();
     if (shadowFrame_ != Time::frameCount()) {
       shadowFrame_ = Time::frameCount();
-      Camera* main = Camera::main();
-      const Transform& eye = (main ? *main : cam).transform();
-      Vec3 lightFwd = -ls.sunDir;
-      Vec3 focus = eye.position() + eye.forward() * (kShadowRadius * 0.6f);
-      Mat4 lightView = Mat4::Scale({1, 1, -1}) *
-                       Mat4::TRS(focus - lightFwd * 200.0f, Quat::LookRotation(lightFwd), {1, 1, 1}).Inverse();
-      shadowMat_ = Ortho(kShadowRadius, kShadowRadius, 1, 400) * lightView;
-      glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
-      glViewport(0, 0, ShadowMap::kSize, ShadowMap::kSize);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(2.0f, 4.0f);
-      glUseProgram(gp.depth.id);
-      glUniformMatrix4fv(gp.depth.viewProj, 1, GL_FALSE, shadowMat_.m);
-      forEachOpaque(Frustum::FromMatrix(shadowMat_), [&](Mesh& mesh, const Mat4& model, const Material&, const Color&) {
-        if (mesh.indices.empty()) return;
-        glUniformMatrix4fv(gp.depth.model, 1, GL_FALSE, model.m);
-        mesh.Bind();
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
-        ++gCounting.drawCalls;
-      });
-      glDisable(GL_POLYGON_OFFSET_FILL);
-      RenderTexture::Bind(cam.targetTexture);
-      glViewport(0, 0, w, h);
-      glUseProgram(L.id);
+      DrawShadowMap(pass, sm);
     }
     shadowMat = shadowMat_;
     glActiveTexture(GL_TEXTURE1);
@@ -406,62 +455,82 @@ void RenderSystem::DrawCamera(Camera& cam) {
   glUniform1i(L.shadowMap, 1);
   glUniform1f(L.shadowOn, shadows ? 1.0f : 0.0f);
   glUniformMatrix4fv(L.shadowMat, 1, GL_FALSE, shadowMat.m);
+}
 
-  forEachOpaque(frustum, draw);
+// Depth from the sun over the area in front of the main camera (every camera reuses it); then
+// back to this camera's target and the lit program.
+void RenderSystem::DrawShadowMap(const CameraPass& pass, ShadowMap& sm) {
+  const GlPrograms& gp = pass.gp;
+  Camera* main = Camera::main();
+  const Transform& eye = (main ? *main : pass.cam).transform();
+  Vec3 lightFwd = -pass.ls.sunDir;
+  Vec3 focus = eye.position() + eye.forward() * (kShadowRadius * 0.6f);
+  Mat4 lightView = Mat4::Scale({1, 1, -1}) *
+                   Mat4::TRS(focus - lightFwd * 200.0f, Quat::LookRotation(lightFwd), {1, 1, 1}).Inverse();
+  shadowMat_ = Ortho(kShadowRadius, kShadowRadius, 1, 400) * lightView;
+  glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
+  glViewport(0, 0, ShadowMap::kSize, ShadowMap::kSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(gp.depth.id);
+  glUniformMatrix4fv(gp.depth.viewProj, 1, GL_FALSE, shadowMat_.m);
+  ForEachOpaque(Frustum::FromMatrix(shadowMat_), [&](Mesh& mesh, const Mat4& model, const Material&, const Color&) {
+    if (mesh.indices.empty()) return;
+    glUniformMatrix4fv(gp.depth.model, 1, GL_FALSE, model.m);
+    mesh.Bind();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++gCounting.drawCalls;
+  });
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  RenderTexture::Bind(pass.cam.targetTexture);
+  glViewport(0, 0, pass.w, pass.h);
+  glUseProgram(gp.lit.id);
+}
 
-  struct SeeThrough { float dist; std::function<void()> fn; };
-  std::vector<SeeThrough> later;
-  for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
-    if (r->batch_ >= 0) continue;
-    std::shared_ptr<Mesh> mesh = r->sharedMesh();
-    const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
-    if (!mesh || m.color.a >= 1 || frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
-    Mat4 model = r->transform().localToWorldMatrix();
-    later.push_back({Distance(camPos, r->transform().position()), [&draw, mesh, model, &m] { draw(*mesh, model, m, m.color); }});
-  }
-
-  // Lines: ribbons facing the camera, rebuilt each frame; unlit in the line colour.
+// Lines: ribbons facing the camera, rebuilt each frame; unlit in the line colour.
+void RenderSystem::DrawLines(const CameraPass& pass) {
   static Mesh ribbon;
   Material lineMat;
   lineMat.lit = false;
   for (LineRenderer* r : scene().FindObjectsOfType<LineRenderer>()) {
-    if (r->positions.size() < 2 || frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
+    if (r->positions.size() < 2 || pass.frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
     if (r->sharedMaterial()) lineMat.mainTexture = r->sharedMaterial()->mainTexture;
-    ribbon.vertices.clear();
-    ribbon.indices.clear();
-    float half = r->width * 0.5f;
-    for (size_t i = 0; i < r->positions.size(); ++i) {
-      Vec3 p = r->WorldPoint(i);
-      Vec3 a = r->WorldPoint(i == 0 ? 0 : i - 1), b = r->WorldPoint(std::min(i + 1, r->positions.size() - 1));
-      Vec3 dir = (b - a).Normalized();
-      Vec3 side = Cross(dir, (camPos - p).Normalized()).Normalized() * half;
-      float u = static_cast<float>(i) / static_cast<float>(r->positions.size() - 1);
-      ribbon.vertices.push_back({p - side, {0, 1, 0}, {u, 0}});
-      ribbon.vertices.push_back({p + side, {0, 1, 0}, {u, 1}});
-      if (i > 0) {
-        uint32_t k = static_cast<uint32_t>(i * 2);
-        ribbon.indices.insert(ribbon.indices.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
-      }
-    }
-    ribbon.MarkChanged();
+    BuildRibbon(*r, pass.camPos, ribbon);
     if (r->color.a < 1) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    draw(ribbon, Mat4::Identity(), lineMat, r->color);
+    DrawLit(pass.gp.lit, ribbon, Mat4::Identity(), lineMat, r->color);
     glDisable(GL_BLEND);
   }
+}
 
-  if (!later.empty()) {
-    std::sort(later.begin(), later.end(), [](const SeeThrough& a, const SeeThrough& b) { return a.dist > b.dist; });
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (auto& t : later) t.fn();
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+// Surfaces whose material colour is see-through, blended from the farthest to the nearest,
+// without writing depth.
+void RenderSystem::DrawSeeThrough(const CameraPass& pass) {
+  struct SeeThrough {
+    float dist;
+    std::shared_ptr<Mesh> mesh;
+    Mat4 model;
+    const Material* material;
+  };
+  std::vector<SeeThrough> later;
+  for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
+    if (r->batch_ >= 0) continue;
+    std::shared_ptr<Mesh> mesh = r->sharedMesh();
+    const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : DefaultMaterial();
+    if (!mesh || m.color.a >= 1 || pass.frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
+    later.push_back({Distance(pass.camPos, r->transform().position()), mesh, r->transform().localToWorldMatrix(), &m});
   }
-  glBindVertexArray(0);
+  if (later.empty()) return;
+  std::sort(later.begin(), later.end(), [](const SeeThrough& a, const SeeThrough& b) { return a.dist > b.dist; });
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (SeeThrough& t : later) DrawLit(pass.gp.lit, *t.mesh, t.model, *t.material, t.material->color);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 void RenderSystem::EndOfFrame() {

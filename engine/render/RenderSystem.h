@@ -16,6 +16,8 @@
 
 namespace eng {
 
+struct ShadowMap;  // the sun's depth map, shared by the cameras
+
 struct RenderStats {
   int drawCalls = 0;         // draw calls submitted in the last frame (all cameras)
   int triangles = 0;
@@ -49,8 +51,20 @@ class RenderSystem : public SceneSystem {
 
  private:
   struct Batch;
+  struct CameraPass;
   void CollectCameras(std::vector<Camera*>& out) const;
+  // One camera's passes, each a function below in drawing order.
   void DrawCamera(Camera& cam);
+  void GatherLights(CameraPass& pass);
+  void ClearTarget(const CameraPass& pass);
+  void DrawSky(const CameraPass& pass);
+  void UseLitProgram(const CameraPass& pass);
+  void BindSunShadows(const CameraPass& pass);
+  void DrawShadowMap(const CameraPass& pass, ShadowMap& sm);
+  template <class Fn>
+  void ForEachOpaque(const Frustum& f, const Fn& fn);
+  void DrawLines(const CameraPass& pass);
+  void DrawSeeThrough(const CameraPass& pass);
   bool BatchesStale() const;
 
   std::vector<std::unique_ptr<Batch>> batches_;

@@ -1,7 +1,7 @@
 #pragma once
-// Components that put something on screen. Every renderer has world bounds and knows whether
-// any enabled camera sees it; the render system tells the components of its object when that
-// changes (OnBecameVisible / OnBecameInvisible).
+// Base of the components that put something on screen. Every renderer has world bounds and
+// knows whether any enabled camera sees it; the render system tells the components of its
+// object when that changes (OnBecameVisible / OnBecameInvisible).
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,53 +35,6 @@ class Renderer : public Component {
   bool visible_ = false;
   long long visibleFrame_ = -1;   // frame whose state `visible_` holds
   int batch_ = -1;                // static batch that draws it, -1 for none
-};
-
-class MeshRenderer : public Renderer {
- public:
-  std::string mesh = "box";  // a built-in shape name
-  bool castShadows = true;   // drawn into the sun's shadow blob (ground contact darkening)
-
-  std::shared_ptr<Mesh> sharedMesh();
-  void SetMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); meshName_ = "(code)"; }
-  Bounds worldBounds() const override;
-
- private:
-  std::shared_ptr<Mesh> mesh_;
-  std::string meshName_;
-};
-
-// A character built of rigid parts: each part is a shape placed on a bone (a child object that
-// the animator moves), all drawn with this renderer's material and culled as one.
-struct SkinnedPart {
-  Ref<GameObject> bone;
-  std::string mesh = "box";
-  Vec3 offset;                 // in the bone's space
-  Vec3 size{1, 1, 1};
-  Color tint = Color::White();  // multiplies the material colour
-};
-
-class SkinnedMeshRenderer : public Renderer {
- public:
-  std::vector<SkinnedPart> parts;
-  Bounds worldBounds() const override;
-  Mat4 PartMatrix(const SkinnedPart& p) const;
-};
-
-// A polyline in world coordinates drawn as a flat ribbon facing the camera.
-class LineRenderer : public Renderer {
- public:
-  std::vector<Vec3> positions;
-  float width = 0.1f;     // world units
-  Color color = Color::White();
-  bool useWorldSpace = true;
-
-  int positionCount() const { return static_cast<int>(positions.size()); }
-  void SetPositionCount(int n) { positions.resize(static_cast<size_t>(std::max(0, n))); }
-  void SetPosition(int i, const Vec3& p);
-  Vec3 GetPosition(int i) const;
-  Vec3 WorldPoint(size_t i) const;
-  Bounds worldBounds() const override;
 };
 
 }  // namespace eng

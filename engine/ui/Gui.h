@@ -4,7 +4,8 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/TextAnchor.h"
+#include "engine/ui/UiRect.h"
 
 namespace eng {
 

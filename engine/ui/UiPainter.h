@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/TextAnchor.h"
+#include "engine/ui/UiRect.h"
 
 namespace eng {
 

@@ -3,80 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/EnumNames.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAnchor.h"
 #include "engine/ui/UiPainter.h"
 
-ENG_ENUM_NAMES(eng::TextAnchor, "a text anchor", {eng::TextAnchor::UpperLeft, "UpperLeft"}, {eng::TextAnchor::UpperCenter, "UpperCenter"},
-               {eng::TextAnchor::UpperRight, "UpperRight"}, {eng::TextAnchor::MiddleLeft, "MiddleLeft"},
-               {eng::TextAnchor::MiddleCenter, "MiddleCenter"}, {eng::TextAnchor::MiddleRight, "MiddleRight"},
-               {eng::TextAnchor::LowerLeft, "LowerLeft"}, {eng::TextAnchor::LowerCenter, "LowerCenter"},
-               {eng::TextAnchor::LowerRight, "LowerRight"});
-
 namespace eng {
-
-ENG_REGISTER_COMPONENT(Canvas, "Canvas") {
-  c.Field("referenceResolution", &Canvas::referenceResolution);
-  c.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
-  c.Field("sortingOrder", &Canvas::sortingOrder);
-}
-ENG_REGISTER_COMPONENT(RectTransform, "RectTransform") {
-  c.Field("anchorMin", &RectTransform::anchorMin);
-  c.Field("anchorMax", &RectTransform::anchorMax);
-  c.Field("pivot", &RectTransform::pivot);
-  c.Field("anchoredPosition", &RectTransform::anchoredPosition);
-  c.Field("sizeDelta", &RectTransform::sizeDelta);
-}
-ENG_REGISTER_COMPONENT(CanvasGroup, "CanvasGroup") {
-  c.Field("alpha", &CanvasGroup::alpha);
-  c.Field("interactable", &CanvasGroup::interactable);
-  c.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-}
-ENG_REGISTER_COMPONENT(Graphic, "Graphic") {
-  c.Field("color", &Graphic::color);
-  c.Field("raycastTarget", &Graphic::raycastTarget);
-}
-ENG_REGISTER_COMPONENT(Image, "Image") {
-  c.Base<Graphic>();
-  c.Field("sprite", &Image::sprite);
-  c.Field("cornerRadius", &Image::cornerRadius);
-}
-ENG_REGISTER_COMPONENT(Text, "Text") {
-  c.Base<Graphic>();
-  c.Field("text", &Text::text);
-  c.Field("fontSize", &Text::fontSize);
-  c.Field("alignment", &Text::alignment);
-  c.Field("bold", &Text::bold);
-  c.Field("wrap", &Text::wrap);
-  c.Field("shadow", &Text::shadow);
-}
-ENG_REGISTER_COMPONENT(Selectable, "Selectable") {
-  c.Field("interactable", &Selectable::interactable);
-  c.Field("normalColor", &Selectable::normalColor);
-  c.Field("pressedColor", &Selectable::pressedColor);
-  c.Field("disabledColor", &Selectable::disabledColor);
-}
-ENG_REGISTER_COMPONENT(Button, "Button") {
-  c.Base<Selectable>();
-  c.Field("onClick", &Button::onClick);
-}
-ENG_REGISTER_COMPONENT(Slider, "Slider") {
-  c.Base<Selectable>();
-  c.Field("minValue", &Slider::minValue);
-  c.Field("maxValue", &Slider::maxValue);
-  c.Field("wholeNumbers", &Slider::wholeNumbers);
-  c.Field("value", &Slider::value);
-  c.Field("onValueChanged", &Slider::onValueChanged);
-  c.Field("trackColor", &Slider::trackColor);
-  c.Field("fillColor", &Slider::fillColor);
-  c.Field("handleColor", &Slider::handleColor);
-}
 
 namespace {
 [[maybe_unused]] const bool kRegistered = RegisterSceneSystem(SceneStage::Interface, [] { return std::make_unique<UiSystem>(); });
@@ -119,58 +65,6 @@ UiRect ToScreen(const UiRect& r, const Canvas& canvas) {
   return {r.x * s, static_cast<float>(Screen::height()) - (r.y + r.h) * s, r.w * s, r.h * s};
 }
 }  // namespace
-
-// Components -------------------------------------------------------------------------------------
-
-float Canvas::scaleFactor() const {
-  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  float lw = std::log2(std::max(1.0f, w) / std::max(1.0f, referenceResolution.x));
-  float lh = std::log2(std::max(1.0f, h) / std::max(1.0f, referenceResolution.y));
-  return std::exp2(LerpF(lw, lh, Clamp01(matchWidthOrHeight)));
-}
-
-UiRect Canvas::rect() const {
-  float s = scaleFactor();
-  return {0, 0, static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
-}
-
-Texture2D* Image::texture() {
-  if (sprite.empty() || sprite == "builtin:rounded") return nullptr;
-  if (loaded_ != sprite) {
-    loaded_ = sprite;
-    try {
-      tex_ = Texture2D::Named(sprite);
-    } catch (const std::exception& e) {
-      tex_.reset();
-      Log::Error(gameObject().Path() + ": Image sprite: " + e.what());
-    }
-  }
-  return tex_.get();
-}
-
-bool Selectable::IsInteractable() const { return interactable && GroupInteractable(gameObject()); }
-
-void Button::Click() {
-  for (const HandlerBinding& b : onClick) b.Invoke();
-}
-
-void Slider::SetValueWithoutNotify(float v) {
-  float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
-  v = Clamp(v, lo, hi);
-  if (wholeNumbers) v = std::round(v);
-  value = v;
-}
-
-void Slider::SetValue(float v) {
-  float before = value;
-  SetValueWithoutNotify(v);
-  if (value != before)
-    for (const HandlerBinding& b : onValueChanged) b.Invoke();
-}
-
-float Slider::normalizedValue() const {
-  return maxValue == minValue ? 0 : Clamp01((value - minValue) / (maxValue - minValue));
-}
 
 void Gui::Label(const UiRect& rect, const std::string& text, const Color& color, float fontSize, TextAnchor alignment) {
   GuiQueue().push_back({rect, text, color, fontSize, alignment, false});

@@ -7,7 +7,9 @@
 
 #include "engine/core/SceneSystem.h"
 #include "engine/core/UiDriver.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiRect.h"
 
 namespace eng {
 

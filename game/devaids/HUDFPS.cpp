@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 using namespace eng;

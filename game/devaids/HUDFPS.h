@@ -5,7 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 using namespace eng;

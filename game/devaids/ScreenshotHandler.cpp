@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Texture.h"
+#include "engine/render/RenderTexture.h"
 
 namespace game {
 using namespace eng;

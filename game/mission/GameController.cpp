@@ -13,7 +13,9 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/QualitySettings.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/devaids/ScreenshotHandler.h"
 #include "game/mission/ScreenFlow.h"
 #include "packages/ads/AdsMediation.h"
@@ -23,6 +25,7 @@
 #include "packages/character/ItemPickup.h"
 #include "packages/character/Respawner.h"
 #include "packages/city/CityPlacementRecord.h"
+#include "engine/core/SceneManager.h"
 
 namespace game {
 

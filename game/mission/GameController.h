@@ -10,6 +10,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/mission/WaveSettings.h"
 
 namespace eng {

@@ -5,6 +5,7 @@
 #include "game/mission/ScreenFlow.h"
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
+#include "engine/core/SceneManager.h"
 
 namespace game {
 

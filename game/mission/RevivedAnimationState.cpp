@@ -1,6 +1,7 @@
 #include "game/mission/RevivedAnimationState.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMesh.h"
 #include "packages/character/EventHandler.h"

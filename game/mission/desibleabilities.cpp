@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Button.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 // Shows the on-screen grapple button only while the hero fights bare-handed.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 
 namespace eng {
 class Button;

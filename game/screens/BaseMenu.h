@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Tween.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace game {
 using namespace eng;

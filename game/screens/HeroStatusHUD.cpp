@@ -6,7 +6,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemType.h"

@@ -8,6 +8,9 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
 #include "game/screens/LoadingMenu.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 using namespace eng;

@@ -6,6 +6,7 @@
 
 #include "game/screens/BaseMenu.h"
 #include "game/screens/LoadingMenu.h"
+#include "engine/ui/Button.h"
 
 namespace game {
 using namespace eng;

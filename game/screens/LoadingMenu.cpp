@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneManager.h"
 
 namespace game {
 using namespace eng;

@@ -3,6 +3,8 @@
 // Every navigation shows the next screen before hiding its own, so the two fades run together;
 // the handlers are bound to the buttons and sliders in the scene data.
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/screens/BaseMenu.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/LineRenderer.h"
 
 namespace game::rope {
 namespace {

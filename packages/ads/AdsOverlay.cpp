@@ -9,6 +9,12 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextAnchor.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "packages/ads/AdsMediation.h"
 
 namespace ads {

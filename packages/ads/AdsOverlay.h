@@ -10,7 +10,8 @@
 //   RewardedVideo/Countdown (the text "Reward in N s").
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace ads {
 using namespace eng;

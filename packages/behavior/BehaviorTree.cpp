@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectFactory.h"
 #include "engine/core/Registry.h"
-#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 
 namespace behavior {

@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "packages/character/HeroView.h"
 #include "packages/character/OrbitCamera.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace character {
 using namespace eng;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"

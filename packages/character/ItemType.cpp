@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Content.h"
 #include "engine/core/EnumNames.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectFactory.h"
-#include "engine/core/Template.h"
 
 ENG_ENUM_NAMES(character::ItemKind, "an item kind", {character::ItemKind::Weapon, "weapon"},
                {character::ItemKind::Ammunition, "ammunition"}, {character::ItemKind::Health, "health"},

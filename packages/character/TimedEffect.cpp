@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace character {
 using namespace eng;

@@ -4,13 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 
 namespace character {

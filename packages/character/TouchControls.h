@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiRect.h"
 
 namespace eng {
 class UiSystem;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Content.h"
 #include "engine/core/FieldCodec.h"
 #include "packages/city/CityRules.h"
 #include "packages/city/JsonLines.h"

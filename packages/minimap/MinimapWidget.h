@@ -11,7 +11,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Ui.h"
 #include "packages/minimap/MinimapProjection.h"
 
 namespace minimap {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Registry.h"
+#include "engine/ui/Selectable.h"
 
 namespace traffic {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/HandlerBinding.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Selectable.h"
 
 namespace traffic {
 

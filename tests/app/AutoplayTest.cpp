@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/Autoplay.h"
-#include "engine/core/Engine.h"
+#include "engine/core/Content.h"
 #include "support/CommittedNavMesh.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"

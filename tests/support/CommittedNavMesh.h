@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/nav/NavMeshBuilder.h"
 
 namespace testsupport {

@@ -9,7 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "packages/city/CityPlacementRecord.h"
 #include "packages/city/RoadPiece.h"
 #include "packages/city/Waypoint.h"

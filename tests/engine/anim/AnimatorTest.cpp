@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/anim/StateMachineBehaviour.h"
 #include "app/ScenarioRunner.h"
 #include "engine/core/Time.h"

@@ -64,6 +64,26 @@ class Link : public eng::Component {
 };
 ENG_REGISTER_COMPONENT(Link, "TestLink") { c.Field("partner", &Link::partner); }
 
+// A derived class whose registration runs before its base's: static initialisers in one file
+// run top to bottom, so this is the order that two files may also happen to run in.
+class LateBase : public eng::Component {
+ public:
+  int depth = 0;
+  void Poke() {}
+};
+class EarlyDerived : public LateBase {
+ public:
+  int extra = 0;
+};
+ENG_REGISTER_COMPONENT(EarlyDerived, "TestEarlyDerived") {
+  c.Base<LateBase>();
+  c.Field("extra", &EarlyDerived::extra);
+}
+ENG_REGISTER_COMPONENT(LateBase, "TestLateBase") {
+  c.Field("depth", &LateBase::depth);
+  c.Handler("Poke", &LateBase::Poke);
+}
+
 class SceneDataTest : public testsupport::EngineTest {
  protected:
   std::string Write(const std::string& name, const std::string& text) {
@@ -184,5 +204,42 @@ TEST_F(SceneDataTest, FailedLoadKeepsTheCurrentScene) {
   ASSERT_NE(engine->activeScene(), nullptr);
   EXPECT_NE(engine->activeScene()->FindByPath("still here"), nullptr);
 }
+
+TEST(ClassRegistryTest, BaseRegisteredLaterStillGivesItsFieldsAndHandlers) {
+  const eng::ClassInfo* derived = eng::ClassRegistry::Instance().Find("TestEarlyDerived");
+  ASSERT_NE(derived, nullptr);
+  EXPECT_NE(derived->FindField("extra"), nullptr);
+  EXPECT_NE(derived->FindField("depth"), nullptr);
+  EXPECT_NE(derived->FindHandler("Poke"), nullptr);
+  EXPECT_TRUE(derived->IsOrDerivesFrom("TestLateBase"));
+  EXPECT_EQ(derived->AllFields().size(), 2u);
+}
+
+// The engine's component families whose base registers in a file of its own: scene data sets
+// the base's fields on the derived class.
+struct BaseCase {
+  const char* derived;
+  const char* base;
+  const char* baseField;
+};
+class EngineBaseClassTest : public ::testing::TestWithParam<BaseCase> {};
+
+TEST_P(EngineBaseClassTest, DerivedClassReadsTheBaseFields) {
+  const BaseCase& c = GetParam();
+  const eng::ClassInfo* info = eng::ClassRegistry::Instance().Find(c.derived);
+  ASSERT_NE(info, nullptr) << c.derived;
+  EXPECT_TRUE(info->IsOrDerivesFrom(c.base)) << c.derived;
+  EXPECT_NE(info->FindField(c.baseField), nullptr) << c.derived << "." << c.baseField;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EngineBaseClassTest,
+                         ::testing::Values(BaseCase{"MeshRenderer", "Renderer", "material"},
+                                           BaseCase{"SkinnedMeshRenderer", "Renderer", "material"},
+                                           BaseCase{"LineRenderer", "Renderer", "material"},
+                                           BaseCase{"Image", "Graphic", "color"},
+                                           BaseCase{"Text", "Graphic", "raycastTarget"},
+                                           BaseCase{"Button", "Selectable", "interactable"},
+                                           BaseCase{"Slider", "Selectable", "pressedColor"}),
+                         [](const ::testing::TestParamInfo<BaseCase>& i) { return std::string(i.param.derived); });
 
 }  // namespace

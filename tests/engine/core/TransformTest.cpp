@@ -58,6 +58,41 @@ TEST(TransformTest, EulerAnglesRoundTripAndLookRotationFaces) {
   ExpectNear(look * eng::Vec3::Up(), {0, 1, 0});
 }
 
+// A character-like tree: two objects called "hand" (the first one depth-first is under "arm"),
+// and a "car" whose subtree the skipping search passes over.
+TEST(TransformTest, FindDescendantTakesTheFirstDepthFirstMatchAndPassesOverSkippedSubtrees) {
+  eng::GameObject root("root"), arm("arm"), hand("hand"), elbow("elbow"), finger("finger"), hand2("hand"), car("car"),
+      wheel("wheel");
+  arm.transform().SetParent(&root.transform());
+  hand.transform().SetParent(&arm.transform());
+  elbow.transform().SetParent(&arm.transform());
+  finger.transform().SetParent(&elbow.transform());
+  hand2.transform().SetParent(&root.transform());
+  car.transform().SetParent(&root.transform());
+  wheel.transform().SetParent(&car.transform());
+  auto skipCars = [](const eng::Transform& t) { return t.gameObject().name == "car"; };
+
+  struct Case {
+    const char* name;
+    bool skipCars;
+    eng::GameObject* expected;
+  } cases[] = {
+      {"hand", false, &hand},     // the one inside "arm" comes before the later sibling
+      {"finger", false, &finger}, // two levels down
+      {"root", false, nullptr},   // the object searched from is not a descendant
+      {"wheel", false, &wheel},
+      {"wheel", true, nullptr},   // inside a skipped subtree
+      {"car", true, nullptr},     // the skipped object itself is not matched either
+      {"hand", true, &hand},
+      {"", false, nullptr},
+      {"missing", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    eng::Transform* found = root.transform().FindDescendant(c.name, c.skipCars ? +skipCars : nullptr);
+    EXPECT_EQ(found ? &found->gameObject() : nullptr, c.expected) << c.name << (c.skipCars ? " (skipping cars)" : "");
+  }
+}
+
 TEST(RandomTest, SeededStreamRepeatsAndRangesHoldTheirEnds) {
   eng::Random::InitState(7);
   std::vector<int> first;

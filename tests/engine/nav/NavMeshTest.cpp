@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Content.h"
 #include "engine/core/Log.h"
-#include "engine/core/Template.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Template.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"

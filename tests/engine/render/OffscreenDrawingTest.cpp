@@ -10,8 +10,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Gui.h"
 #include "support/EngineFixture.h"
 

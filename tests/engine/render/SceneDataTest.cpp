@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectFactory.h"
 #include "engine/render/Light.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "support/EngineFixture.h"
 
 namespace {

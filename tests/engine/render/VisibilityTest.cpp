@@ -5,6 +5,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "support/EngineFixture.h"

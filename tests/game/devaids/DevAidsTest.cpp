@@ -9,6 +9,8 @@
 #include "game/devaids/HUDFPS.h"
 #include "game/devaids/ScreenshotHandler.h"
 #include "packages/character/GameContentFixture.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSystem.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Text.h"
 #include "game/mission/DropBonusOnDeath.h"
 #include "game/mission/GameController.h"
 #include "packages/character/Health.h"

@@ -1,5 +1,6 @@
 // The level HUD's hero readouts: the texts it writes and the health bar following the hero.
-#include "engine/ui/Ui.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/screens/HeroStatusHUD.h"
 #include "packages/character/Health.h"
 #include "support/EngineFixture.h"

@@ -7,6 +7,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/UiDriver.h"
+#include "engine/ui/Text.h"
 #include "game/screens/LevelsMenu.h"
 #include "game/screens/LoadingMenu.h"
 #include "game/screens/MainMenu.h"

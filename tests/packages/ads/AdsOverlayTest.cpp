@@ -3,6 +3,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/UiDriver.h"
+#include "engine/ui/Text.h"
 #include "packages/ads/AdsMediation.h"
 #include "packages/ads/AdsOverlay.h"
 #include "packages/character/GameContentFixture.h"

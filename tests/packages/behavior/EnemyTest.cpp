@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "support/CommittedNavMesh.h"
 #include "engine/core/Scene.h"

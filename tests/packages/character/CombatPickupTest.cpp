@@ -3,6 +3,7 @@
 // shipped pickup templates all load and give known items.
 #include <filesystem>
 
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiRect.h"
 #include "packages/behavior/BehaviorTree.h"
 #include "packages/character/CharacterLocomotion.h"
 #include "packages/character/AnimatorMonitor.h"
@@ -29,7 +30,6 @@
 #include "packages/character/PlayerInput.h"
 #include "packages/character/TouchControls.h"
 #include "packages/character/Weapon.h"
-#include "engine/ui/Ui.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Item types from content, the inventory's counts, magazines and item objects, and pickups.
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Content.h"
 #include "engine/core/FieldCodec.h"
 #include "packages/character/GameContentFixture.h"
 #include "packages/character/Health.h"

@@ -2,6 +2,7 @@
 // pellet directions inside the spread.
 #include <cmath>
 
+#include "engine/core/Content.h"
 #include "packages/character/GameContentFixture.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/WeaponFireControl.h"

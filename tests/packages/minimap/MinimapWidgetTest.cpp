@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "packages/character/GameContentFixture.h"
 #include "packages/minimap/MinimapIcon.h"

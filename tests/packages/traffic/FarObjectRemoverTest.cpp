@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "packages/traffic/FarObjectRemover.h"
 #include "support/EngineFixture.h"
+#include "engine/render/MeshRenderer.h"
 
 using eng::Vec3;
 

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "packages/traffic/CharacterMover.h"
 #include "support/EngineFixture.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace {
 

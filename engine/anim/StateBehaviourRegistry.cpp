@@ -1,4 +1,4 @@
-#include "engine/anim/StateMachineBehaviour.h"
+#include "engine/anim/StateBehaviourRegistry.h"
 
 #include <map>
 

@@ -1,0 +1,30 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+
+namespace eng {
+
+ENG_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer") {
+  c.Base<Renderer>();
+  c.Field("mesh", &MeshRenderer::mesh);
+}
+
+std::shared_ptr<Mesh> MeshRenderer::sharedMesh() {
+  if (meshName_ != mesh && meshName_ != "(code)") {
+    mesh_ = Mesh::Named(mesh);
+    meshName_ = mesh;
+    if (!mesh_)
+      Log::Error(gameObject().Path() + ": MeshRenderer.mesh '" + mesh +
+                 "' is not a built-in shape (box, plane, quad, cylinder, sphere, capsule); nothing is drawn");
+  }
+  return mesh_;
+}
+
+Bounds MeshRenderer::worldBounds() const {
+  std::shared_ptr<Mesh> m = const_cast<MeshRenderer*>(this)->sharedMesh();
+  Bounds local = m ? m->bounds() : Bounds{};
+  return local.Transformed(transform().localToWorldMatrix());
+}
+
+}  // namespace eng
