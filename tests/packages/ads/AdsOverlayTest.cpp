@@ -5,7 +5,7 @@
 #include "engine/core/UiDriver.h"
 #include "packages/ads/AdsMediation.h"
 #include "packages/ads/AdsOverlay.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "packages/character/InventoryHandler.h"
 #include "packages/character/ItemHandler.h"
 #include "packages/character/LocomotionHandler.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/OrbitCamera.h"

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FieldCodec.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"

@@ -2,7 +2,7 @@
 // pellet directions inside the spread.
 #include <cmath>
 
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/WeaponFireControl.h"
 

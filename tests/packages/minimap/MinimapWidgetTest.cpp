@@ -4,7 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "packages/minimap/MinimapIcon.h"
 #include "packages/minimap/MinimapWidget.h"
 
