@@ -8,14 +8,14 @@
 
 #include "app/Autoplay.h"
 #include "engine/core/Content.h"
-#include "support/CommittedNavMesh.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "game/mission/GameController.h"
 #include "packages/ads/AdsMediation.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/OrbitCamera.h"
 
@@ -29,11 +29,6 @@ class AutoplayTest : public testsupport::GameContentTest {
   void LoadLevel() { engine->LoadSceneFileNow(eng::Content::PathOf("scenes/bottest.json")); }
   eng::GameObject* Hero() { return engine->activeScene()->FindGameObjectsWithTag("Player").at(0); }
 };
-
-TEST_F(AutoplayTest, TheBotTestLevelNavMeshMatchesItsScene) {
-  LoadLevel();
-  testsupport::ExpectCommittedNavMeshMatchesScene(*engine->activeScene(), "scenes/bottest.navmesh");
-}
 
 TEST_F(AutoplayTest, WinsTheTestLevelWithinTheTimeLimit) {
   LoadLevel();

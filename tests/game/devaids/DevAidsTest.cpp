@@ -8,7 +8,7 @@
 #include "engine/render/Texture.h"
 #include "game/devaids/HUDFPS.h"
 #include "game/devaids/ScreenshotHandler.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Text.h"
 

@@ -18,18 +18,16 @@
 #include "game/screens/BaseMenu.h"
 #include "game/screens/GameUI.h"
 #include "packages/character/Health.h"
-#include "support/EngineFixture.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 
 using eng::GameObject;
 
-class LevelsTest : public testsupport::EngineTest {
+class LevelsTest : public testsupport::GameContentTest {
  protected:
-  // The game's own content: the baked levels first, then content/.
-  std::vector<std::string> ContentDirs() const override { return {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR}; }
   void SetUp() override {
-    EngineTest::SetUp();
+    GameContentTest::SetUp();
     engine->LoadBuildList();
   }
   void Seconds(float s) {

@@ -4,7 +4,7 @@
 #include "game/screens/Bannerads.h"
 #include "game/screens/FBAdsManager.h"
 #include "packages/ads/AdsMediation.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/screens/LoadingMenu.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/OptionsMenu.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 

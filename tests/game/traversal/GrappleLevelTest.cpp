@@ -18,7 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/traversal/Grapplinghook.h"
 #include "game/traversal/Rope.h"
-#include "support/EngineFixture.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 
@@ -26,10 +26,8 @@ using eng::GameObject;
 using eng::Vec3;
 using game::Grapplinghook;
 
-class GrappleLevelTest : public testsupport::EngineTest {
+class GrappleLevelTest : public testsupport::GameContentTest {
  protected:
-  // The game's own content: the baked levels first, then content/.
-  std::vector<std::string> ContentDirs() const override { return {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR}; }
 
   // The game's hero, which carries the launcher, the hook and the Grapplinghook.
   GameObject* MakeHero(eng::Scene& scene) {

@@ -1,64 +1,34 @@
-// The ray-aimed grapple on a small rig: a hero with a body, the hook origin carrying the rope,
-// the rope start and the probe origin, and a "Hookable" tower straight ahead.
+// The ray-aimed grapple on the grapple rig: a hero with a body, the launcher aiming and carrying
+// the rope, the rope start and the probe origin, and a "Hookable" tower straight ahead.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/traversal/GrappleRig.h"
 #include "game/traversal/GrappleTest.h"
 #include "game/traversal/Rope.h"
-#include "support/EngineFixture.h"
 
 namespace {
 
 using eng::GameObject;
 using eng::Vec3;
+using testsupport::ExpectNear;
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tol = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-class GrappleTestTest : public testsupport::EngineTest {
+class GrappleTestTest : public testsupport::GrappleRigTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    scene = &NewScene();
-    hero = scene->CreateGameObject("Hero");
-    body = hero->AddComponent<eng::Rigidbody>();
-    body->isKinematic = true;
-    hero->AddComponent<eng::CapsuleCollider>();
-    origin = scene->CreateGameObject("HookOrigin", &hero->transform());
-    origin->transform().SetLocalPosition({0, 1.5f, 0.6f});
-    origin->AddComponent(eng::ClassRegistry::Instance().Find("LineRenderer")->create());
-    ropeStart = scene->CreateGameObject("RopeOrigin", &hero->transform());
-    ropeStart->transform().SetLocalPosition({0.3f, 1.4f, 0.5f});
-    probe = scene->CreateGameObject("PlayerOrigin", &hero->transform());
-    probe->transform().SetLocalPosition({0, 1.0f, 0.6f});
-
-    tower = scene->CreateGameObject("Tower");
-    tower->tag = "Hookable";
-    tower->transform().SetPosition({0, 5, 10.5f});  // face at z 10
-    tower->AddComponent<eng::BoxCollider>()->size = {4, 10, 1};
-
-    grapple = hero->AddComponent<game::GrappleTest>();
-    grapple->HookOrigin = origin;
-    grapple->RopeOrigin = ropeStart;
-    grapple->playerorigin = probe;
-    grapple->HookableObjectsTag = "Hookable";
-    grapple->maxDistance = 30;
-    grapple->TravelSpeed = 6;
+    GrappleRigTest::SetUp();
+    BuildHero();
+    tower = Box("Tower", "Hookable", {0, 5, 10.5f}, {4, 10, 1});  // face at z 10
+    grapple = MountGrappleTest();
     Step();
     eng::Log::Clear();
   }
-  std::vector<Vec3> Rope() const { return game::rope::Points(*origin); }
+  std::vector<Vec3> Rope() const { return game::rope::Points(*holder); }
 
-  eng::Scene* scene = nullptr;
-  GameObject *hero = nullptr, *origin = nullptr, *ropeStart = nullptr, *probe = nullptr, *tower = nullptr;
-  eng::Rigidbody* body = nullptr;
+  GameObject* tower = nullptr;
   game::GrappleTest* grapple = nullptr;
 };
 
@@ -133,9 +103,7 @@ TEST_F(GrappleTestTest, ProbeHitStopsTheGrappleForGood) {
   grapple->TryHook();
   Step();
   ASSERT_FALSE(body->useGravity);
-  GameObject* crate = scene->CreateGameObject("Crate");
-  crate->transform().SetPosition({0, 1, 1.2f});  // 0.5 in front of the probe
-  crate->AddComponent<eng::BoxCollider>()->size = {1, 1, 0.2f};
+  GameObject* crate = Box("Crate", "Untagged", {0, 1, 1.2f}, {1, 1, 0.2f});  // 0.5 in front of the probe
   Step();
   EXPECT_TRUE(grapple->objectNearby);
   EXPECT_FALSE(grapple->hookRequested());

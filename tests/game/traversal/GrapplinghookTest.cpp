@@ -1,86 +1,38 @@
-// The grappling hook on a small rig: a hero with body, capsule, audio source and animator, a
-// launcher with the hook (trigger, rope, detector), the rope start and the probe origin.
+// The grappling hook on the grapple rig: a hero with body, capsule, audio source and animator,
+// a launcher with the hook (trigger, rope, detector), the rope start and the probe origin.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/anim/Animator.h"
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/core/HandlerBinding.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Registry.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 #include "game/traversal/GrappleKey.h"
+#include "game/traversal/GrappleRig.h"
 #include "game/traversal/Grapplinghook.h"
 #include "game/traversal/Rope.h"
-#include "game/traversal/hookdetector.h"
-#include "support/EngineFixture.h"
 
 namespace {
 
 using eng::GameObject;
 using eng::Vec3;
 using game::Grapplinghook;
+using testsupport::ExpectNear;
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tol = 1e-4f) {
-  EXPECT_NEAR(actual.x, expected.x, tol);
-  EXPECT_NEAR(actual.y, expected.y, tol);
-  EXPECT_NEAR(actual.z, expected.z, tol);
-}
-
-class GrapplinghookTest : public testsupport::EngineTest {
+class GrapplinghookTest : public testsupport::GrappleRigTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    GrappleRigTest::SetUp();
     BuildRig();
   }
   // A new scene holding the rig, as loading a level makes one.
   void BuildRig() {
-    scene = &NewScene();
-    hero = scene->CreateGameObject("Hero");
-    body = hero->AddComponent<eng::Rigidbody>();
-    body->isKinematic = true;  // stands where the test puts it; the pull still toggles gravity
-    hero->AddComponent<eng::CapsuleCollider>();
-    audio = hero->AddComponent<eng::AudioSource>();
-    audio->playOnAwake = false;
-    anim = hero->AddComponent<eng::Animator>();
-    anim->parameters = {{"isSwing", eng::AnimatorParameterType::Bool, {}}};
-
-    holder = scene->CreateGameObject("HookHolder", &hero->transform());
-    holder->transform().SetLocalPosition({0, 1.5f, 0.6f});
-    hook = scene->CreateGameObject("Hook", &holder->transform());
-    hook->SetLayer(2);  // the probe must not see the hook resting at the launcher
-    auto* trigger = hook->AddComponent<eng::SphereCollider>();
-    trigger->isTrigger = true;
-    trigger->radius = 0.25f;
-    hook->AddComponent(eng::ClassRegistry::Instance().Find("LineRenderer")->create());
-    hook->AddComponent<game::hookdetector>()->Player = hero;
-    ropeStart = scene->CreateGameObject("HookIniale", &hero->transform());
-    ropeStart->transform().SetLocalPosition({0.3f, 1.5f, 0.5f});
-    probe = scene->CreateGameObject("PlayerOrigin", &hero->transform());
-    probe->transform().SetLocalPosition({0, 1.0f, 0.6f});
-
-    grapple = hero->AddComponent<Grapplinghook>();
-    grapple->HookTravelSpeed = 30;
-    grapple->PlayerTravelSpeed = 12;
-    grapple->maxDistance = 20;
-    // A long clip, so that every attach sound of a test is still counted when it is checked.
-    grapple->hooksound = eng::AudioClip::Load("synth:music");
+    BuildHero();
+    grapple = MountGrapplinghook();
     Step();  // first frames: the parts found by name, the audio source looked up
   }
 
-  GameObject* Box(const std::string& name, const std::string& tag, const Vec3& at, const Vec3& size) {
-    GameObject* g = scene->CreateGameObject(name);
-    g->tag = tag;
-    g->transform().SetPosition(at);
-    g->AddComponent<eng::BoxCollider>()->size = size;
-    return g;
-  }
   // Sticks the hook to `target` at `point` as a "Hookable" contact would leave it.
   void AttachAt(GameObject* target, const Vec3& point) {
     hook->transform().SetPosition(point);
@@ -89,11 +41,6 @@ class GrapplinghookTest : public testsupport::EngineTest {
   }
   bool Swinging() const { return anim->GetBool("isSwing"); }
 
-  eng::Scene* scene = nullptr;
-  GameObject *hero = nullptr, *holder = nullptr, *hook = nullptr, *ropeStart = nullptr, *probe = nullptr;
-  eng::Rigidbody* body = nullptr;
-  eng::AudioSource* audio = nullptr;
-  eng::Animator* anim = nullptr;
   Grapplinghook* grapple = nullptr;
 };
 
@@ -162,8 +109,7 @@ TEST_F(GrapplinghookTest, HookSticksOnlyToObjectsTaggedHookable) {
 }
 
 TEST_F(GrapplinghookTest, PullDrawsTheHeroInAndLetsGoOnlyBelowTwoUnits) {
-  GameObject* post = scene->CreateGameObject("Post");
-  post->transform().SetPosition({0, 0, 3});
+  GameObject* post = Post({0, 0, 3});
   AttachAt(post, {0, 0, 3});
   grapple->PlayerTravelSpeed = 4;  // one unit per 0.25 s frame
   grapple->GivePer();              // already hooked: no flight, the pull starts at once
@@ -198,8 +144,7 @@ TEST_F(GrapplinghookTest, PullDrawsTheHeroInAndLetsGoOnlyBelowTwoUnits) {
 }
 
 TEST_F(GrapplinghookTest, AttachSoundPlaysOnceOverAWholePull) {
-  GameObject* post = scene->CreateGameObject("Post");
-  post->transform().SetPosition({0, 0, 6});
+  GameObject* post = Post({0, 0, 6});
   AttachAt(post, {0, 0, 6});
   grapple->PlayerTravelSpeed = 3;
   grapple->GivePer();
@@ -218,8 +163,7 @@ TEST_F(GrapplinghookTest, AttachSoundPlaysOnceOverAWholePull) {
 }
 
 TEST_F(GrapplinghookTest, ObstacleInFrontEndsThePullAndReleasesTheNextAttachAfterOneStep) {
-  GameObject* post = scene->CreateGameObject("Post");
-  post->transform().SetPosition({0, 0, 20});
+  GameObject* post = Post({0, 0, 20});
   GameObject* wall = Box("Wall", "Untagged", {0, 1, 1.2f}, {4, 4, 0.2f});  // 0.5 in front of the probe
   Step();
   AttachAt(post, {0, 0, 20});
@@ -249,8 +193,7 @@ TEST_F(GrapplinghookTest, ObstacleInFrontEndsThePullAndReleasesTheNextAttachAfte
 }
 
 TEST_F(GrapplinghookTest, ContactWithAnUntaggedColliderDuringThePullSendsTheHookFlyingOn) {
-  GameObject* post = scene->CreateGameObject("Post");
-  post->transform().SetPosition({0, 1.5f, 15});
+  GameObject* post = Post({0, 1.5f, 15});
   AttachAt(post, {0, 1.5f, 15});
   grapple->PlayerTravelSpeed = 0.6f;
   grapple->GivePer();

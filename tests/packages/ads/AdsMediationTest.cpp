@@ -3,7 +3,7 @@
 #include "engine/core/Time.h"
 #include "packages/ads/AdsMediation.h"
 #include "packages/ads/AdsTestSettings.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Text.h"
 #include "packages/ads/AdsMediation.h"
 #include "packages/ads/AdsOverlay.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 

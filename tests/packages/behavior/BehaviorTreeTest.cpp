@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "packages/behavior/BehaviorTree.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 

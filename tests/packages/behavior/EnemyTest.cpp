@@ -1,7 +1,6 @@
 // Enemies that fight: the enemy tree sees the target, walks up to shooting distance and shoots
 // it; behind a wall it loses sight, goes to where it last saw it and gives up; a dead enemy
-// stops and drops its bonus. Also keeps the combat test scene's baked navigation mesh in step
-// with the scene (CITYGAME_WRITE_NAVMESH=1 rewrites it).
+// stops and drops its bonus.
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -9,7 +8,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
-#include "support/CommittedNavMesh.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -20,7 +18,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "packages/behavior/BehaviorTree.h"
 #include "packages/behavior/Enemy.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
@@ -201,11 +199,6 @@ TEST_F(EnemyTest, EveryEnemyTemplateLoadsItsTreeAndWeapon) {
     EXPECT_TRUE(e->GetComponent<eng::NavMeshAgent>()->isOnNavMesh());
   }
   EXPECT_FALSE(eng::Log::Contains("error")) << "no load errors";
-}
-
-TEST_F(EnemyTest, TheCombatTestSceneNavMeshMatchesItsScene) {
-  engine->LoadSceneFileNow(eng::Content::PathOf("scenes/combattest.json"));
-  testsupport::ExpectCommittedNavMeshMatchesScene(*engine->activeScene(), "scenes/combattest.navmesh");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
+#include <ostream>
+#include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -23,7 +24,7 @@
 #include "packages/character/InventoryHandler.h"
 #include "packages/character/ItemHandler.h"
 #include "packages/character/LocomotionHandler.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/OrbitCamera.h"
@@ -295,99 +296,116 @@ TEST_F(HeroTest, CameraKeepsOutOfAWallBehindTheHero) {
   EXPECT_TRUE(hero->GetComponent("SkinnedMeshRenderer")->enabled());
 }
 
-TEST_F(HeroTest, EachPartSwitchedOffStopsItsJob) {
-  Hero();
-  auto* inventory = hero->GetComponent<character::Inventory>();
-  ASSERT_EQ(inventory->Pickup("Pistol", 1), 1);
-  inventory->Pickup("PistolBullets", 20);
-  ASSERT_TRUE(inventory->Equip("Pistol"));
-  eng::GameObject* pistol = inventory->ItemObjectOf("Pistol");
-  for (character::Weapon* real : pistol->GetComponents<character::Weapon>()) eng::DestroyImmediate(real);  // counted instead
-  auto* weapon = pistol->AddComponent<CountingWeapon>();
-  auto* anim = hero->GetComponent<eng::Animator>();
+// What a part of the hero is there for, as a player sees it.
+enum class Job {
+  Walk,               // the hero walks off when W is held
+  Fire,               // the fire button pulls the trigger of the weapon in hand
+  SwitchWeapon,       // Tab puts another weapon (or none) in hand
+  Footstep,           // walking sounds footsteps
+  FeedAnimatorSpeed,  // the animator is told how fast the hero moves
+  RaiseArmsToAim,     // always-aim raises the arms along the aim
+};
 
-  struct Case {
-    const char* name;
-    std::function<eng::Component*()> part;
-    std::function<void()> act;
-    std::function<bool()> jobDone;
-  };
-  Vec3 before;
-  auto walk = [&] {
-    before = Pos();
-    Hold(Key::W, 0.5f);
-  };
-  auto moved = [&] { return eng::Distance(before, Pos()) > 0.5f; };
-  int firedBefore = 0;
-  auto fire = [&] {
-    firedBefore = weapon->fired;
-    eng::Input::QueueKey(Key::Mouse0, true);
-    Step(2);
-    eng::Input::QueueKey(Key::Mouse0, false);
-    Step();
-  };
-  std::string held;
-  auto switchWeapon = [&] {
-    held = inventory->equipped();
-    eng::Input::QueueKey(Key::Tab, true);
-    Step();
-    eng::Input::QueueKey(Key::Tab, false);
-    Step();
-  };
-  int stepsBefore = 0;
-  auto* footsteps = hero->GetComponent<character::Footsteps>();
-  std::vector<Case> cases = {
-      {"PlayerInput", [&] { return hero->GetComponent<character::PlayerInput>(); }, walk, moved},
-      {"CharacterLocomotion", [&] { return loco; }, walk, moved},
-      {"LocomotionHandler", [&] { return hero->GetComponent<character::LocomotionHandler>(); }, walk, moved},
-      {"ItemHandler", [&] { return hero->GetComponent<character::ItemHandler>(); }, fire,
-       [&] { return weapon->fired > firedBefore; }},
-      {"InventoryHandler", [&] { return hero->GetComponent<character::InventoryHandler>(); }, switchWeapon,
-       [&] { return inventory->equipped() != held; }},
-      {"Footsteps", [&] { return footsteps; },
-       [&] {
-         stepsBefore = footsteps->steps();
-         walk();
-       },
-       [&] { return footsteps->steps() > stepsBefore; }},
-      {"AnimatorMonitor", [&] { return hero->GetComponent<character::AnimatorMonitor>(); },
-       [&] {
-         anim->SetFloat("Speed", 0);
-         eng::Input::QueueKey(Key::W, true);
-         Step(20);
-       },
-       [&] {
-         bool fed = anim->GetFloat("Speed") > 1;
-         eng::Input::QueueKey(Key::W, false);
-         Seconds(0.3f);
-         return fed;
-       }},
-      {"CharacterIK", [&] { return hero->GetComponent<character::CharacterIK>(); },
-       [&] {
-         loco->alwaysAim = true;
-         Seconds(0.3f);
-       },
-       [&] {
-         bool raised = hero->GetComponent<character::CharacterIK>()->weight() > 0.5f;
-         loco->alwaysAim = false;
-         Seconds(0.3f);
-         return raised;
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    eng::Component* part = c.part();
-    ASSERT_NE(part, nullptr);
-    c.act();
-    EXPECT_TRUE(c.jobDone()) << "switched on, it does its job";
-    if (c.name == std::string("InventoryHandler")) inventory->Equip("Pistol");
-    part->SetEnabled(false);
-    c.act();
-    EXPECT_FALSE(c.jobDone()) << "switched off, it does nothing";
-    part->SetEnabled(true);
-    if (c.name == std::string("InventoryHandler")) inventory->Equip("Pistol");
+struct PartCase {
+  const char* part;  // the component's class name on the hero
+  Job job;
+};
+void PrintTo(const PartCase& c, std::ostream* os) { *os << c.part; }
+
+// Each part of the hero, and the job that stops when the game switches that part off.
+const PartCase kParts[] = {
+    {"PlayerInput", Job::Walk},               // keys no longer reach the body
+    {"CharacterLocomotion", Job::Walk},       // the body no longer moves
+    {"LocomotionHandler", Job::Walk},         // the move commands no longer reach the body
+    {"ItemHandler", Job::Fire},               // the fire command no longer reaches the weapon
+    {"InventoryHandler", Job::SwitchWeapon},  // the switch command no longer reaches the inventory
+    {"Footsteps", Job::Footstep},
+    {"AnimatorMonitor", Job::FeedAnimatorSpeed},
+    {"CharacterIK", Job::RaiseArmsToAim},
+};
+
+// The hero with a pistol in hand whose shots are counted instead of fired.
+class HeroPartTest : public HeroTest, public ::testing::WithParamInterface<PartCase> {
+ protected:
+  void SetUp() override {
+    HeroTest::SetUp();
+    Hero();
+    inventory = hero->GetComponent<character::Inventory>();
+    ASSERT_EQ(inventory->Pickup("Pistol", 1), 1);
+    inventory->Pickup("PistolBullets", 20);
+    ASSERT_TRUE(inventory->Equip("Pistol"));
+    eng::GameObject* pistol = inventory->ItemObjectOf("Pistol");
+    for (character::Weapon* real : pistol->GetComponents<character::Weapon>()) eng::DestroyImmediate(real);
+    weapon = pistol->AddComponent<CountingWeapon>();
   }
+
+  // Tries the job the way a player would and tells whether it got done; leaves the hero
+  // standing, unarmed or with the pistol, ready to try again.
+  bool DoesItsJob(Job job) {
+    switch (job) {
+      case Job::Walk: {
+        Vec3 before = Pos();
+        Hold(Key::W, 0.5f);
+        return eng::Distance(before, Pos()) > 0.5f;
+      }
+      case Job::Fire: {
+        int before = weapon->fired;
+        eng::Input::QueueKey(Key::Mouse0, true);
+        Step(2);
+        eng::Input::QueueKey(Key::Mouse0, false);
+        Step();
+        return weapon->fired > before;
+      }
+      case Job::SwitchWeapon: {
+        inventory->Equip("Pistol");
+        eng::Input::QueueKey(Key::Tab, true);
+        Step();
+        eng::Input::QueueKey(Key::Tab, false);
+        Step();
+        return inventory->equipped() != "Pistol";
+      }
+      case Job::Footstep: {
+        auto* footsteps = hero->GetComponent<character::Footsteps>();
+        int before = footsteps->steps();
+        Hold(Key::W, 0.5f);
+        return footsteps->steps() > before;
+      }
+      case Job::FeedAnimatorSpeed: {
+        auto* anim = hero->GetComponent<eng::Animator>();
+        anim->SetFloat("Speed", 0);
+        eng::Input::QueueKey(Key::W, true);
+        Step(20);
+        bool fed = anim->GetFloat("Speed") > 1;
+        eng::Input::QueueKey(Key::W, false);
+        Seconds(0.3f);
+        return fed;
+      }
+      case Job::RaiseArmsToAim: {
+        loco->alwaysAim = true;
+        Seconds(0.3f);
+        bool raised = hero->GetComponent<character::CharacterIK>()->weight() > 0.5f;
+        loco->alwaysAim = false;
+        Seconds(0.3f);
+        return raised;
+      }
+    }
+    return false;
+  }
+
+  character::Inventory* inventory = nullptr;
+  CountingWeapon* weapon = nullptr;
+};
+
+TEST_P(HeroPartTest, SwitchedOffStopsItsJob) {
+  eng::Component* part = hero->GetComponent(GetParam().part);
+  ASSERT_NE(part, nullptr);
+  EXPECT_TRUE(DoesItsJob(GetParam().job)) << "switched on, it does its job";
+  part->SetEnabled(false);
+  EXPECT_FALSE(DoesItsJob(GetParam().job)) << "switched off, it does nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachPart, HeroPartTest, ::testing::ValuesIn(kParts),
+                         [](const ::testing::TestParamInfo<PartCase>& info) { return std::string(info.param.part); });
 
 TEST_F(HeroTest, FireAimsFromTheWeaponAtWhatTheScreenCentreShows) {
   Box("Target", {0, 1.5f, 10}, {3, 3, 0.5f});

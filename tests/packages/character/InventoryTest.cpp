@@ -3,7 +3,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/FieldCodec.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Content.h"
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/WeaponFireControl.h"
 

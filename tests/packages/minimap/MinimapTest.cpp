@@ -1,6 +1,6 @@
 // Minimap icons: the registry the map draws from, hiding, removal at once, scene data, and
 // where icons land on a map turned with the camera.
-#include "packages/character/GameContentFixture.h"
+#include "support/GameContentFixture.h"
 #include "packages/minimap/MinimapIcon.h"
 #include "packages/minimap/MinimapProjection.h"
 

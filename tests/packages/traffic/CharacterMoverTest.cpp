@@ -14,7 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "packages/traffic/CharacterMover.h"
-#include "support/EngineFixture.h"
+#include "support/GameContentFixture.h"
 
 using eng::Vec3;
 
@@ -33,11 +33,10 @@ class PaceDriver : public eng::Component {
   }
 };
 
-class CharacterMoverTest : public testsupport::EngineTest {
+class CharacterMoverTest : public testsupport::GameContentTest {
  protected:
-  std::vector<std::string> ContentDirs() const override { return {CITYGAME_CONTENT_DIR}; }
   void SetUp() override {
-    EngineTest::SetUp();
+    GameContentTest::SetUp();
     scene = &NewScene();
     // A 30 x 30 square with a 10 x 10 block in the middle to walk round.
     eng::GameObject* ground = scene->CreateGameObject("Ground");

@@ -14,15 +14,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "packages/traffic/CharacterMover.h"
-#include "support/EngineFixture.h"
+#include "support/GameContentFixture.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 namespace {
 
-class PedestrianTemplateTest : public testsupport::EngineTest, public ::testing::WithParamInterface<const char*> {
- protected:
-  std::vector<std::string> ContentDirs() const override { return {CITYGAME_CONTENT_DIR}; }
-};
+class PedestrianTemplateTest : public testsupport::GameContentTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PedestrianTemplateTest, CarriesItsPartsAndGoesLimpOnlyWhenAsked) {
   eng::Scene& scene = NewScene();

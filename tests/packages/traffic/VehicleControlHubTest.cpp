@@ -18,7 +18,7 @@
 #include "packages/traffic/HoldButton.h"
 #include "packages/traffic/VehicleCamera.h"
 #include "packages/traffic/VehicleControlHub.h"
-#include "support/EngineFixture.h"
+#include "support/GameContentFixture.h"
 
 using traffic::ControlMode;
 using traffic::DriveInput;
@@ -34,11 +34,10 @@ class RecordingReceiver : public eng::Component, public traffic::DriveInputRecei
 };
 ENG_REGISTER_COMPONENT(RecordingReceiver, "TrafficTestRecordingReceiver") {}
 
-class VehicleControlHubTest : public testsupport::EngineTest {
+class VehicleControlHubTest : public testsupport::GameContentTest {
  protected:
-  std::vector<std::string> ContentDirs() const override { return {CITYGAME_CONTENT_DIR}; }
   void SetUp() override {
-    EngineTest::SetUp();
+    GameContentTest::SetUp();
     scene = &NewScene();
     controls = eng::Instantiate(eng::TemplateRef::Named("ui/vehicle_controls"));
     hub = controls->GetComponent<traffic::VehicleControlHub>();

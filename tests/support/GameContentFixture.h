@@ -1,8 +1,11 @@
 #pragma once
-// An engine over the test content and the game's own content folder (item types, trees),
-// with helpers to write throw-away scene files.
+// An engine over the game's own content: this test's throw-away content folder first, then the
+// levels the build bakes, then content/, then the test fixtures. The game's files win over the
+// fixtures, so the build list and every template are the ones the game ships.
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/EngineFixture.h"
 
@@ -11,7 +14,7 @@ namespace testsupport {
 class GameContentTest : public EngineTest {
  protected:
   std::vector<std::string> ContentDirs() const override {
-    return {dataDir + "/content", FixtureContent(), CITYGAME_CONTENT_DIR};
+    return {dataDir + "/content", CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR, FixtureContent()};
   }
   // Writes `text` as content file `relative` (in this test's own content folder) and
   // returns its path.
