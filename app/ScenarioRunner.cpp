@@ -121,7 +121,184 @@ json TransformJson(const eng::Transform& t) {
           {"childCount", t.childCount()}};
 }
 
+// The syntax checks of the commands' arguments: `w` is the whole line, the command first; each
+// returns what is wrong, or nothing. The argument count is already checked.
+using Words = std::vector<std::string>;
+
+std::string CheckLoad(const Words& w) {
+  long long i = 0;
+  return ParseWholeInteger(w[1], i) && i < 0 ? "load needs a build index or a scene file" : "";
+}
+
+std::string CheckStep(const Words& w) {
+  long long i = 0;
+  double d = 0;
+  if (!ParseWholeInteger(w[1], i) || i < 0) return "step needs a frame count";
+  if (w.size() == 3 && (!ParseWholeDouble(w[2], d) || d <= 0)) return "step needs a positive frame time";
+  return "";
+}
+
+std::string CheckSeconds(const Words& w) {
+  double d = 0;
+  return !ParseWholeDouble(w[1], d) || d < 0 ? "seconds needs a number of seconds" : "";
+}
+
+std::string CheckPress(const Words& w) {
+  return eng::KeyFromName(w[1]) == eng::Key::None ? "unknown key '" + w[1] + "'" : "";
+}
+
+std::string CheckKey(const Words& w) {
+  if (std::string why = CheckPress(w); !why.empty()) return why;
+  return w[2] != "down" && w[2] != "up" ? "key needs down or up" : "";
+}
+
+std::string CheckSlider(const Words& w) {
+  double d = 0;
+  return !ParseWholeDouble(w[2], d) ? "slider needs a number" : "";
+}
+
+std::string CheckCall(const Words& w) {
+  long long i = 0;
+  return w.size() == 5 && !ParseWholeInteger(w[4], i) ? "call's argument must be an integer" : "";
+}
+
+std::string CheckPrefs(const Words& w) {
+  size_t n = w.size() - 1;
+  const std::string& sub = w[1];
+  long long i = 0;
+  bool ok = (sub == "set" && n == 3 && ParseWholeInteger(w[3], i)) || (sub == "delete" && n == 2) ||
+            (sub == "clear" && n == 1);
+  return ok ? "" : "prefs takes: set KEY INTEGER | delete KEY | clear";
+}
+
+std::string CheckPrint(const Words& w) {
+  return w.size() == 3 && !TakesArgument(w[1]) ? "print takes one WHAT" : "";
+}
+
+std::string CheckExpect(const Words& w) {
+  size_t whatLen = TakesArgument(w[1]) ? 2 : 1;
+  if (w.size() - 1 != whatLen + 2) return "expect takes WHAT OP VALUE";
+  const std::string& op = w[1 + whatLen];
+  bool known = false;
+  for (const char* k : kOps) known = known || op == k;
+  if (w[1] == "log") known = op == "contains" || op == "lacks";
+  if (!known) return "unknown comparison '" + op + "'" + (w[1] == "log" ? " (log takes contains or lacks)" : "");
+  return "";
+}
+
+std::string CheckDamage(const Words& w) {
+  double d = 0;
+  return !ParseWholeDouble(w[2], d) || d <= 0 ? "damage needs a positive amount" : "";
+}
+
+std::string CheckTeleport(const Words& w) {
+  double d = 0;
+  for (size_t k = 2; k <= 4; ++k)
+    if (!ParseWholeDouble(w[k], d)) return "teleport needs three coordinates X Y Z";
+  return "";
+}
+
 }  // namespace
+
+struct ScenarioRunner::Command {
+  const char* name;
+  size_t minArgs, maxArgs;
+  std::string (*check)(const Words& words);                 // null when any arguments will do
+  bool (*run)(ScenarioRunner& runner, const ScenarioLine& line);  // false when it could not be carried out
+};
+
+// The language, one row a command; a command's action may throw (a number out of range), which
+// Execute reports as the command failing.
+const ScenarioRunner::Command* ScenarioRunner::FindCommand(const std::string& name) {
+  using Line = const ScenarioLine&;
+  static const Command kCommands[] = {
+      {"load", 1, 1, CheckLoad,
+       [](ScenarioRunner& r, Line l) {
+         long long index = 0;
+         if (ParseWholeInteger(l.words[1], index)) r.engine_.LoadSceneNow(static_cast<int>(index));
+         else r.engine_.LoadSceneFileNow(eng::Content::PathOf(l.words[1]));  // a scene outside the build (test scenes)
+         return true;
+       }},
+      {"step", 1, 2, CheckStep,
+       [](ScenarioRunner& r, Line l) {
+         r.Step(std::stoi(l.words[1]), l.words.size() > 2 ? std::stof(l.words[2]) : r.frameDt_);
+         return true;
+       }},
+      {"seconds", 1, 1, CheckSeconds,
+       [](ScenarioRunner& r, Line l) {
+         r.Step(static_cast<int>(std::ceil(std::stod(l.words[1]) / r.frameDt_ - 1e-6)), r.frameDt_);
+         return true;
+       }},
+      {"key", 2, 2, CheckKey,
+       [](ScenarioRunner&, Line l) {
+         eng::Input::QueueKey(eng::KeyFromName(l.words[1]), l.words[2] == "down");
+         return true;
+       }},
+      {"press", 1, 1, CheckPress,
+       [](ScenarioRunner& r, Line l) {
+         eng::Key k = eng::KeyFromName(l.words[1]);
+         eng::Input::QueueKey(k, true);
+         r.releaseAfterFrame_.push_back(static_cast<int>(k));
+         return true;
+       }},
+      {"click", 1, 1, nullptr,
+       [](ScenarioRunner& r, Line l) {
+         if (r.Click(l.words[1])) return true;
+         r.Report(l, "click " + l.words[1] + " could not be delivered");
+         return false;
+       }},
+      {"slider", 2, 2, CheckSlider, [](ScenarioRunner& r, Line l) { return r.Slider(l); }},
+      {"call", 3, 4, CheckCall, [](ScenarioRunner& r, Line l) { return r.Call(l); }},
+      {"prefs", 1, 3, CheckPrefs,
+       [](ScenarioRunner&, Line l) {
+         const auto& w = l.words;
+         if (w[1] == "set") eng::Prefs::SetInt(w[2], std::stoi(w[3]));
+         else if (w[1] == "delete") eng::Prefs::DeleteKey(w[2]);
+         else eng::Prefs::DeleteAll();
+         return true;
+       }},
+      {"print", 1, 2, CheckPrint,
+       [](ScenarioRunner& r, Line l) {
+         const auto& w = l.words;
+         std::string error;
+         std::vector<std::string> what(w.begin() + 1, w.end());
+         std::optional<json> v = r.Read(what, error);
+         r.Report(l, (w.size() > 2 ? w[1] + " " + w[2] : w[1]) + " = " + (v ? Show(*v) : "(" + error + ")"));
+         return true;
+       }},
+      {"expect", 3, 4, CheckExpect, [](ScenarioRunner& r, Line l) { return r.Expect(l); }},
+      {"screenshot", 1, 1, nullptr, [](ScenarioRunner& r, Line l) { return r.Screenshot(l, l.words[1]); }},
+      {"damage", 2, 2, CheckDamage,
+       [](ScenarioRunner& r, Line l) {
+         character::Health* h = r.HealthAt(l.words[1]);
+         if (!h) r.Report(l, "damage: no character with health at '" + l.words[1] + "'");
+         else h->Damage(std::stof(l.words[2]));
+         return h != nullptr;
+       }},
+      {"kill", 1, 1, nullptr,
+       [](ScenarioRunner& r, Line l) {
+         character::Health* h = r.HealthAt(l.words[1]);
+         if (!h) r.Report(l, "kill: no character with health at '" + l.words[1] + "'");
+         else h->InstantDeath();
+         return h != nullptr;
+       }},
+      {"teleport", 4, 4, CheckTeleport,
+       [](ScenarioRunner& r, Line l) {
+         const auto& w = l.words;
+         eng::Scene* s = r.engine_.activeScene();
+         eng::GameObject* g = s ? s->FindByPath(w[1]) : nullptr;
+         if (!g) {
+           r.Report(l, "teleport: no object at '" + w[1] + "'");
+           return false;
+         }
+         Teleport(*g, {std::stof(w[2]), std::stof(w[3]), std::stof(w[4])});
+         return true;
+       }},
+  };
+  for (const Command& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
 
 ScenarioRunner::ScenarioRunner(eng::Engine& engine, float frameDt, std::ostream& out)
     : engine_(engine), frameDt_(frameDt), out_(out) {}
@@ -138,11 +315,6 @@ int ScenarioRunner::RunFile(const std::string& file) {
 }
 
 bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& lines, std::string& error) const {
-  struct Arity { const char* name; size_t min, max; };
-  static const Arity kCommands[] = {
-      {"load", 1, 1}, {"step", 1, 2}, {"seconds", 1, 1}, {"key", 2, 2}, {"press", 1, 1},
-      {"click", 1, 1}, {"slider", 2, 2}, {"call", 3, 4}, {"prefs", 1, 3}, {"print", 1, 2},
-      {"expect", 3, 4}, {"screenshot", 1, 1}, {"damage", 2, 2}, {"kill", 1, 1}, {"teleport", 4, 4}};
   std::istringstream in(text);
   std::string raw;
   int number = 0;
@@ -157,41 +329,14 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
     if (!Tokenize(raw, line.words, why)) return fail(why);
     if (line.words.empty()) continue;
     const std::string& cmd = line.words[0];
-    const Arity* a = nullptr;
-    for (const Arity& k : kCommands) if (cmd == k.name) a = &k;
-    if (!a) return fail("unknown command '" + cmd + "'");
+    const Command* c = FindCommand(cmd);
+    if (!c) return fail("unknown command '" + cmd + "'");
     size_t n = line.words.size() - 1;
-    if (n < a->min || n > a->max) return fail("'" + cmd + "' takes " + std::to_string(a->min) + (a->max != a->min ? " to " + std::to_string(a->max) : "") + " arguments");
-    double d = 0;
-    long long i = 0;
-    if (cmd == "load" && ParseWholeInteger(line.words[1], i) && i < 0) return fail("load needs a build index or a scene file");
-    if (cmd == "step" && (!ParseWholeInteger(line.words[1], i) || i < 0)) return fail("step needs a frame count");
-    if (cmd == "step" && n == 2 && (!ParseWholeDouble(line.words[2], d) || d <= 0)) return fail("step needs a positive frame time");
-    if (cmd == "seconds" && (!ParseWholeDouble(line.words[1], d) || d < 0)) return fail("seconds needs a number of seconds");
-    if ((cmd == "key" || cmd == "press") && eng::KeyFromName(line.words[1]) == eng::Key::None)
-      return fail("unknown key '" + line.words[1] + "'");
-    if (cmd == "key" && line.words[2] != "down" && line.words[2] != "up") return fail("key needs down or up");
-    if (cmd == "slider" && !ParseWholeDouble(line.words[2], d)) return fail("slider needs a number");
-    if (cmd == "call" && n == 4 && !ParseWholeInteger(line.words[4], i)) return fail("call's argument must be an integer");
-    if (cmd == "damage" && (!ParseWholeDouble(line.words[2], d) || d <= 0)) return fail("damage needs a positive amount");
-    if (cmd == "teleport")
-      for (size_t k = 2; k <= 4; ++k)
-        if (!ParseWholeDouble(line.words[k], d)) return fail("teleport needs three coordinates X Y Z");
-    if (cmd == "prefs") {
-      const std::string& sub = line.words[1];
-      bool ok = (sub == "set" && n == 3 && ParseWholeInteger(line.words[3], i)) || (sub == "delete" && n == 2) || (sub == "clear" && n == 1);
-      if (!ok) return fail("prefs takes: set KEY INTEGER | delete KEY | clear");
-    }
-    if (cmd == "print" && n == 2 && !TakesArgument(line.words[1])) return fail("print takes one WHAT");
-    if (cmd == "expect") {
-      size_t whatLen = TakesArgument(line.words[1]) ? 2 : 1;
-      if (n != whatLen + 2) return fail("expect takes WHAT OP VALUE");
-      const std::string& op = line.words[1 + whatLen];
-      bool known = false;
-      for (const char* k : kOps) known = known || op == k;
-      if (line.words[1] == "log") known = op == "contains" || op == "lacks";
-      if (!known) return fail("unknown comparison '" + op + "'" + (line.words[1] == "log" ? " (log takes contains or lacks)" : ""));
-    }
+    if (n < c->minArgs || n > c->maxArgs)
+      return fail("'" + cmd + "' takes " + std::to_string(c->minArgs) +
+                  (c->maxArgs != c->minArgs ? " to " + std::to_string(c->maxArgs) : "") + " arguments");
+    if (c->check) why = c->check(line.words);
+    if (!why.empty()) return fail(why);
     lines.push_back(std::move(line));
   }
   return true;
@@ -282,71 +427,37 @@ void ScenarioRunner::Teleport(eng::GameObject& g, const eng::Vec3& to) {
 }
 
 bool ScenarioRunner::Execute(const ScenarioLine& line) {
-  const auto& w = line.words;
-  const std::string& cmd = w[0];
+  const Command* c = FindCommand(line.words[0]);  // Parse let only known commands through
   try {
-    if (cmd == "load") {
-      long long index = 0;
-      if (ParseWholeInteger(w[1], index)) engine_.LoadSceneNow(static_cast<int>(index));
-      else engine_.LoadSceneFileNow(eng::Content::PathOf(w[1]));  // a scene outside the build (test scenes)
-    } else if (cmd == "step") {
-      Step(std::stoi(w[1]), w.size() > 2 ? std::stof(w[2]) : frameDt_);
-    } else if (cmd == "seconds") {
-      Step(static_cast<int>(std::ceil(std::stod(w[1]) / frameDt_ - 1e-6)), frameDt_);
-    } else if (cmd == "key") {
-      eng::Input::QueueKey(eng::KeyFromName(w[1]), w[2] == "down");
-    } else if (cmd == "press") {
-      eng::Key k = eng::KeyFromName(w[1]);
-      eng::Input::QueueKey(k, true);
-      releaseAfterFrame_.push_back(static_cast<int>(k));
-    } else if (cmd == "click") {
-      if (!Click(w[1])) { Report(line, "click " + w[1] + " could not be delivered"); return false; }
-    } else if (cmd == "slider") {
-      eng::Scene* s = engine_.activeScene();
-      eng::GameObject* g = s ? s->FindByPath(w[1]) : nullptr;
-      eng::UiDriver* ui = eng::UiDriver::Get();
-      if (!g || !ui || !ui->SetSliderValue(*g, std::stof(w[2]))) {
-        Report(line, "slider " + w[1] + ": " + (!g ? "no such object" : !ui ? "this build has no interface toolkit" : "no slider on it"));
-        return false;
-      }
-    } else if (cmd == "call") {
-      eng::Scene* s = engine_.activeScene();
-      eng::GameObject* g = s ? s->FindByPath(w[1]) : nullptr;
-      if (!g) { Report(line, "call: no object at '" + w[1] + "'"); return false; }
-      eng::HandlerBinding b{eng::Ref<eng::GameObject>(g), w[2], w[3], w.size() > 4 ? std::stoi(w[4]) : 0, w.size() > 4};
-      const eng::ClassInfo* info = eng::ClassRegistry::Instance().Find(w[2]);
-      const eng::HandlerInfo* h = info ? info->FindHandler(w[3]) : nullptr;
-      if (!h) { Report(line, "call: " + w[2] + " has no handler " + w[3]); return false; }
-      if (h->takesInt != b.hasArgument) { Report(line, "call: " + w[2] + "." + w[3] + (h->takesInt ? " needs an integer argument" : " takes no argument")); return false; }
-      if (!b.Invoke()) { Report(line, "call: the handler could not be reached"); return false; }
-    } else if (cmd == "damage" || cmd == "kill") {
-      character::Health* h = HealthAt(w[1]);
-      if (!h) { Report(line, cmd + ": no character with health at '" + w[1] + "'"); return false; }
-      if (cmd == "kill") h->InstantDeath();
-      else h->Damage(std::stof(w[2]));
-    } else if (cmd == "teleport") {
-      eng::Scene* s = engine_.activeScene();
-      eng::GameObject* g = s ? s->FindByPath(w[1]) : nullptr;
-      if (!g) { Report(line, "teleport: no object at '" + w[1] + "'"); return false; }
-      Teleport(*g, {std::stof(w[2]), std::stof(w[3]), std::stof(w[4])});
-    } else if (cmd == "prefs") {
-      if (w[1] == "set") eng::Prefs::SetInt(w[2], std::stoi(w[3]));
-      else if (w[1] == "delete") eng::Prefs::DeleteKey(w[2]);
-      else eng::Prefs::DeleteAll();
-    } else if (cmd == "print") {
-      std::string error;
-      std::vector<std::string> what(w.begin() + 1, w.end());
-      std::optional<json> v = Read(what, error);
-      Report(line, (w.size() > 2 ? w[1] + " " + w[2] : w[1]) + " = " + (v ? Show(*v) : "(" + error + ")"));
-    } else if (cmd == "expect") {
-      return Expect(line);
-    } else if (cmd == "screenshot") {
-      return Screenshot(line, w[1]);
-    }
+    return c->run(*this, line);
   } catch (const std::exception& e) {
-    Report(line, cmd + " failed: " + e.what());
+    Report(line, line.words[0] + " failed: " + e.what());
     return false;
   }
+}
+
+bool ScenarioRunner::Slider(const ScenarioLine& line) {
+  const auto& w = line.words;
+  eng::Scene* s = engine_.activeScene();
+  eng::GameObject* g = s ? s->FindByPath(w[1]) : nullptr;
+  eng::UiDriver* ui = eng::UiDriver::Get();
+  if (g && ui && ui->SetSliderValue(*g, std::stof(w[2]))) return true;
+  Report(line, "slider " + w[1] + ": " + (!g ? "no such object" : !ui ? "this build has no interface toolkit" : "no slider on it"));
+  return false;
+}
+
+// Invokes a handler as a button bound to it would, with the optional integer argument.
+bool ScenarioRunner::Call(const ScenarioLine& line) {
+  const auto& w = line.words;
+  eng::Scene* s = engine_.activeScene();
+  eng::GameObject* g = s ? s->FindByPath(w[1]) : nullptr;
+  if (!g) { Report(line, "call: no object at '" + w[1] + "'"); return false; }
+  eng::HandlerBinding b{eng::Ref<eng::GameObject>(g), w[2], w[3], w.size() > 4 ? std::stoi(w[4]) : 0, w.size() > 4};
+  const eng::ClassInfo* info = eng::ClassRegistry::Instance().Find(w[2]);
+  const eng::HandlerInfo* h = info ? info->FindHandler(w[3]) : nullptr;
+  if (!h) { Report(line, "call: " + w[2] + " has no handler " + w[3]); return false; }
+  if (h->takesInt != b.hasArgument) { Report(line, "call: " + w[2] + "." + w[3] + (h->takesInt ? " needs an integer argument" : " takes no argument")); return false; }
+  if (!b.Invoke()) { Report(line, "call: the handler could not be reached"); return false; }
   return true;
 }
 

@@ -44,9 +44,16 @@ class ScenarioRunner {
   int expectationsFailed() const { return failed_; }
 
  private:
+  // One command of the language: its name, how many arguments it takes, the check of their
+  // syntax (run on the whole script before anything is carried out) and what it does.
+  struct Command;
+  // The command named `name`, null for an unknown one.
+  static const Command* FindCommand(const std::string& name);
   bool Parse(const std::string& text, std::vector<ScenarioLine>& lines, std::string& error) const;
   // False when the command could not be carried out (counted as a failure).
   bool Execute(const ScenarioLine& line);
+  bool Slider(const ScenarioLine& line);
+  bool Call(const ScenarioLine& line);
   void Step(int frames, float dt);
   bool Expect(const ScenarioLine& line);
   bool Click(const std::string& path);

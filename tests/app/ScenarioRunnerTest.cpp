@@ -89,6 +89,27 @@ TEST_F(ScenarioRunnerTest, MalformedScriptsExitTwoNamingTheLine) {
       {"step\n", "test.scenario:1: 'step' takes 1 to 2 arguments"},
       {"print \"unclosed\n", "test.scenario:1: a quoted text is not closed"},
       {"prefs set sound loud\n", "test.scenario:1: prefs takes"},
+      // One row per argument check, each message whole to the end of its line.
+      {"load\n", "test.scenario:1: 'load' takes 1 arguments\n"},
+      {"teleport Hero 1 2\n", "test.scenario:1: 'teleport' takes 4 arguments\n"},
+      {"load -1\n", "test.scenario:1: load needs a build index or a scene file\n"},
+      {"step many\n", "test.scenario:1: step needs a frame count\n"},
+      {"step -2\n", "test.scenario:1: step needs a frame count\n"},
+      {"step 1 0\n", "test.scenario:1: step needs a positive frame time\n"},
+      {"seconds -1\n", "test.scenario:1: seconds needs a number of seconds\n"},
+      {"press Hyperdrive\n", "test.scenario:1: unknown key 'Hyperdrive'\n"},
+      {"key W sideways\n", "test.scenario:1: key needs down or up\n"},
+      {"slider Canvas/Volume loud\n", "test.scenario:1: slider needs a number\n"},
+      {"call Counter ScenarioClicker Add four\n", "test.scenario:1: call's argument must be an integer\n"},
+      {"damage Hero 0\n", "test.scenario:1: damage needs a positive amount\n"},
+      {"teleport Hero 1 2 up\n", "test.scenario:1: teleport needs three coordinates X Y Z\n"},
+      {"prefs delete\n", "test.scenario:1: prefs takes: set KEY INTEGER | delete KEY | clear\n"},
+      {"prefs clear sound\n", "test.scenario:1: prefs takes: set KEY INTEGER | delete KEY | clear\n"},
+      {"print scene frame\n", "test.scenario:1: print takes one WHAT\n"},
+      {"expect scene == 1 2\n", "test.scenario:1: expect takes WHAT OP VALUE\n"},
+      {"expect prefs sound 0\n", "test.scenario:1: expect takes WHAT OP VALUE\n"},
+      {"expect log == x\n", "test.scenario:1: unknown comparison '==' (log takes contains or lacks)\n"},
+      {"step 1\nstep 1 1 1\n", "test.scenario:2: 'step' takes 1 to 2 arguments\n"},
   };
   for (auto [script, message] : cases) {
     EXPECT_EQ(Run(script), 2) << script;
