@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -37,13 +36,8 @@ eng::Vec3 RightOf(const eng::Vec3& d) { return {d.z, 0, -d.x}; }
 float Cross2(const eng::Vec3& a, const eng::Vec3& b) { return a.x * b.z - a.z * b.x; }
 eng::Vec3 PositionOf(const eng::GameObject& o) { return o.transform().position(); }
 
-// Which car holds each junction: first come, first served.
-std::map<const eng::GameObject*, eng::Ref<AIVehicle>>& Holders() {
-  static std::map<const eng::GameObject*, eng::Ref<AIVehicle>> holders;
-  return holders;
-}
-
-bool IsJunction(const eng::GameObject* o) { return o && o->GetComponent<JunctionController>(); }
+JunctionController* JunctionOf(const eng::GameObject* o) { return o ? o->GetComponent<JunctionController>() : nullptr; }
+bool IsJunction(const eng::GameObject* o) { return JunctionOf(o) != nullptr; }
 
 bool Watched(const eng::Collider& c) {
   const eng::GameObject& g = c.gameObject();
@@ -227,22 +221,17 @@ bool AIVehicle::ReserveAhead() {
     wanted[0] = nextNode.Get();
     if (IsJunction(afterNext_.Get())) wanted[1] = afterNext_.Get();
   }
-  auto& holders = Holders();
-  for (eng::GameObject* j : wanted) {
-    if (!j) continue;
-    auto it = holders.find(j);
-    if (it != holders.end() && it->second && it->second.Get() != this) return false;
-  }
+  for (eng::GameObject* j : wanted)
+    if (j && !JunctionOf(j)->FreeFor(*this)) return false;
   for (int i = 0; i < 2; ++i) {
     if (!wanted[i]) continue;
-    holders[wanted[i]] = this;
+    JunctionOf(wanted[i])->Hold(*this);
     if (held_[0] != wanted[i] && held_[1] != wanted[i]) (held_[0] ? held_[1] : held_[0]) = wanted[i];
   }
   return true;
 }
 
 void AIVehicle::ReleaseJunctions(bool all) {
-  auto& holders = Holders();
   eng::Vec3 p = Flat(transform().position());
   for (eng::Ref<eng::GameObject>& h : held_) {
     eng::GameObject* j = h.Get();
@@ -254,11 +243,9 @@ void AIVehicle::ReleaseJunctions(bool all) {
                       (j == afterNext_.Get() && IsJunction(nextNode.Get())) ||
                       Distance(Flat(PositionOf(*j)), p) < kLeaveJunction;
     if (!all && stillUsing) continue;
-    auto it = holders.find(j);
-    if (it != holders.end() && (!it->second || it->second.Get() == this)) holders.erase(it);
+    if (JunctionController* jc = JunctionOf(j)) jc->Release(*this);
     h.Reset();
   }
-  for (auto it = holders.begin(); it != holders.end();) it = it->second ? std::next(it) : holders.erase(it);
 }
 
 // Looking ahead -------------------------------------------------------------------------------

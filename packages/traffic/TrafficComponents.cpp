@@ -1,8 +1,22 @@
 #include "engine/core/Registry.h"
+#include "packages/traffic/AIVehicle.h"
 #include "packages/traffic/JunctionController.h"
 #include "packages/traffic/TrafficNode.h"
 
 namespace traffic {
+
+AIVehicle* JunctionController::holder() const { return holder_.Get(); }
+
+bool JunctionController::FreeFor(const AIVehicle& car) const {
+  const AIVehicle* h = holder_.Get();
+  return !h || h == &car;
+}
+
+void JunctionController::Hold(AIVehicle& car) { holder_ = &car; }
+
+void JunctionController::Release(const AIVehicle& car) {
+  if (holder_.Get() == &car || !holder_) holder_.Reset();
+}
 
 ENG_REGISTER_COMPONENT(TrafficNode, "TrafficNode") {
   c.Field("previousNode", &TrafficNode::previousNode);

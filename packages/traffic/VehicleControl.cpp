@@ -13,6 +13,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "packages/traffic/WheelRaycaster.h"
 
 namespace traffic {
 namespace {
@@ -22,24 +23,20 @@ constexpr float kPi = 3.14159265f;
 constexpr float kStandingSpeed = 0.5f;
 constexpr float kSkidFade = 2.0f;  // per second, for skid amounts set by impacts
 
-// The wheel rays of one car: the scene's ray cast, with triggers and the car itself left out.
-class SceneWheelRaycaster : public btVehicleRaycaster {
+// Steps a car's vehicle as an action of the physics world, telling its wheel rays first that a
+// new step has begun.
+class VehicleStep : public btActionInterface {
  public:
-  SceneWheelRaycaster(const eng::PhysicsWorld& world, const eng::Transform& car) : world_(world), car_(car) {}
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    eng::RaycastHit hit;
-    eng::Vec3 a = eng::FromBt(from), b = eng::FromBt(to);
-    if (!world_.RaycastExcluding(a, b, hit, eng::kDefaultRaycastLayers, false, &car_)) return nullptr;
-    float length = eng::Distance(a, b);
-    result.m_hitPointInWorld = eng::ToBt(hit.point);
-    result.m_hitNormalInWorld = eng::ToBt(hit.normal);
-    result.m_distFraction = length > 0 ? hit.distance / length : 0;
-    return hit.collider;  // any non-null object: Bullet takes the ground as a fixed body
+  VehicleStep(btRaycastVehicle& vehicle, WheelRaycaster& rays) : vehicle_(vehicle), rays_(rays) {}
+  void updateAction(btCollisionWorld* world, btScalar dt) override {
+    rays_.NewStep();
+    vehicle_.updateAction(world, dt);
   }
+  void debugDraw(btIDebugDraw* drawer) override { vehicle_.debugDraw(drawer); }
 
  private:
-  const eng::PhysicsWorld& world_;
-  const eng::Transform& car_;
+  btRaycastVehicle& vehicle_;
+  WheelRaycaster& rays_;
 };
 
 bool IsFront(int slot) { return slot < 2; }
@@ -145,8 +142,9 @@ void VehicleControl::BuildVehicle(eng::PhysicsWorld& world, btRigidBody& chassis
 
   world_ = &world;
   chassis_ = &chassis;
-  raycaster_ = std::make_unique<SceneWheelRaycaster>(world, car);
+  raycaster_ = std::make_unique<WheelRaycaster>(world, car);
   vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycaster_.get());
+  raycaster_->SetVehicle(vehicle_.get());
   vehicle_->setCoordinateSystem(0, 1, 2);  // x right, y up, z forward
   const btVector3 down(0, -1, 0), axle(-1, 0, 0);
   for (int slot = 0; slot < 4; ++slot) {
@@ -157,11 +155,13 @@ void VehicleControl::BuildVehicle(eng::PhysicsWorld& world, btRigidBody& chassis
     w.m_rollInfluence = rollInfluence;
   }
   chassis.setActivationState(DISABLE_DEACTIVATION);
-  world.bulletWorld()->addAction(vehicle_.get());
+  step_ = std::make_unique<VehicleStep>(*vehicle_, *raycaster_);
+  world.bulletWorld()->addAction(step_.get());
 }
 
 void VehicleControl::DropVehicle() {
-  if (vehicle_ && world_) world_->bulletWorld()->removeAction(vehicle_.get());
+  if (step_ && world_) world_->bulletWorld()->removeAction(step_.get());
+  step_.reset();
   vehicle_.reset();
   raycaster_.reset();
   world_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The car physics control, on the root object of every car next to its Rigidbody: a Bullet
-// raycast vehicle whose four wheel rays go through the scene's own ray cast (triggers and the car
-// itself are not seen). It turns a driver's requests (DriveInput, from the AI driver or the
+// raycast vehicle whose four wheel rays see what the scene's own ray cast sees (triggers and the car
+// itself are not seen), tested against what stands around the wheels (WheelRaycaster). It turns a driver's requests (DriveInput, from the AI driver or the
 // hero's driving controls) into engine force through a torque curve and an automatic gearbox,
 // steering, brakes and the handbrake, and moves the visible wheels. The car kind (mass and size on
 // the Rigidbody and colliders, power and grip here) is all scene data.
@@ -23,7 +23,7 @@
 
 class btRaycastVehicle;
 class btRigidBody;
-struct btVehicleRaycaster;
+class btActionInterface;
 
 namespace eng {
 class PhysicsWorld;
@@ -31,6 +31,8 @@ class Rigidbody;
 }  // namespace eng
 
 namespace traffic {
+
+class WheelRaycaster;
 
 // The wheel set: the visible wheel objects, children of the car. Their positions in the car
 // (at the moment the control first drives) are where the wheels sit at rest; the control then
@@ -129,7 +131,8 @@ class VehicleControl : public eng::Component, public DriveInputReceiver {
   eng::GameObject* WheelObject(int i) const;
 
   DriveInput input_;
-  std::unique_ptr<btVehicleRaycaster> raycaster_;
+  std::unique_ptr<WheelRaycaster> raycaster_;
+  std::unique_ptr<btActionInterface> step_;  // steps vehicle_ in the physics world
   std::unique_ptr<btRaycastVehicle> vehicle_;
   eng::PhysicsWorld* world_ = nullptr;
   btRigidBody* chassis_ = nullptr;

@@ -176,6 +176,47 @@ TEST_F(AIVehicleTest, CarsFromEverySideCrossAJunctionWithoutMeetingHeadOn) {
   EXPECT_LE(mostInside, 2) << "cars inside the crossing at once (one leaving, one entering at most)";
 }
 
+// The junction itself keeps who holds it: the car that waits its turn sees the first car there,
+// and the junction is free again as soon as that car gives up driving or is gone.
+TEST_F(AIVehicleTest, AJunctionKnowsWhoHoldsItAndIsFreedWhenTheHolderStopsDriving) {
+  std::vector<std::pair<int, int>> road;
+  for (int i = 0; i < 7; ++i) {
+    road.emplace_back(3, i);
+    if (i != 3) road.emplace_back(i, 3);
+  }
+  Roads(road);
+  auto* crossing = cells[{3, 3}]->GetComponent<traffic::JunctionController>();
+  AIVehicle* first = AICar(*cells[{3, 1}], *cells[{3, 2}], LaneSide::Left);
+  EXPECT_EQ(crossing->holder(), nullptr);
+  int frames = 0;
+  while (crossing->holder() == nullptr && frames++ < 50 * 5) Step(1, 0.02f);
+  ASSERT_EQ(crossing->holder(), first) << "the approaching car reserves the crossing";
+
+  struct Row {
+    const char* how;
+    void (*leave)(eng::Scene&, AIVehicle&);
+  } rows[] = {
+      {"the hero takes the car over",
+       [](eng::Scene&, AIVehicle& ai) { ai.vehicleStatus = traffic::VehicleStatus::Player; }},
+      {"the driver is switched off", [](eng::Scene&, AIVehicle& ai) { ai.SetEnabled(false); }},
+      {"the car is destroyed", [](eng::Scene& s, AIVehicle& ai) { s.DestroyImmediate(ai.gameObject()); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    AIVehicle* holder = crossing->holder();
+    ASSERT_NE(holder, nullptr);
+    eng::Ref<eng::GameObject> holderCar(&holder->gameObject());
+    r.leave(*scene, *holder);
+    Step(1, 0.02f);
+    EXPECT_EQ(crossing->holder(), nullptr);
+    if (holderCar) scene->DestroyImmediate(*holderCar);  // out of the way of the next car
+    AIVehicle* next = AICar(*cells[{3, 1}], *cells[{3, 2}], LaneSide::Left);
+    frames = 0;
+    while (crossing->holder() != next && frames++ < 50 * 5) Step(1, 0.02f);
+    EXPECT_EQ(crossing->holder(), next) << "the next car takes the crossing";
+  }
+}
+
 // Ways to get stuck, each with the way out the driver must find.
 struct StuckCase {
   const char* name;
