@@ -29,6 +29,9 @@ class Component : public Object {
   // Enabled, on an object active in the hierarchy, in a running scene.
   bool isActiveAndEnabled() const;
 
+  // Its place in the order its scene created components in (earlier is smaller).
+  uint64_t creationOrder() const { return order_; }
+
   // Registered class name ("GameController"); the C++ type name when unregistered.
   std::string ClassName() const;
 

@@ -68,11 +68,13 @@ ENG_REGISTER_COMPONENT(RenderSettings, "RenderSettings") {
 // Renderers ------------------------------------------------------------------------------------
 
 bool Renderer::isVisible() {
-  if (visibleFrame_ != Time::frameCount()) {
+  long long frame = Time::frameCount();
+  if (visibleFrame_ != frame || (visibleBeforePass_ && RenderSystem::LastPassFrame() == frame)) {
     Scene* s = gameObject().scene();
     RenderSystem* rs = s ? s->GetSystem<RenderSystem>() : nullptr;
     visible_ = rs && rs->ComputeVisible(*this);
-    visibleFrame_ = Time::frameCount();
+    visibleFrame_ = frame;
+    visibleBeforePass_ = RenderSystem::LastPassFrame() != frame;
   }
   return visible_;
 }
