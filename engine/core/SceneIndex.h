@@ -65,7 +65,7 @@ class SceneIndex {
   template <class T, class F>
   void ForEachOfType(uint64_t order, F&& visit) const {
     const std::vector<uint32_t>& buckets =
-        Matching(std::type_index(typeid(T)), [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+        Matching(std::type_index(typeid(T)), [](const Component& c) { return IsA<T>(c); });
     Walk(buckets, order, [&](Component& c) { return visit(c); });
   }
 
@@ -91,6 +91,11 @@ class SceneIndex {
   };
   using ClassTest = bool (*)(const Component&);
 
+  template <class T>
+  static bool IsA(const Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>) return true;
+    else return dynamic_cast<const T*>(&c) != nullptr;
+  }
   template <class T>
   static T* Cast(Component& c) {
     if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(&c);
