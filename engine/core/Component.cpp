@@ -17,6 +17,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled || IsDestroyed()) return;
   enabled_ = enabled;
   Scene* s = owner_ ? owner_->scene() : nullptr;
+  if (s) s->UpdateCallbackLists(*this);
   if (!s || !owner_->live_ || !owner_->activeInHierarchy() || !awoken_) return;
   if (enabled) s->ActivateComponent(*this);
   else s->DeactivateComponent(*this);

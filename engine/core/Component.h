@@ -1,6 +1,7 @@
 #pragma once
 // Base of every piece of behaviour attached to a GameObject. The engine calls the virtual
 // callbacks at fixed moments of the frame (see Engine.cpp for the order).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   // Enabled, on an object active in the hierarchy, in a running scene.
   bool isActiveAndEnabled() const;
+
+  // Its place in the order its scene created components in (earlier is smaller).
+  uint64_t creationOrder() const { return order_; }
 
   // Registered class name ("GameController"); the C++ type name when unregistered.
   std::string ClassName() const;
@@ -60,7 +64,14 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class CallbackList;
+  friend class SceneIndex;
   GameObject* owner_ = nullptr;
+  uint64_t order_ = 0;         // creation order in its scene
+  uint32_t indexBucket_ = UINT32_MAX;  // its class's list in the scene index
+  uint8_t hooks_ = 0;          // ClassHook bits of its class
+  uint8_t listed_ = 0;         // ClassHook bits of the callback lists it is in
+  bool watched_ = false;       // a scene watcher follows it
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

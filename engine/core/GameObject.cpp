@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 
@@ -27,6 +29,7 @@ void GameObject::RefreshActive(bool was) {
   Transform* p = transform_.parent();
   bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
   activeInHierarchy_ = now;
+  if (now != was && scene_) scene_->UpdateCallbackLists(*this);
   if (now != was) ApplyActivationChange(now);
   std::vector<Transform*> kids = transform_.children();  // callbacks may re-parent
   for (Transform* c : kids) {
@@ -69,6 +72,16 @@ Component* GameObject::GetComponent(std::string_view className) const {
   }
   return nullptr;
 }
+
+void GameObjectTag::Set(std::string_view tag) {
+  if (value_ == tag) return;
+  std::string old = std::move(value_);
+  value_ = std::string(tag);
+  Scene* s = owner_.scene_;
+  if (s && !owner_.IsDestroyed()) s->OnObjectRetagged(owner_, old);
+}
+
+void to_json(nlohmann::json& j, const GameObjectTag& t) { j = t.str(); }
 
 std::string GameObject::Path() const {
   std::string p = name;

@@ -6,7 +6,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/CallbackLists.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameObjectTag.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 
@@ -20,7 +22,7 @@ class GameObject : public Object {
   ~GameObject() override;
 
   std::string name;
-  std::string tag = "Untagged";
+  GameObjectTag tag{*this};  // assigning it keeps the scene's tag index current
   bool isStatic = false;  // static mark: never moves, may be drawn in merged batches
 
   int layer() const { return layer_; }
@@ -39,6 +41,7 @@ class GameObject : public Object {
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
+    [[maybe_unused]] static const bool hooksKnown = RememberClassHooks(typeid(T), HooksOf<T>());
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     Attach(std::move(c));
@@ -87,6 +90,9 @@ class GameObject : public Object {
   Component* GetComponent(std::string_view className) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // Whether a live component of it has OnBecameVisible or OnBecameInvisible.
+  bool listensForVisibility() const { return visibilityListeners_ > 0; }
+
   // Path of names from the scene root, e.g. "Canvas/MainMenu/PlayButton".
   std::string Path() const;
 
@@ -95,6 +101,8 @@ class GameObject : public Object {
   friend class Scene;
   friend class Component;
   friend class ObjectFactory;
+  friend class GameObjectTag;
+  friend class SceneIndex;
 
   Component* Attach(std::unique_ptr<Component> c);
   void OnParentChanged(bool wasActiveInHierarchy);
@@ -112,6 +120,9 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;
   size_t sceneSlot_ = 0;
+  uint64_t order_ = 0;              // creation order in its scene
+  uint32_t watchedComponents_ = 0;
+  uint32_t visibilityListeners_ = 0;  // components with OnBecameVisible or OnBecameInvisible  // components a scene watcher follows (see SceneIndex.h)
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -21,7 +21,7 @@ void CheckObjectKeys(const nlohmann::json& j, LoadContext& ctx) {
 }
 
 void ApplyTransformAndFlags(GameObject& g, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.contains("tag")) { LoadContext::FieldScope f(ctx, "tag"); FieldCodec<std::string>::Load(g.tag, j["tag"], ctx); }
+  if (j.contains("tag")) { LoadContext::FieldScope f(ctx, "tag"); std::string tag = g.tag; FieldCodec<std::string>::Load(tag, j["tag"], ctx); g.tag = tag; }
   if (j.contains("layer")) {
     LoadContext::FieldScope f(ctx, "layer");
     int layer = 0;

@@ -75,6 +75,7 @@ class ClassRegistry {
 
 }  // namespace eng
 
+#include "engine/core/CallbackLists.h"
 #include "engine/core/FieldCodec.h"
 
 namespace eng {
@@ -136,6 +137,7 @@ bool RegisterComponentClass(const char* name, void (*reflect)(ClassBuilder<T>&))
   info.name = name;
   info.type = typeid(T);
   info.isComponent = true;
+  RememberClassHooks(typeid(T), HooksOf<T>());
   if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
   ClassInfo& stored = ClassRegistry::Instance().Add(std::move(info));
   ClassBuilder<T> b(stored);

@@ -36,7 +36,60 @@ void Scene::LogCallbackError(const Component& c, const char* callback, const cha
   Log::Error("error in " + std::string(callback) + " of " + c.ClassName() + " on object '" + object + "': " + what);
 }
 
-void Scene::OnComponentAttached(Component& c) { components_.push_back(&c); }
+void Scene::OnComponentAttached(Component& c) {
+  c.order_ = nextComponentOrder_++;
+  c.hooks_ = ClassHooksOf(c);
+  if (c.hooks_ & kHookVisibility) ++c.owner_->visibilityListeners_;
+  index_.AddComponent(c);
+}
+
+// A component is in the list of a callback it has while it is started, enabled and on an
+// active object: exactly the ones the frame calls.
+void Scene::UpdateCallbackLists(Component& c) {
+  bool running = c.started_ && !c.IsDestroyed() && c.enabled_ && c.owner_ && c.owner_->activeInHierarchy();
+  uint8_t want = running ? static_cast<uint8_t>(c.hooks_ & (kHookUpdate | kHookFixedUpdate | kHookOnGUI)) : 0;
+  if (want != c.listed_) {
+    auto apply = [&](uint8_t bit, CallbackList& list) {
+      if ((want & bit) && !(c.listed_ & bit)) list.Insert(c);
+      else if (!(want & bit) && (c.listed_ & bit)) list.Remove(c);
+    };
+    apply(kHookUpdate, updateList_);
+    apply(kHookFixedUpdate, fixedUpdateList_);
+    apply(kHookOnGUI, guiList_);
+    c.listed_ = want;
+  }
+  if (c.watched_) NotifyWatchers(c);
+}
+
+void Scene::UpdateCallbackLists(GameObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) UpdateCallbackLists(*o.components_[i]);
+}
+
+void Scene::OnObjectRetagged(GameObject& o, std::string_view oldTag) {
+  if (o.scene_ == this) index_.Retag(o, oldTag);
+}
+
+void Scene::OnWatchedObjectMoved(GameObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i)
+    if (o.components_[i]->watched_) NotifyWatchers(*o.components_[i]);
+}
+
+void Scene::NotifyWatchers(Component& c) {
+  for (ComponentWatcher* w : watchers_) w->OnWatchedComponentChanged(c);
+}
+
+void Scene::AddWatcher(ComponentWatcher& watcher) {
+  if (std::find(watchers_.begin(), watchers_.end(), &watcher) == watchers_.end()) watchers_.push_back(&watcher);
+}
+
+void Scene::RemoveWatcher(ComponentWatcher& watcher) { std::erase(watchers_, &watcher); }
+
+void Scene::SetWatched(Component& c, bool watched) {
+  if (c.watched_ == watched || !c.owner_) return;
+  c.watched_ = watched;
+  if (watched) ++c.owner_->watchedComponents_;
+  else --c.owner_->watchedComponents_;
+}
 
 void Scene::ActivateComponent(Component& c) {
   if (c.IsDestroyed()) return;
@@ -67,7 +120,9 @@ void Scene::QueueStart(Component& c) {
 void Scene::RegisterTree(GameObject& o) {
   o.scene_ = this;
   o.sceneSlot_ = objects_.size();
-  for (auto& c : o.components_) components_.push_back(c.get());
+  o.order_ = nextObjectOrder_++;
+  index_.AddObject(o);
+  for (auto& c : o.components_) OnComponentAttached(*c);
 }
 
 GameObject* Scene::Adopt(std::vector<std::unique_ptr<GameObject>> tree, bool activate) {
@@ -131,23 +186,23 @@ void Scene::RunPendingStarts() {
       if (c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
       Call(*c, "Start", [&] { c->Start(); });
+      if (!c->IsDestroyed()) UpdateCallbackLists(*c);
     }
   }
 }
 
 template <class F>
-void Scene::ForEachRunning(const char* callback, F&& call) {
-  size_t n = components_.size();  // components added by these calls start next frame
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && !c->IsDestroyed() && c->enabled_ && c->owner_->activeInHierarchy())
-      Call(*c, callback, [&] { call(*c); });
-  }
+void Scene::ForEachRunning(CallbackList& list, const char* callback, F&& call) {
+  uint64_t before = nextComponentOrder_;  // components added by these calls start next frame
+  list.ForEach(before, [&](Component& c) {
+    if (c.started_ && !c.IsDestroyed() && c.enabled_ && c.owner_->activeInHierarchy())
+      Call(c, callback, [&] { call(c); });
+  });
 }
 
-void Scene::RunFixedUpdate() { ForEachRunning("FixedUpdate", [](Component& c) { c.FixedUpdate(); }); }
-void Scene::RunUpdate() { ForEachRunning("Update", [](Component& c) { c.Update(); }); }
-void Scene::RunOnGUI() { ForEachRunning("OnGUI", [](Component& c) { c.OnGUI(); }); }
+void Scene::RunFixedUpdate() { ForEachRunning(fixedUpdateList_, "FixedUpdate", [](Component& c) { c.FixedUpdate(); }); }
+void Scene::RunUpdate() { ForEachRunning(updateList_, "Update", [](Component& c) { c.Update(); }); }
+void Scene::RunOnGUI() { ForEachRunning(guiList_, "OnGUI", [](Component& c) { c.OnGUI(); }); }
 
 // Sequences ----------------------------------------------------------------------
 
@@ -225,6 +280,10 @@ void Scene::ReleaseComponent(Component& c) {
   StopSequences(c);
   tweens_->KillBound(c);
   c.MarkDestroyed();
+  if (c.hooks_ & kHookVisibility && c.owner_) --c.owner_->visibilityListeners_;
+  UpdateCallbackLists(c);
+  index_.ForgetComponent(c);
+  if (c.watched_) SetWatched(c, false);
 }
 
 void Scene::DestroyImmediate(Component& c) {
@@ -255,6 +314,7 @@ void Scene::DestroyTree(GameObject& o) {
   }
   o.transform().children_.clear();
   o.MarkDestroyed();
+  index_.ForgetObject(o);
   size_t slot = o.sceneSlot_;
   if (slot >= objects_.size() || objects_[slot].get() != &o) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &o; });
@@ -294,7 +354,10 @@ void Scene::EndOfFrame() {
     batch.swap(endOfFrame_);
     for (const Doomed& d : batch) DestroyByToken(*this, d.token);
   }
-  std::erase_if(components_, [](Component* c) { return c->IsDestroyed(); });
+  index_.Compact();
+  updateList_.Compact();
+  fixedUpdateList_.Compact();
+  guiList_.Compact();
   std::erase_if(sequences_, [](RunningSequence& s) {
     if (s.owner && !s.owner->IsDestroyed()) return false;
     s.handle.destroy();
@@ -338,17 +401,10 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
   return nullptr;
 }
 
-GameObject* Scene::FindWithTag(std::string_view tag) const {
-  for (const auto& o : objects_)
-    if (o && !o->IsDestroyed() && o->activeInHierarchy() && o->tag == tag) return o.get();
-  return nullptr;
-}
+GameObject* Scene::FindWithTag(std::string_view tag) const { return index_.FirstActiveWithTag(tag); }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
-  std::vector<GameObject*> out;
-  for (const auto& o : objects_)
-    if (o && !o->IsDestroyed() && o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
-  return out;
+  return index_.ActiveWithTag(tag);
 }
 
 }  // namespace eng

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CallbackLists.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneIndex.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/core/Sequence.h"
 
@@ -44,19 +46,20 @@ class Scene {
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
-    std::vector<T*> out;
-    for (Component* c : components_)
-      if (!c->IsDestroyed() && (includeInactive || c->isActiveAndEnabled()))
-        if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
-    return out;
+    return index_.OfType<T>(includeInactive);
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* c : components_)
-      if (!c->IsDestroyed() && (includeInactive || c->isActiveAndEnabled()))
-        if (T* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    return index_.FirstOfType<T>(includeInactive);
   }
+  // Visits the live components that are a T created at or after `order` (a value of
+  // nextComponentOrder()), in creation order, until `visit` returns false. `visit` must not
+  // add components.
+  template <class T, class F>
+  void ForEachObjectOfTypeSince(uint64_t order, F&& visit) const {
+    index_.ForEachOfType<T>(order, std::forward<F>(visit));
+  }
+  uint64_t nextComponentOrder() const { return nextComponentOrder_; }
   size_t objectCount() const { return objects_.size(); }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
@@ -106,6 +109,17 @@ class Scene {
   void ActivateComponent(Component& c);
   void DeactivateComponent(Component& c);
   void QueueStart(Component& c);
+  // Puts `c` in or takes it out of the callback lists after its state changed.
+  void UpdateCallbackLists(Component& c);
+  void UpdateCallbackLists(GameObject& o);  // its activation changed
+  void OnObjectRetagged(GameObject& o, std::string_view oldTag);
+  void OnWatchedObjectMoved(GameObject& o);
+
+  // Watching: `watcher` is told of every change of the components marked watched (one watcher
+  // per scene system that asks; it must outlive the components or be removed first).
+  void AddWatcher(ComponentWatcher& watcher);
+  void RemoveWatcher(ComponentWatcher& watcher);
+  void SetWatched(Component& c, bool watched);
 
  private:
   struct RunningSequence {
@@ -119,16 +133,21 @@ class Scene {
   void RegisterTree(GameObject& root);
   void MakeLive(const std::vector<GameObject*>& roots);
   template <class F>
-  void ForEachRunning(const char* callback, F&& call);
+  void ForEachRunning(CallbackList& list, const char* callback, F&& call);
   void DestroyTree(GameObject& o);
   void ReleaseComponent(Component& c);
   void DestroySequenceAt(size_t i);
+  void NotifyWatchers(Component& c);
 
   std::string name_;
   int buildIndex_;
   std::string file_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // iteration list; destroyed entries removed at frame end
+  SceneIndex index_;
+  CallbackList updateList_, fixedUpdateList_, guiList_;  // running components with that callback
+  std::vector<ComponentWatcher*> watchers_;
+  uint64_t nextComponentOrder_ = 0;
+  uint64_t nextObjectOrder_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> awaitingActivation_;
   std::vector<std::unique_ptr<GameObject>> deadObjects_;

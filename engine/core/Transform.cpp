@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
 void Transform::MarkDirty() {
   dirty_ = true;
   ++changeCount_;
+  if (owner_.watchedComponents_ && owner_.scene_) owner_.scene_->OnWatchedObjectMoved(owner_);
   for (Transform* c : children_) c->MarkDirty();
 }
 

@@ -22,6 +22,7 @@ namespace eng {
 
 namespace {
 RenderStats gStats;
+long long gLastPassFrame = -1;  // frame whose visibility pass has run, in the running scene
 RenderStats gCounting;
 
 struct CaptureRequest {
@@ -108,9 +109,12 @@ struct RenderSystem::Batch {
 };
 
 RenderSystem::RenderSystem() = default;
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+  if (watching_) scene().RemoveWatcher(*this);
+}
 
 const RenderStats& RenderSystem::stats() { return gStats; }
+long long RenderSystem::LastPassFrame() { return gLastPassFrame; }
 
 void RenderSystem::CountDrawCall(int triangles) {
   ++gCounting.drawCalls;
@@ -167,6 +171,8 @@ void RenderSystem::CollectCameras(std::vector<Camera*>& out) const {
 }
 
 bool RenderSystem::ComputeVisible(const Renderer& r) {
+  bool tracked = grid_.Contains(r) || movingSlot_.count(&r);
+  if (passFrame_ == Time::frameCount() && tracked) return r.notifiedVisible_;  // this frame's pass
   if (!r.isActiveAndEnabled()) return false;
   if (frustaFrame_ != Time::frameCount()) {
     // Cameras may have moved since the last pass; work the view volumes out again on request.
@@ -181,25 +187,104 @@ bool RenderSystem::ComputeVisible(const Renderer& r) {
   return false;
 }
 
+// Still renderers (a mesh on an object marked static) go into the grid; the others are tested
+// one by one. All are watched, so that a still one that is switched, moved or destroyed is
+// looked at again.
+void RenderSystem::TrackNewRenderers() {
+  if (!watching_) {
+    scene().AddWatcher(*this);
+    watching_ = true;
+  }
+  std::vector<Renderer*> fresh;
+  scene().ForEachObjectOfTypeSince<Renderer>(trackedBefore_, [&](Component& c) {
+    fresh.push_back(static_cast<Renderer*>(&c));
+    return true;
+  });
+  trackedBefore_ = scene().nextComponentOrder();
+  for (Renderer* r : fresh) {
+    scene().SetWatched(*r, true);
+    if (r->gameObject().isStatic && dynamic_cast<MeshRenderer*>(r)) {
+      grid_.Insert(*r, r->worldBounds());
+    } else {
+      movingSlot_[r] = moving_.size();
+      moving_.push_back(r);
+    }
+  }
+}
+
+void RenderSystem::OnWatchedComponentChanged(Component& c) {
+  auto* r = static_cast<Renderer*>(&c);
+  bool inGrid = grid_.Contains(*r);
+  if (!inGrid && !movingSlot_.count(r)) return;
+  if (!c.IsDestroyed()) {
+    if (inGrid) {
+      grid_.Touch(*r);
+      regrid_.push_back(r);
+    }
+    return;
+  }
+  // Gone: forget it now, while it still exists. A destroyed renderer is no longer counted
+  // and tells nobody.
+  if (r->notifiedVisible_) --visibleCount_;
+  grid_.Erase(*r);
+  std::erase(regrid_, r);
+  std::erase(changed_, r);
+  if (auto it = movingSlot_.find(r); it != movingSlot_.end()) {
+    size_t i = it->second;
+    movingSlot_.erase(it);
+    if (i + 1 < moving_.size()) {
+      moving_[i] = moving_.back();
+      movingSlot_[moving_[i]] = i;
+    }
+    moving_.pop_back();
+  }
+}
+
+bool RenderSystem::SeenByAnyCamera(const Renderer& r) const {
+  if (!r.isActiveAndEnabled()) return false;
+  return TestAgainstAll(frusta_, r.worldBounds()) != FrustumTest::Outside;
+}
+
+void RenderSystem::SetPassVisible(Renderer& r, bool now) {
+  if (now != r.notifiedVisible_) changed_.push_back(&r);
+}
+
 void RenderSystem::UpdateVisibility() {
   CollectCameras(cameras_);
   frusta_.clear();
   for (Camera* c : cameras_) frusta_.push_back(c->frustum());
   frustaFrame_ = Time::frameCount();
 
-  int visible = 0;
-  for (Renderer* r : scene().FindObjectsOfType<Renderer>(true)) {
-    bool now = false;
-    if (r->isActiveAndEnabled()) {
-      Bounds b = r->worldBounds();
-      for (const Frustum& f : frusta_)
-        if (f.Test(b) != FrustumTest::Outside) { now = true; break; }
-    }
-    r->visible_ = now;
-    r->visibleFrame_ = Time::frameCount();
-    visible += now;
+  TrackNewRenderers();
+  std::vector<Renderer*> regrid;
+  regrid.swap(regrid_);
+  std::sort(regrid.begin(), regrid.end());
+  regrid.erase(std::unique(regrid.begin(), regrid.end()), regrid.end());
+  for (Renderer* r : regrid) grid_.Insert(*r, r->worldBounds());  // moved or switched
+
+  changed_.clear();
+  grid_.Sweep(frusta_, [&](Renderer& r, const Bounds& b, FrustumTest cell) {
+    bool now = cell != FrustumTest::Outside && r.isActiveAndEnabled() &&
+               (cell == FrustumTest::Inside || TestAgainstAll(frusta_, b) != FrustumTest::Outside);
+    SetPassVisible(r, now);
+  });
+  for (Renderer* r : moving_) SetPassVisible(*r, SeenByAnyCamera(*r));
+
+  // Changes are told in creation order, each worked out again as it is told (a callback may
+  // have switched or moved what follows it).
+  std::vector<Renderer*> changed;
+  changed.swap(changed_);
+  std::sort(changed.begin(), changed.end(),
+            [](const Renderer* a, const Renderer* b) { return a->creationOrder() < b->creationOrder(); });
+  passFrame_ = Time::frameCount();
+  gLastPassFrame = passFrame_;
+  for (Renderer* r : changed) {
+    if (!grid_.Contains(*r) && !movingSlot_.count(r)) continue;  // destroyed by a callback
+    bool now = SeenByAnyCamera(*r);
     if (now == r->notifiedVisible_) continue;
     r->notifiedVisible_ = now;
+    visibleCount_ += now ? 1 : -1;
+    if (!r->gameObject().listensForVisibility()) continue;
     // Copy the list: a callback may add components to the object.
     std::vector<Component*> targets;
     for (const auto& c : r->gameObject().components()) targets.push_back(c.get());
@@ -209,7 +294,7 @@ void RenderSystem::UpdateVisibility() {
       else Scene::Call(*c, "OnBecameInvisible", [c] { c->OnBecameInvisible(); });
     }
   }
-  gCounting.visibleRenderers = visible;
+  gCounting.visibleRenderers = visibleCount_;
 }
 
 void RenderSystem::Render() {

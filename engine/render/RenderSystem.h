@@ -8,11 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/SceneIndex.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/VisibilityGrid.h"
 
 namespace eng {
 
@@ -26,7 +29,7 @@ struct RenderStats {
   int cameras = 0;
 };
 
-class RenderSystem : public SceneSystem {
+class RenderSystem : public SceneSystem, private ComponentWatcher {
  public:
   RenderSystem();
   ~RenderSystem() override;
@@ -39,6 +42,8 @@ class RenderSystem : public SceneSystem {
   // Whether any enabled camera sees `r` now (no notifications).
   bool ComputeVisible(const Renderer& r);
   static const RenderStats& stats();
+  // The frame whose visibility pass has run last (-1 before any).
+  static long long LastPassFrame();
   // Counts a draw call made outside the 3D pass (the interface) in this frame's figures.
   static void CountDrawCall(int triangles);
 
@@ -66,6 +71,22 @@ class RenderSystem : public SceneSystem {
   void DrawLines(const CameraPass& pass);
   void DrawSeeThrough(const CameraPass& pass);
   bool BatchesStale() const;
+  void OnWatchedComponentChanged(Component& c) override;
+  void TrackNewRenderers();
+  bool SeenByAnyCamera(const Renderer& r) const;
+  void SetPassVisible(Renderer& r, bool now);
+
+  // Visibility bookkeeping: every renderer of the scene is either in the grid (still ones)
+  // or in the list of moving ones, tested one by one each pass.
+  VisibilityGrid grid_;
+  std::vector<Renderer*> moving_;
+  std::unordered_map<const Renderer*, size_t> movingSlot_;
+  std::vector<Renderer*> regrid_;       // grid members that changed since the last pass
+  std::vector<Renderer*> changed_;      // this pass: renderers whose seen state changes
+  uint64_t trackedBefore_ = 0;          // creation order up to which renderers are tracked
+  long long passFrame_ = -1;
+  int visibleCount_ = 0;
+  bool watching_ = false;
 
   std::vector<std::unique_ptr<Batch>> batches_;
   std::vector<Camera*> cameras_;

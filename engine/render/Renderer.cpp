@@ -11,11 +11,13 @@ namespace eng {
 ENG_REGISTER_COMPONENT(Renderer, "Renderer") { c.Field("material", &Renderer::sharedMaterial_); }
 
 bool Renderer::isVisible() {
-  if (visibleFrame_ != Time::frameCount()) {
+  long long frame = Time::frameCount();
+  if (visibleFrame_ != frame || (visibleBeforePass_ && RenderSystem::LastPassFrame() == frame)) {
     Scene* s = gameObject().scene();
     RenderSystem* rs = s ? s->GetSystem<RenderSystem>() : nullptr;
     visible_ = rs && rs->ComputeVisible(*this);
-    visibleFrame_ = Time::frameCount();
+    visibleFrame_ = frame;
+    visibleBeforePass_ = RenderSystem::LastPassFrame() != frame;
   }
   return visible_;
 }

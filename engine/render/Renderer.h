@@ -34,6 +34,7 @@ class Renderer : public Component {
   bool notifiedVisible_ = false;  // the state the object's components were last told
   bool visible_ = false;
   long long visibleFrame_ = -1;   // frame whose state `visible_` holds
+  bool visibleBeforePass_ = false;  // `visible_` was worked out before that frame's pass
   int batch_ = -1;                // static batch that draws it, -1 for none
 };
 

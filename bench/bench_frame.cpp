@@ -1,0 +1,56 @@
+// Headless frame cost, no drawing: each shipped level and level 3's mission on a city of four
+// times the area, 1,200 frames at 1/60 s after a second of warm-up. Prints ms per frame.
+//   build/bench/bench_frame [frames]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
+
+namespace {
+
+struct Level {
+  const char* name;
+  std::string file;
+};
+
+double MsPerFrame(const std::string& file, int frames) {
+  eng::EngineConfig config;
+  config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
+  config.renderMode = eng::RenderMode::None;
+  eng::Engine engine(config);
+  engine.LoadSceneFileNow(file);
+  for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60);
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) engine.Frame(1.0f / 60);
+  std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+  std::printf("  (%zu objects)", engine.activeScene()->objectCount());
+  return spent.count() / frames;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = argc > 1 ? std::atoi(argv[1]) : 1200;
+  eng::Log::SetEcho(false);
+  std::string baked = CITYGAME_BAKED_CONTENT_DIR;
+  std::vector<Level> levels = {{"level1", baked + "/levels/level1.json"},
+                               {"level2", baked + "/levels/level2.json"},
+                               {"level3", baked + "/levels/level3.json"},
+                               {"level3, 4x area", std::string(BENCH_CONTENT_DIR) + "/levels/level3_wide.json"}};
+  std::printf("headless frame cost, no drawing, %d frames\n", frames);
+  double small = 0;
+  for (const Level& l : levels) {
+    std::printf("%-16s", l.name);
+    double ms = MsPerFrame(l.file, frames);
+    std::printf("  %.3f ms/frame", ms);
+    if (std::string(l.name) == "level3") small = ms;
+    else if (small > 0) std::printf("  (%.2fx level3)", ms / small);
+    std::printf("\n");
+  }
+  return 0;
+}

@@ -1,0 +1,82 @@
+// Still renderers filed in the visibility grid: one that is moved anyway, across cells, and
+// one switched off while its cell stays wholly in view, are still told as before.
+#include <string>
+#include <vector>
+
+#include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+std::vector<std::string> gSeen;
+
+class GridProbe : public eng::Component {
+ public:
+  void OnBecameVisible() override { gSeen.push_back(gameObject().name + ".visible"); }
+  void OnBecameInvisible() override { gSeen.push_back(gameObject().name + ".invisible"); }
+};
+ENG_REGISTER_COMPONENT(GridProbe, "VisibilityGridTestProbe") {}
+
+class VisibilityGridTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    gSeen.clear();
+    scene = &NewScene();
+    scene->CreateGameObject("Camera")->AddComponent<eng::Camera>();  // at the origin, looking along +z
+  }
+  eng::GameObject* StillBox(const std::string& name, eng::Vec3 p) {
+    eng::GameObject* g = scene->CreateGameObject(name);
+    g->isStatic = true;
+    g->transform().SetPosition(p);
+    g->AddComponent<eng::MeshRenderer>();
+    g->AddComponent<GridProbe>();
+    return g;
+  }
+  std::vector<std::string> Take() { return std::exchange(gSeen, {}); }
+  eng::Scene* scene = nullptr;
+};
+
+TEST_F(VisibilityGridTest, StillRendererMovedAcrossCellsIsToldEachChange) {
+  eng::GameObject* g = StillBox("box", {0, 0, 20});
+  StillBox("neighbour", {2, 0, 21});  // shares the first cell and stays in view
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.visible", "neighbour.visible"}));
+
+  g->transform().SetPosition({0, 0, -200});  // far behind the camera, many cells away
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.invisible"}));
+  EXPECT_FALSE(g->GetComponent<eng::Renderer>()->isVisible());
+
+  g->transform().SetPosition({-3, 0, 60});  // back in view, in yet another cell
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.visible"}));
+  EXPECT_TRUE(g->GetComponent<eng::Renderer>()->isVisible());
+}
+
+TEST_F(VisibilityGridTest, StillRendererSwitchedOffInAWhollySeenCellIsToldAndCountsNoMore) {
+  eng::GameObject* g = StillBox("box", {0, 0, 30});
+  Step(2);
+  Take();
+  g->GetComponent<eng::Renderer>()->SetEnabled(false);
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.invisible"}));
+  g->GetComponent<eng::Renderer>()->SetEnabled(true);
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.visible"}));
+  g->SetActive(false);
+  Step();
+  EXPECT_TRUE(Take().empty()) << "its own listener is off with it";
+  EXPECT_FALSE(g->GetComponent<eng::Renderer>()->isVisible());
+  g->SetActive(true);
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.visible"}));
+  eng::DestroyImmediate(g);
+  Step();
+  EXPECT_TRUE(Take().empty()) << "a destroyed renderer tells nobody";
+}
+
+}  // namespace
