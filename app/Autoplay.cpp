@@ -33,8 +33,9 @@ using eng::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kRad2Deg = 180.0f / kPi;
+using eng::Flat;
+using eng::kPi;
+using eng::kRad2Deg;
 constexpr float kMaxTurnPerSecond = 900.0f;  // degrees: a quick flick, not a teleport
 constexpr float kHurtShare = 0.55f;          // below this share of health, health packs come first
 constexpr float kTopUpShare = 0.85f;         // below this share, health is topped up while no enemy is near
@@ -50,8 +51,6 @@ float WrapDegrees(float a) {
   if (a < 0) a += 360.0f;
   return a - 180.0f;
 }
-
-Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 character::Health* AliveHealth(eng::GameObject& o) {
   auto* h = o.GetComponentInChildren<character::Health>();
@@ -608,7 +607,7 @@ void Autoplay::TurnCamera(const character::OrbitCamera& cam, const Vec3& point, 
   Vec3 to = point - eye;
   float flat = std::sqrt(to.x * to.x + to.z * to.z);
   if (flat < 0.05f) return;
-  float wantYaw = std::atan2(to.x, to.z) * kRad2Deg;
+  float wantYaw = eng::YawDegrees(to);
   float wantPitch = std::clamp(-std::atan2(to.y, flat) * kRad2Deg, cam.minPitch, cam.maxPitch);
   float dy = WrapDegrees(wantYaw - cam.yaw);
   float dp = wantPitch - cam.pitch;

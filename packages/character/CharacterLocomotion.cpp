@@ -24,10 +24,6 @@ using namespace eng;
 
 namespace {
 
-Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
-
-float YawOf(const Vec3& dir) { return std::atan2(dir.x, dir.z) * kRad2Deg; }
-
 float DeltaAngle(float from, float to) {
   float d = std::fmod(to - from, 360.0f);
   if (d > 180) d -= 360;
@@ -224,7 +220,7 @@ void CharacterLocomotion::Face(const Vec3& direction, float dt) {
   Vec3 d = Flat(direction);
   if (d.SqrLength() < 1e-4f) return;
   float yaw = transform().eulerAngles().y;
-  float target = YawOf(d);
+  float target = YawDegrees(d);
   float delta = DeltaAngle(yaw, target);
   float step = turnSpeed * dt;
   float turn = std::clamp(delta, -step, step);

@@ -44,7 +44,7 @@ bool RaycastPastCar(const eng::GameObject& car, const eng::Vec3& origin, const e
 float HeadingOf(const eng::Transform& t) {
   eng::Vec3 f = t.forward();
   if (std::fabs(f.x) < 1e-5f && std::fabs(f.z) < 1e-5f) return t.eulerAngles().y;
-  return std::atan2(f.x, f.z) * eng::kRad2Deg;
+  return eng::YawDegrees(f);
 }
 
 // Signed difference b - a in (-180, 180].
