@@ -18,7 +18,7 @@
 #include "engine/ui/Ui.h"
 #include "game/mission/GameController.h"
 #include "game/screens/GameUI.h"
-#include "packages/character/CharacterRaycast.h"
+#include "engine/physics/Physics.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemPickup.h"
@@ -455,7 +455,7 @@ bool Autoplay::SeesPoint(eng::GameObject& enemy, const Vec3& point) const {
   float d = to.Length();
   if (d < 0.01f) return true;
   eng::RaycastHit hit;
-  if (!character::RaycastPastSelf(enemy, eye, to / d, hit, d)) return true;
+  if (!eng::Physics::RaycastPast(&enemy, eye, to / d, hit, d)) return true;
   eng::GameObject* hero = hero_.Get();
   return hero && hit.collider && hit.collider->gameObject().GetComponentInParent<character::Health>() ==
                                      hero->GetComponent<character::Health>();
@@ -626,7 +626,7 @@ bool Autoplay::InSight(const Vec3& eye, eng::GameObject& enemy) const {
   float d = to.Length();
   if (d < 0.01f) return true;
   eng::RaycastHit hit;
-  if (!character::RaycastPastSelf(*hero_.Get(), eye, to / d, hit, d + 0.5f)) return true;
+  if (!eng::Physics::RaycastPast(hero_.Get(), eye, to / d, hit, d + 0.5f)) return true;
   auto* h = hit.collider ? hit.collider->gameObject().GetComponentInParent<character::Health>() : nullptr;
   return h && h == enemy.GetComponentInChildren<character::Health>();
 }
@@ -636,7 +636,7 @@ bool Autoplay::InSight(const Vec3& eye, eng::GameObject& enemy) const {
 void Autoplay::FireIfOnTarget(eng::GameObject& hero, const character::OrbitCamera& cam, const character::Inventory& inv,
                               eng::GameObject& enemy, float range) {
   eng::RaycastHit hit;
-  if (!character::RaycastPastSelf(hero, cam.aimOrigin(), cam.aimDirection(), hit, range + 5.0f) || !hit.collider) return;
+  if (!eng::Physics::RaycastPast(&hero, cam.aimOrigin(), cam.aimDirection(), hit, range + 5.0f) || !hit.collider) return;
   auto* hitHealth = hit.collider->gameObject().GetComponentInParent<character::Health>();
   if (!hitHealth || hitHealth != enemy.GetComponentInChildren<character::Health>()) return;
   if (inv.EquippedType() && inv.EquippedType()->automatic) Hold(Key::Mouse0);

@@ -10,7 +10,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/Physics.h"
 #include "packages/behavior/Node.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
@@ -78,7 +78,7 @@ class CanSeeTarget : public Node {
       RaycastHit hit;
       // A hit on any part of the target's character (its limbs, its weapon) is a hit on it.
       GameObject* character = body ? &body->gameObject() : target;
-      if (character::RaycastIgnoring(eye, to, dist, &c.self, hit) && !character::IsPartOf(*hit.collider, character) &&
+      if (eng::Physics::RaycastPast(&c.self, eye, to, hit, dist) && !hit.collider->IsPartOf(character) &&
           hit.distance < dist - 0.3f)
         return Status::Failure;  // a wall in between
     }
