@@ -125,6 +125,13 @@ struct Mat4 {
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float LerpF(float a, float b, float t) { return a + (b - a) * t; }
+// Signed shortest turn from angle `from` to angle `to`, degrees in (-180, 180].
+inline float DeltaAngle(float from, float to) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
 inline bool Approximately(float a, float b) {
   return std::fabs(a - b) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);
 }

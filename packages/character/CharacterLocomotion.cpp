@@ -22,17 +22,6 @@ namespace character {
 using namespace eng;
 
 namespace {
-
-float DeltaAngle(float from, float to) {
-  float d = std::fmod(to - from, 360.0f);
-  if (d > 180) d -= 360;
-  if (d < -180) d += 360;
-  return d;
-}
-
-}  // namespace
-
-namespace {
 // Moves the drawn bodies after the animators and before the aim pose (see SceneStage). Keeps its own
 // list of enabled controllers so a city full of objects is not searched every frame.
 class LocomotionSmoothingSystem : public SceneSystem {

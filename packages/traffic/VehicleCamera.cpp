@@ -21,14 +21,6 @@ float HeadingOf(const eng::Transform& t) {
   return eng::YawDegrees(f);
 }
 
-// Signed difference b - a in (-180, 180].
-float DeltaAngle(float a, float b) {
-  float d = std::fmod(b - a, 360.0f);
-  if (d > 180) d -= 360;
-  if (d <= -180) d += 360;
-  return d;
-}
-
 }  // namespace
 
 void VehicleCamera::Awake() { SyncEngineCamera(enabled()); }
@@ -76,7 +68,7 @@ void VehicleCamera::Place(float dt, bool snap) {
   const eng::Transform& t = car->transform();
   float heading = HeadingOf(t);
   if (snap) yaw_ = heading;
-  else yaw_ += DeltaAngle(yaw_, heading) * (1 - std::exp(-turnSharpness * dt));
+  else yaw_ += eng::DeltaAngle(yaw_, heading) * (1 - std::exp(-turnSharpness * dt));
 
   eng::Vec3 pivot = t.position() + eng::Vec3{0, height, 0};
   eng::Quat view = eng::Quat::Euler(angle, yaw_, 0);

@@ -1,4 +1,4 @@
-// Small vector helpers: yaw of a direction and the ground-plane projection.
+// Small vector and angle helpers: yaw of a direction, the ground-plane projection, turns.
 #include <gtest/gtest.h>
 
 #include "engine/core/Math.h"
@@ -30,6 +30,17 @@ TEST(MathTest, YawOfADirectionIsMeasuredFromForwardTowardsRight) {
 TEST(MathTest, FlatDropsOnlyTheHeight) {
   const Vec3 cases[] = {{1, 2, 3}, {-4, -5, 6}, {0, 9, 0}, {0.5f, 0, -0.25f}};
   for (const Vec3& v : cases) EXPECT_EQ(Flat(v), Vec3(v.x, 0, v.z));
+}
+
+TEST(MathTest, DeltaAngleIsTheShortestSignedTurn) {
+  struct Case {
+    float from, to, delta;
+  };
+  const Case cases[] = {
+      {0, 90, 90},   {90, 0, -90},   {350, 10, 20}, {10, 350, -20}, {0, 180, 180},
+      {180, 0, 180}, {0, -180, 180}, {-720, 45, 45}, {30, 30, 0},   {0, 540, 180},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(DeltaAngle(c.from, c.to), c.delta) << c.from << " -> " << c.to;
 }
 
 }  // namespace
