@@ -1,15 +1,8 @@
-#include "engine/core/Registry.h"
 #include "packages/traffic/JunctionController.h"
-#include "packages/traffic/TrafficNode.h"
+
+#include "engine/core/Registry.h"
 
 namespace traffic {
-
-ENG_REGISTER_COMPONENT(TrafficNode, "TrafficNode") {
-  c.Field("previousNode", &TrafficNode::previousNode);
-  c.Field("nextNode", &TrafficNode::nextNode);
-  c.Field("widthDistance", &TrafficNode::widthDistance);
-  c.Field("mode", &TrafficNode::mode);
-}
 
 ENG_REGISTER_COMPONENT(JunctionController, "JunctionController") {
   c.Field("wayCount", &JunctionController::wayCount);
