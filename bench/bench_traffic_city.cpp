@@ -260,7 +260,7 @@ traffic::VehicleControl* MakeCar(Scene& s, int k) {
   control->suspensionStiffness = 40;
   control->maxSuspensionForce = 20000;
   control->grip = 10.5f;
-  control->maxSteerAngle = 0.6f * 180.0f / 3.14159265f;
+  control->maxSteerAngle = 0.6f * eng::kRad2Deg;
   control->steerSpeed = 1e5f;  // the peer sets the steering angle directly
   auto* driver = car->AddComponent<LoopDriver>();
   driver->waypoints = wps;

@@ -54,7 +54,7 @@ void AutoplayControls::TurnCamera(const eng::GameObject* hero, const character::
   Vec3 to = point - eye;
   float flat = std::sqrt(to.x * to.x + to.z * to.z);
   if (flat < 0.05f) return;
-  float wantYaw = std::atan2(to.x, to.z) * kRad2Deg;
+  float wantYaw = eng::YawDegrees(to);
   float wantPitch = std::clamp(-std::atan2(to.y, flat) * kRad2Deg, cam.minPitch, cam.maxPitch);
   float dy = WrapDegrees(wantYaw - cam.yaw);
   float dp = wantPitch - cam.pitch;

@@ -7,10 +7,10 @@
 #include "app/autoplay/AutoplayGeometry.h"
 #include "app/autoplay/AutoplayPerception.h"
 #include "app/autoplay/AutoplayRoute.h"
+#include "engine/physics/Physics.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
-#include "packages/character/CharacterRaycast.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemType.h"
@@ -177,7 +177,7 @@ std::optional<Vec3> AutoplayFight::FindCover(const Vec3& from) const {
 // held down for automatic weapons, tapped for the others.
 void AutoplayFight::FireIfOnTarget(const HeroSight& hero, eng::GameObject& enemy, float range) {
   eng::RaycastHit hit;
-  if (!character::RaycastPastSelf(*hero.hero, hero.cam->aimOrigin(), hero.cam->aimDirection(), hit, range + 5.0f) ||
+  if (!eng::Physics::RaycastPast(hero.hero, hero.cam->aimOrigin(), hero.cam->aimDirection(), hit, range + 5.0f) ||
       !hit.collider)
     return;
   auto* hitHealth = hit.collider->gameObject().GetComponentInParent<character::Health>();

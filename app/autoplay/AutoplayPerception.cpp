@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/physics/Physics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
-#include "packages/character/CharacterRaycast.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemType.h"
@@ -125,7 +125,7 @@ bool AutoplayPerception::InSight(const Vec3& eye, eng::GameObject& enemy) const 
   float d = to.Length();
   if (d < 0.01f) return true;
   eng::RaycastHit hit;
-  if (!character::RaycastPastSelf(*hero_.Get(), eye, to / d, hit, d + 0.5f)) return true;
+  if (!eng::Physics::RaycastPast(hero_.Get(), eye, to / d, hit, d + 0.5f)) return true;
   auto* h = hit.collider ? hit.collider->gameObject().GetComponentInParent<character::Health>() : nullptr;
   return h && h == enemy.GetComponentInChildren<character::Health>();
 }
@@ -136,7 +136,7 @@ bool AutoplayPerception::SeesPoint(eng::GameObject& enemy, const Vec3& point) co
   float d = to.Length();
   if (d < 0.01f) return true;
   eng::RaycastHit hit;
-  if (!character::RaycastPastSelf(enemy, eye, to / d, hit, d)) return true;
+  if (!eng::Physics::RaycastPast(&enemy, eye, to / d, hit, d)) return true;
   eng::GameObject* hero = hero_.Get();
   return hero && hit.collider && hit.collider->gameObject().GetComponentInParent<character::Health>() ==
                                      hero->GetComponent<character::Health>();

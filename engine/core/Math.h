@@ -64,6 +64,11 @@ inline Vec3 Scale(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, 
 inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 inline Vec3 Min(const Vec3& a, const Vec3& b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
 inline Vec3 Max(const Vec3& a, const Vec3& b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
+// The vector on the ground plane: y set to 0.
+inline Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
+// Yaw of a direction about y: 0 along +z, 90 along +x (radians: 0 and pi/2).
+inline float YawRadians(const Vec3& direction) { return std::atan2(direction.x, direction.z); }
+inline float YawDegrees(const Vec3& direction) { return YawRadians(direction) * kRad2Deg; }
 // Moves `from` towards `to` by at most `maxStep` world units.
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep);
 
@@ -120,6 +125,13 @@ struct Mat4 {
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float LerpF(float a, float b, float t) { return a + (b - a) * t; }
+// Signed shortest turn from angle `from` to angle `to`, degrees in (-180, 180].
+inline float DeltaAngle(float from, float to) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
 inline bool Approximately(float a, float b) {
   return std::fabs(a - b) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);
 }

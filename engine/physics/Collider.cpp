@@ -72,6 +72,10 @@ void Collider::RemoveMaterial() {
   MarkShapeChanged();
 }
 
+bool Collider::IsPartOf(const GameObject* root) const {
+  return root && transform().IsChildOf(root->transform());
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
   if (world_) {
     world_->Flush();

@@ -33,6 +33,8 @@ class Collider : public Component {
 
   // The rigid body this collider moves with (its own object's or a parent's), or nullptr.
   Rigidbody* attachedRigidbody() const;
+  // Whether this collider sits on `root` or on an object below it; false for nullptr.
+  bool IsPartOf(const GameObject* root) const;
   // World-space box around the shape; a zero box at the object when not in a physics world.
   Bounds bounds() const;
   // The point on the collider nearest to `p` (p itself when inside); approximated by the bounds.

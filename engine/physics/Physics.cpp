@@ -58,6 +58,26 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
   return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
+bool Physics::RaycastPast(const GameObject* self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                          float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+  Vec3 dir = direction.Normalized();
+  Vec3 from = origin;
+  float travelled = 0;
+  for (int attempt = 0; attempt < 8 && travelled < maxDistance; ++attempt) {
+    RaycastHit h;
+    if (!Raycast(from, dir, h, maxDistance - travelled, layerMask, triggers)) return false;
+    if (!h.collider->IsPartOf(self)) {
+      hit = h;
+      hit.distance += travelled;
+      return true;
+    }
+    float step = h.distance + 0.01f;  // on again from just inside the own collider's surface
+    travelled += step;
+    from = from + dir * step;
+  }
+  return false;
+}
+
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                               QueryTriggerInteraction triggers) {
   PhysicsWorld* w = ActiveWorld();

@@ -10,6 +10,7 @@
 namespace eng {
 
 class Collider;
+class GameObject;
 
 class Physics {
  public:
@@ -25,6 +26,13 @@ class Physics {
                       float maxDistance = std::numeric_limits<float>::infinity(),
                       uint32_t layerMask = kDefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Closest hit along the ray that is not a collider of `self` or of an object below it: the ray
+  // goes on through those (a character probing around its own body, a gun held inside the arm).
+  // nullptr skips nothing. Unlike Raycast, triggers are not hit unless asked for.
+  static bool RaycastPast(const GameObject* self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                          float maxDistance = std::numeric_limits<float>::infinity(),
+                          uint32_t layerMask = kDefaultRaycastLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
   // Every collider whose shape touches the sphere, each once, in a repeatable order.
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                               uint32_t layerMask = kDefaultRaycastLayers,

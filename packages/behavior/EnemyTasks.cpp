@@ -10,7 +10,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/Physics.h"
 #include "packages/behavior/Node.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
@@ -22,18 +22,11 @@ namespace behavior {
 using namespace eng;
 namespace {
 
-constexpr float kDegToRad = 3.14159265f / 180.0f;
-
-Vec3 Flat(Vec3 v) {
-  v.y = 0;
-  return v;
-}
-
 // Turns `t` about y towards `point` by at most `maxDegrees`; returns the angle still left.
 float TurnTowards(Transform& t, const Vec3& point, float maxDegrees) {
   Vec3 d = Flat(point - t.position());
   if (d.Length() < 1e-4f) return 0;
-  float want = std::atan2(d.x, d.z) / kDegToRad;
+  float want = YawDegrees(d);
   float have = t.eulerAngles().y;
   float diff = std::fmod(want - have + 540.0f, 360.0f) - 180.0f;
   float turn = std::fabs(diff) <= maxDegrees ? diff : (diff > 0 ? maxDegrees : -maxDegrees);
@@ -79,13 +72,13 @@ class CanSeeTarget : public Node {
     if (dist > distance_) return Status::Failure;
     if (fov_ < 360 && sinceSeen_ > alertTime_ && Flat(to).Length() > 1e-3f) {
       float cosAngle = Dot(Flat(to).Normalized(), Flat(self.forward()).Normalized());
-      if (cosAngle < std::cos(fov_ * 0.5f * kDegToRad)) return Status::Failure;
+      if (cosAngle < std::cos(fov_ * 0.5f * kDeg2Rad)) return Status::Failure;
     }
     if (dist > 1e-3f) {
       RaycastHit hit;
       // A hit on any part of the target's character (its limbs, its weapon) is a hit on it.
       GameObject* character = body ? &body->gameObject() : target;
-      if (character::RaycastIgnoring(eye, to, dist, &c.self, hit) && !character::IsPartOf(*hit.collider, character) &&
+      if (eng::Physics::RaycastPast(&c.self, eye, to, hit, dist) && !hit.collider->IsPartOf(character) &&
           hit.distance < dist - 0.3f)
         return Status::Failure;  // a wall in between
     }

@@ -160,9 +160,8 @@ class FaceTarget : public Node {
     Vec3 d = target - t.position();
     d.y = 0;
     if (d.Length() < 1e-4f) return Status::Success;
-    float want = std::atan2(d.x, d.z) * 180.0f / 3.14159265f;
-    Vec3 f = t.forward();
-    float have = std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+    float want = YawDegrees(d);
+    float have = YawDegrees(t.forward());
     float diff = std::remainder(want - have, 360.0f);
     float step = turnSpeed_ * c.deltaTime;
     if (std::fabs(diff) <= step) {

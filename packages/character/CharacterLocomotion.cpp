@@ -1,5 +1,4 @@
 #include "packages/character/CharacterLocomotion.h"
-#include "packages/character/CharacterRaycast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,21 +20,6 @@
 
 namespace character {
 using namespace eng;
-
-namespace {
-
-Vec3 Flat(const Vec3& v) { return {v.x, 0, v.z}; }
-
-float YawOf(const Vec3& dir) { return std::atan2(dir.x, dir.z) * kRad2Deg; }
-
-float DeltaAngle(float from, float to) {
-  float d = std::fmod(to - from, 360.0f);
-  if (d > 180) d -= 360;
-  if (d < -180) d += 360;
-  return d;
-}
-
-}  // namespace
 
 namespace {
 // Moves the drawn bodies after the animators and before the aim pose (see SceneStage). Keeps its own
@@ -180,7 +164,7 @@ void CharacterLocomotion::ProbeGround() {
   for (const Vec3& off : offsets) {
     RaycastHit h;
     Vec3 origin = feet + off + up * radius;
-    if (!RaycastPastSelf(gameObject(), origin, Vec3{0, -1, 0}, h, radius + groundProbe + 0.3f)) continue;
+    if (!eng::Physics::RaycastPast(&gameObject(), origin, Vec3{0, -1, 0}, h, radius + groundProbe + 0.3f)) continue;
     if (h.normal.y < minNormalY) continue;
     // Off-centre rays on a slope reach the ground a little below the sphere's lowest point;
     // count them by the height of the point they hit.
@@ -206,17 +190,17 @@ void CharacterLocomotion::StepUp(const Vec3& direction) {
   Vec3 feet = transform().TransformPoint(Vec3{0, bottom, 0});
   float minNormalY = std::cos(slopeLimit * kDeg2Rad);
   RaycastHit wall;
-  if (!RaycastPastSelf(gameObject(), feet + Vec3{0, 0.04f, 0}, dir, wall, radius + 0.12f)) return;
+  if (!eng::Physics::RaycastPast(&gameObject(), feet + Vec3{0, 0.04f, 0}, dir, wall, radius + 0.12f)) return;
   if (wall.normal.y >= minNormalY) return;  // a walkable slope, not a step
   Vec3 above = feet + dir * (wall.distance + 0.06f) + Vec3{0, stepHeight + 0.05f, 0};
   RaycastHit top;
-  if (!RaycastPastSelf(gameObject(), above, Vec3{0, -1, 0}, top, stepHeight + 0.05f)) return;
+  if (!eng::Physics::RaycastPast(&gameObject(), above, Vec3{0, -1, 0}, top, stepHeight + 0.05f)) return;
   float rise = top.point.y - feet.y;
   if (top.normal.y < minNormalY || rise <= 0.02f || rise > stepHeight) return;
   // Room for the body on top of the step?
   RaycastHit head;
   float height = capsule_ ? capsule_->height : 1.8f;
-  if (RaycastPastSelf(gameObject(), top.point + Vec3{0, 0.05f, 0}, Vec3::Up(), head, height)) return;
+  if (eng::Physics::RaycastPast(&gameObject(), top.point + Vec3{0, 0.05f, 0}, Vec3::Up(), head, height)) return;
   transform().SetPosition(transform().position() + Vec3{0, rise + 0.01f, 0});
 }
 
@@ -224,7 +208,7 @@ void CharacterLocomotion::Face(const Vec3& direction, float dt) {
   Vec3 d = Flat(direction);
   if (d.SqrLength() < 1e-4f) return;
   float yaw = transform().eulerAngles().y;
-  float target = YawOf(d);
+  float target = YawDegrees(d);
   float delta = DeltaAngle(yaw, target);
   float step = turnSpeed * dt;
   float turn = std::clamp(delta, -step, step);

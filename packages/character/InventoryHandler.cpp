@@ -16,7 +16,6 @@
 #include "engine/core/Time.h"
 #include "packages/character/CharacterLocomotion.h"
 #include "packages/character/HeroView.h"
-#include "packages/character/CharacterRaycast.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/OrbitCamera.h"
 #include "packages/character/PlayerInput.h"

@@ -16,7 +16,7 @@
 #include "engine/core/Time.h"
 #include "packages/character/CharacterLocomotion.h"
 #include "packages/character/HeroView.h"
-#include "packages/character/CharacterRaycast.h"
+#include "engine/physics/Physics.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/OrbitCamera.h"
 #include "packages/character/PlayerInput.h"
@@ -41,7 +41,7 @@ bool ItemHandler::FireOnce() {
   if (!w) return false;
   HeroView view = HeroViewOf(gameObject());
   RaycastHit hit;
-  Vec3 aimPoint = RaycastPastSelf(gameObject(), view.origin, view.direction, hit, aimRange)
+  Vec3 aimPoint = eng::Physics::RaycastPast(&gameObject(), view.origin, view.direction, hit, aimRange)
                       ? hit.point
                       : view.origin + view.direction * aimRange;
   // Shots leave from the weapon in hand (or the chest) towards what the screen centre shows.

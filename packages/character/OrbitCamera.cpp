@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "packages/character/CharacterLocomotion.h"
-#include "packages/character/CharacterRaycast.h"
+#include "engine/physics/Physics.h"
 #include "packages/character/PlayerInput.h"
 
 namespace character {
@@ -79,7 +79,7 @@ void OrbitCamera::Place(float dt, bool snap) {
   float sideLen = side.Length();
   if (sideLen > 1e-3f) {
     RaycastHit h;
-    if (RaycastPastSelf(*t, head, side / sideLen, h, sideLen + collisionRadius))
+    if (eng::Physics::RaycastPast(t, head, side / sideLen, h, sideLen + collisionRadius))
       pivot_ = head + side / sideLen * std::max(0.0f, h.distance - collisionRadius);
   }
 
@@ -92,7 +92,7 @@ void OrbitCamera::Place(float dt, bool snap) {
                        up * -collisionRadius};
   for (const Vec3& o : offs) {
     RaycastHit h;
-    if (RaycastPastSelf(*t, pivot_ + o * 0.5f, back, h, distance + collisionRadius))
+    if (eng::Physics::RaycastPast(t, pivot_ + o * 0.5f, back, h, distance + collisionRadius))
       allowed = std::min(allowed, h.distance - collisionRadius);
   }
   allowed = std::clamp(allowed, std::min(minDistance, distance), distance);

@@ -44,7 +44,7 @@ std::vector<Vec3> ShotDirections(const Vec3& forward, float spreadDegrees, int p
   // Two axes across the shot, to spread the pellets in a cone around it.
   Vec3 side = std::fabs(f.y) < 0.99f ? Cross(Vec3::Up(), f).Normalized() : Vec3::Right();
   Vec3 up = Cross(f, side);
-  float maxTan = std::tan(std::fmin(spreadDegrees, 89.0f) * 3.14159265f / 180.0f);
+  float maxTan = std::tan(std::fmin(spreadDegrees, 89.0f) * kDeg2Rad);
   std::vector<Vec3> out;
   for (int i = 0; i < (pellets > 0 ? pellets : 1); ++i) {
     if (spreadDegrees <= 0) {

@@ -66,37 +66,6 @@ ENG_REGISTER_COMPONENT(Rocket, "Rocket") {
 
 // ---------------------------------------------------------------------------------------------
 
-bool IsPartOf(const Collider& c, const GameObject* root) {
-  if (!root) return false;
-  for (const Transform* t = &c.gameObject().transform(); t; t = t->parent())
-    if (&t->gameObject() == root) return true;
-  return false;
-}
-
-bool RaycastIgnoring(const Vec3& origin, const Vec3& direction, float maxDistance, const GameObject* ignore,
-                     RaycastHit& hit) {
-  Vec3 dir = direction.Length() > 1e-6f ? direction.Normalized() : Vec3::Forward();
-  Vec3 from = origin;
-  float left = maxDistance;
-  // The wielder's own body parts may lie along the ray (a gun held inside the arm's capsule):
-  // step past them and look again.
-  for (int attempt = 0; attempt < 8 && left > 0; ++attempt) {
-    RaycastHit h;
-    if (!Physics::Raycast(from, dir, h, left, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore)) return false;
-    if (!h.collider || !IsPartOf(*h.collider, ignore)) {
-      h.distance = Distance(origin, h.point);
-      hit = h;
-      return true;
-    }
-    float step = h.distance + 0.02f;
-    from = from + dir * step;
-    left -= step;
-  }
-  return false;
-}
-
-// ---------------------------------------------------------------------------------------------
-
 void WeaponBase::Awake() {
   if (itemType.empty())
     if (auto* io = gameObject().GetComponent<ItemObject>()) itemType = io->itemType;
@@ -201,7 +170,7 @@ void MeleeWeapon::Shoot(const ItemType& type, const Vec3& origin, const Vec3& di
   Vec3 center = origin + direction * (reach * 0.55f);
   std::vector<Health*> hit;
   for (Collider* c : Physics::OverlapSphere(center, reach * 0.5f, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
-    if (IsPartOf(*c, &wielder)) continue;
+    if (c->IsPartOf(&wielder)) continue;
     Health* h = c->gameObject().GetComponentInParent<Health>();
     if (h && std::find(hit.begin(), hit.end(), h) != hit.end()) continue;  // one punch per body
     Vec3 point = c->ClosestPointOnBounds(center);
@@ -218,7 +187,7 @@ void HitscanWeapon::Shoot(const ItemType& type, const Vec3& origin, const Vec3& 
   for (const Vec3& dir : ShotDirections(direction, type.spread, type.pellets)) {
     RaycastHit hit;
     Vec3 end = origin + dir * type.range;
-    if (RaycastIgnoring(origin, dir, type.range, &wielder, hit)) {
+    if (eng::Physics::RaycastPast(&wielder, origin, dir, hit, type.range)) {
       end = hit.point;
       bool onBody = DamageAt(*hit.collider, type.damage, hit.point, dir * (type.impactForce * 0.01f), wielder);
       if (bulletHoles && !onBody && scene) {
@@ -239,7 +208,7 @@ void ProjectileWeapon::Shoot(const ItemType& type, const Vec3& origin, const Vec
   // The rocket leaves from the launcher's mouth, aimed at where the wielder's aim ray points.
   Vec3 from = MuzzlePoint();
   RaycastHit aimHit;
-  Vec3 target = RaycastIgnoring(origin, direction, type.range, &wielder, aimHit) ? aimHit.point
+  Vec3 target = eng::Physics::RaycastPast(&wielder, origin, direction, aimHit, type.range) ? aimHit.point
                                                                                  : origin + direction * type.range;
   Vec3 dir = target - from;
   if (dir.Length() < 0.5f || Dot(dir, direction) <= 0) dir = direction;
@@ -268,9 +237,9 @@ void Rocket::FixedUpdate() {
   Vec3 dir = t.forward();
   float step = speed * Time::fixedDeltaTime();
   RaycastHit hit;
-  if (RaycastIgnoring(t.position(), dir, step, shooter.Get(), hit)) {
+  if (eng::Physics::RaycastPast(shooter.Get(), t.position(), dir, hit, step)) {
     // Its own collider (if it has one) is part of the rocket and skipped like the shooter.
-    if (!IsPartOf(*hit.collider, &gameObject())) {
+    if (!hit.collider->IsPartOf(&gameObject())) {
       Explode(hit.point - dir * 0.05f);
       return;
     }

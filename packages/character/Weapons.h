@@ -20,7 +20,6 @@
 
 namespace eng {
 class Collider;
-struct RaycastHit;
 }  // namespace eng
 
 namespace character {
@@ -29,13 +28,6 @@ using namespace eng;
 class Health;
 class Inventory;
 struct ItemType;
-
-// Closest hit along a ray that is not part of `ignore` (its object or children) and not a
-// trigger. Used by the guns, the rockets and the enemies' line of sight.
-bool RaycastIgnoring(const Vec3& origin, const Vec3& direction, float maxDistance, const GameObject* ignore,
-                     RaycastHit& hit);
-// Whether collider `c` belongs to the object tree of `root` (the object or a child of it).
-bool IsPartOf(const Collider& c, const GameObject* root);
 
 // Common to every weapon: the item type, the fire control, shot sound and muzzle flash.
 class WeaponBase : public Weapon {

@@ -9,7 +9,7 @@ MinimapPoint ProjectToMinimap(const MinimapView& view, const Vec3& world, bool c
   float dx = world.x - view.center.x, dz = world.z - view.center.z;
   // Turn the offset by minus the camera's yaw: the camera's forward becomes map up (+y) and its
   // right becomes map right (+x).
-  float yaw = view.cameraYaw * 3.14159265f / 180.0f;
+  float yaw = view.cameraYaw * kDeg2Rad;
   float c = std::cos(yaw), s = std::sin(yaw);
   float right = dx * c - dz * s;
   float forward = dx * s + dz * c;

@@ -29,8 +29,6 @@ ENG_REGISTER_COMPONENT(MinimapWidget, "MinimapWidget") {
 
 namespace {
 
-constexpr float kDeg = 3.14159265f / 180.0f;
-
 GameObject& Child(GameObject& parent, const char* name, Vec2 size = {0, 0}, bool stretch = true) {
   GameObject* g = parent.scene()->CreateGameObject(name, &parent.transform());
   auto* rt = g->AddComponent<RectTransform>();
@@ -54,8 +52,6 @@ Image& Paint(GameObject& g, const Color& c, float cornerRadius) {
 
 }  // namespace
 
-float YawOf(const Vec3& d) { return std::atan2(d.x, d.z) / kDeg; }
-
 void MinimapWidget::Start() { Build(); }
 
 void MinimapWidget::Build() {
@@ -77,7 +73,7 @@ MinimapView MinimapWidget::CurrentView() const {
   v.worldRadius = worldRadius;
   if (GameObject* t = target.Get()) v.center = t->transform().position();
   Camera* cam = viewCamera ? viewCamera.Get() : Camera::main();
-  if (cam) v.cameraYaw = YawOf(cam->transform().forward());
+  if (cam) v.cameraYaw = YawDegrees(cam->transform().forward());
   return v;
 }
 
@@ -129,8 +125,8 @@ void MinimapWidget::Place(GameObject& g, const MinimapIcon& icon, const MinimapV
     case MinimapShape::Arrow: {
       // A disc with a pointer dot ahead of it, in the direction the object faces on the map.
       Paint(g, icon.color, s * 0.5f);
-      float heading = icon.turnWithObject ? MinimapHeading(view, YawOf(icon.transform().forward())) : 0.0f;
-      Vec2 ahead{std::sin(heading * kDeg) * s * 0.75f, std::cos(heading * kDeg) * s * 0.75f};
+      float heading = icon.turnWithObject ? MinimapHeading(view, YawDegrees(icon.transform().forward())) : 0.0f;
+      Vec2 ahead{std::sin(heading * kDeg2Rad) * s * 0.75f, std::cos(heading * kDeg2Rad) * s * 0.75f};
       part(0, ahead, {s * 0.5f, s * 0.5f}, s * 0.25f);
       break;
     }

@@ -47,7 +47,4 @@ class MinimapWidget : public Component {
   int drawn_ = 0;
 };
 
-// Degrees about y of a direction (0 along +z, 90 along +x).
-float YawOf(const Vec3& direction);
-
 }  // namespace minimap

@@ -24,14 +24,12 @@
 namespace traffic {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kComfortBrake = 4.0f;   // metres per second squared the driver plans to stop with
 constexpr float kSharpTurn = 0.5f;      // radians: a turn the driver slows down for
 constexpr float kLeaveJunction = 7.5f;  // world units from a held junction's centre before letting go
 constexpr float kReverseTime = 1.5f;    // seconds a stuck driver backs off
 constexpr int kRecoveriesBeforeReset = 3;
 
-eng::Vec3 Flat(const eng::Vec3& v) { return {v.x, 0, v.z}; }
 eng::Vec3 RightOf(const eng::Vec3& d) { return {d.z, 0, -d.x}; }
 float Cross2(const eng::Vec3& a, const eng::Vec3& b) { return a.x * b.z - a.z * b.x; }
 eng::Vec3 PositionOf(const eng::GameObject& o) { return o.transform().position(); }
@@ -124,8 +122,8 @@ float AIVehicle::LaneOffset(eng::GameObject& node) const {
 // the lanes in and out of a junction cross (the corner of a turn).
 eng::Vec3 AIVehicle::LanePoint(eng::GameObject& node, eng::GameObject* from, eng::GameObject* to) const {
   eng::Vec3 c = PositionOf(node);
-  eng::Vec3 in = from ? Flat(c - PositionOf(*from)).Normalized() : eng::Vec3::Zero();
-  eng::Vec3 out = to ? Flat(PositionOf(*to) - c).Normalized() : eng::Vec3::Zero();
+  eng::Vec3 in = from ? eng::Flat(c - PositionOf(*from)).Normalized() : eng::Vec3::Zero();
+  eng::Vec3 out = to ? eng::Flat(PositionOf(*to) - c).Normalized() : eng::Vec3::Zero();
   if (in == eng::Vec3::Zero()) in = out;
   if (out == eng::Vec3::Zero()) out = in;
   if (in == eng::Vec3::Zero()) return c;
@@ -140,8 +138,8 @@ eng::Vec3 AIVehicle::LanePoint(eng::GameObject& node, eng::GameObject* from, eng
 
 float AIVehicle::TurnAngleAt(eng::GameObject& node, eng::GameObject* from, eng::GameObject* to) const {
   if (!from || !to) return 0;
-  eng::Vec3 in = Flat(PositionOf(node) - PositionOf(*from)).Normalized();
-  eng::Vec3 out = Flat(PositionOf(*to) - PositionOf(node)).Normalized();
+  eng::Vec3 in = eng::Flat(PositionOf(node) - PositionOf(*from)).Normalized();
+  eng::Vec3 out = eng::Flat(PositionOf(*to) - PositionOf(node)).Normalized();
   return std::acos(eng::Clamp(eng::Dot(in, out), -1.0f, 1.0f));
 }
 
@@ -150,8 +148,8 @@ void AIVehicle::UpdateLaneSide(eng::GameObject& from, eng::GameObject& to) {
   TrafficNode* tn = to.GetComponent<TrafficNode>();
   if (!tn) tn = from.GetComponent<TrafficNode>();
   if (!tn || !tn->previousNode || !tn->nextNode) return;
-  eng::Vec3 axis = Flat(PositionOf(*tn->nextNode) - PositionOf(*tn->previousNode));
-  float along = eng::Dot(Flat(PositionOf(to) - PositionOf(from)), axis) >= 0 ? 1.0f : -1.0f;
+  eng::Vec3 axis = eng::Flat(PositionOf(*tn->nextNode) - PositionOf(*tn->previousNode));
+  float along = eng::Dot(eng::Flat(PositionOf(to) - PositionOf(from)), axis) >= 0 ? 1.0f : -1.0f;
   int side = sideOfTravel_ * static_cast<int>(along);
   laneSide = side > 0 ? LaneSide::Right : (side < 0 ? LaneSide::Left : LaneSide::Center);
 }
@@ -188,11 +186,11 @@ void AIVehicle::AttachToNearestNode() {
   TrafficNode* best = nullptr;
   float bestD = std::numeric_limits<float>::infinity();
   for (TrafficNode* n : scene->FindObjectsOfType<TrafficNode>()) {
-    float d = Flat(PositionOf(n->gameObject()) - p).SqrLength();
+    float d = eng::Flat(PositionOf(n->gameObject()) - p).SqrLength();
     if (d < bestD && n->previousNode && n->nextNode) bestD = d, best = n;
   }
   if (!best) return;
-  eng::Vec3 axis = Flat(PositionOf(*best->nextNode) - PositionOf(*best->previousNode));
+  eng::Vec3 axis = eng::Flat(PositionOf(*best->nextNode) - PositionOf(*best->previousNode));
   bool alongNext = eng::Dot(axis, transform().forward()) >= 0;
   currentNode = &best->gameObject();
   nextNode = alongNext ? best->nextNode : best->previousNode;
@@ -204,8 +202,8 @@ void AIVehicle::AttachToNearestNode() {
 // stands before it sets off.
 void AIVehicle::FaceTravelDirection() {
   if (!nextNode || !currentNode) return;
-  eng::Vec3 dir = Flat(PositionOf(*nextNode) - PositionOf(*currentNode)).Normalized();
-  if (dir == eng::Vec3::Zero() || eng::Dot(Flat(transform().forward()), dir) > -0.2f) return;
+  eng::Vec3 dir = eng::Flat(PositionOf(*nextNode) - PositionOf(*currentNode)).Normalized();
+  if (dir == eng::Vec3::Zero() || eng::Dot(eng::Flat(transform().forward()), dir) > -0.2f) return;
   auto* body = gameObject().GetComponent<eng::Rigidbody>();
   if (body && body->velocity().Length() > 1.0f) return;
   eng::Quat facing = eng::Quat::LookRotation(dir);
@@ -232,7 +230,7 @@ bool AIVehicle::ReserveAhead() {
 }
 
 void AIVehicle::ReleaseJunctions(bool all) {
-  eng::Vec3 p = Flat(transform().position());
+  eng::Vec3 p = eng::Flat(transform().position());
   for (eng::Ref<eng::GameObject>& h : held_) {
     eng::GameObject* j = h.Get();
     if (!j) {
@@ -241,7 +239,7 @@ void AIVehicle::ReleaseJunctions(bool all) {
     }
     bool stillUsing = j == currentNode.Get() || j == nextNode.Get() ||
                       (j == afterNext_.Get() && IsJunction(nextNode.Get())) ||
-                      Distance(Flat(PositionOf(*j)), p) < kLeaveJunction;
+                      Distance(eng::Flat(PositionOf(*j)), p) < kLeaveJunction;
     if (!all && stillUsing) continue;
     if (JunctionController* jc = JunctionOf(j)) jc->Release(*this);
     h.Reset();
@@ -257,8 +255,8 @@ float AIVehicle::FreeDistanceAhead(const eng::Vec3& towards) const {
   auto* world = scene ? scene->GetSystem<eng::PhysicsWorld>() : nullptr;
   if (!world) return std::numeric_limits<float>::infinity();
   eng::Vec3 origin = transform().TransformPoint(sensorOrigin);
-  eng::Vec3 dir = Flat(towards - origin).Normalized();
-  eng::Vec3 forward = Flat(transform().forward()).Normalized();
+  eng::Vec3 dir = eng::Flat(towards - origin).Normalized();
+  eng::Vec3 forward = eng::Flat(transform().forward()).Normalized();
   // Look between the car's heading and the way to its lane point, so a car ahead in a bend is seen.
   dir = (dir + forward).Normalized();
   if (dir == eng::Vec3::Zero()) dir = forward;
@@ -313,7 +311,7 @@ void AIVehicle::PutOnNearestNodeOutOfView(bool turnRound) {
     plannedFrom_ = currentNode;
     plannedTo_ = nextNode;
     UpdateLaneSide(*currentNode, *nextNode);
-    eng::Vec3 dir = Flat(PositionOf(*nextNode) - at).Normalized();
+    eng::Vec3 dir = eng::Flat(PositionOf(*nextNode) - at).Normalized();
     eng::Vec3 place = at + RightOf(dir) * (LaneOffset(node->gameObject()) * static_cast<float>(sideOfTravel_)) +
                       eng::Vec3{0, 0.5f, 0};
     auto* body = gameObject().GetComponent<eng::Rigidbody>();
@@ -352,8 +350,8 @@ void AIVehicle::Drive(VehicleControl& control) {
     TrafficNode* tn = currentNode->GetComponent<TrafficNode>();
     if (!tn) tn = nextNode->GetComponent<TrafficNode>();
     if (tn && tn->previousNode && tn->nextNode) {
-      eng::Vec3 axis = Flat(PositionOf(*tn->nextNode) - PositionOf(*tn->previousNode));
-      if (eng::Dot(Flat(PositionOf(*nextNode) - PositionOf(*currentNode)), axis) < 0) sideOfTravel_ = -sideOfTravel_;
+      eng::Vec3 axis = eng::Flat(PositionOf(*tn->nextNode) - PositionOf(*tn->previousNode));
+      if (eng::Dot(eng::Flat(PositionOf(*nextNode) - PositionOf(*currentNode)), axis) < 0) sideOfTravel_ = -sideOfTravel_;
     }
     faced_ = false;
   }
@@ -364,10 +362,10 @@ void AIVehicle::Drive(VehicleControl& control) {
   }
 
   eng::Vec3 pos = transform().position();
-  eng::Vec3 forward = Flat(transform().forward()).Normalized();
+  eng::Vec3 forward = eng::Flat(transform().forward()).Normalized();
   eng::Vec3 target = LanePoint(*nextNode, currentNode.Get(), afterNext_.Get());
   for (int i = 0; i < 2 && nextNode; ++i) {
-    eng::Vec3 to = Flat(target - pos);
+    eng::Vec3 to = eng::Flat(target - pos);
     bool passed = eng::Dot(to, forward) < 0 && to.Length() < 2 * switchDistance;
     if (to.Length() > switchDistance && !passed) break;
     Advance();
@@ -381,15 +379,15 @@ void AIVehicle::Drive(VehicleControl& control) {
   aim_ = target;
 
   // Steering towards the lane point.
-  eng::Vec3 to = Flat(aim_ - pos);
+  eng::Vec3 to = eng::Flat(aim_ - pos);
   float angle = std::atan2(Cross2(forward, to) * -1.0f, eng::Dot(forward, to));
-  float maxSteer = std::max(control.maxSteerAngle, 1.0f) * kPi / 180.0f;
+  float maxSteer = std::max(control.maxSteerAngle, 1.0f) * eng::kDeg2Rad;
   DriveInput input;
   input.steer = eng::Clamp(angle / maxSteer * 1.2f, -1.0f, 1.0f);
 
   // Speed: cruise, slower into and through turns.
   float want = cruiseSpeed;
-  float toNext = Distance(Flat(PositionOf(*nextNode)), Flat(pos));
+  float toNext = Distance(eng::Flat(PositionOf(*nextNode)), eng::Flat(pos));
   if (TurnAngleAt(*nextNode, currentNode.Get(), afterNext_.Get()) > kSharpTurn && toNext < 16.0f) want = cornerSpeed;
   if (std::fabs(angle) > 0.6f) want = cornerSpeed;
   // Right of way at the junction ahead.

@@ -19,10 +19,6 @@ namespace {
 
 constexpr float kProbeLift = 0.5f;  // rays start this far above the feet
 
-bool IsOwn(const eng::Collider& c, const eng::GameObject& self) {
-  return &c.gameObject() == &self || c.transform().IsChildOf(self.transform());
-}
-
 void SetIfPresent(eng::Animator& a, const char* name, float v) {
   if (a.HasParameter(name)) a.SetFloat(name, v);
 }
@@ -52,21 +48,10 @@ bool CharacterMover::ProbeGround(float& groundY) const {
   eng::Vec3 from = transform().position() + eng::Vec3{0, kProbeLift, 0};
   eng::Vec3 down{0, -1, 0};
   float reach = kProbeLift + groundProbe;
-  float travelled = 0;
-  for (int i = 0; i < 6 && travelled < reach; ++i) {
-    eng::RaycastHit h;
-    if (!eng::Physics::Raycast(from, down, h, reach - travelled, eng::kDefaultRaycastLayers,
-                               eng::QueryTriggerInteraction::Ignore))
-      return false;
-    if (!h.collider || !IsOwn(*h.collider, gameObject())) {
-      groundY = h.point.y;
-      return true;
-    }
-    float step = h.distance + 0.01f;  // past the character's own collider
-    travelled += step;
-    from = from + down * step;
-  }
-  return false;
+  eng::RaycastHit h;
+  if (!eng::Physics::RaycastPast(&gameObject(), from, down, h, reach)) return false;
+  groundY = h.point.y;
+  return true;
 }
 
 void CharacterMover::Move(const eng::Vec3& velocity, bool crouch, bool jump) {

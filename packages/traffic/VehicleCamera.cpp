@@ -15,44 +15,10 @@ namespace traffic {
 
 namespace {
 
-bool BelongsTo(const eng::Collider& c, const eng::GameObject& root) {
-  return c.transform().IsChildOf(root.transform()) || &c.gameObject() == &root;
-}
-
-// Closest hit of a ray that passes through the car's own colliders; triggers are not hit.
-bool RaycastPastCar(const eng::GameObject& car, const eng::Vec3& origin, const eng::Vec3& direction, float maxDistance,
-                    eng::RaycastHit& hit) {
-  eng::Vec3 o = origin;
-  float travelled = 0;
-  for (int i = 0; i < 8 && travelled < maxDistance; ++i) {
-    eng::RaycastHit h;
-    if (!eng::Physics::Raycast(o, direction, h, maxDistance - travelled, eng::kDefaultRaycastLayers,
-                               eng::QueryTriggerInteraction::Ignore))
-      return false;
-    if (!h.collider || !BelongsTo(*h.collider, car)) {
-      hit = h;
-      hit.distance += travelled;
-      return true;
-    }
-    float step = h.distance + 0.01f;  // on again just past the car's own surface
-    travelled += step;
-    o = o + direction * step;
-  }
-  return false;
-}
-
 float HeadingOf(const eng::Transform& t) {
   eng::Vec3 f = t.forward();
   if (std::fabs(f.x) < 1e-5f && std::fabs(f.z) < 1e-5f) return t.eulerAngles().y;
-  return std::atan2(f.x, f.z) * eng::kRad2Deg;
-}
-
-// Signed difference b - a in (-180, 180].
-float DeltaAngle(float a, float b) {
-  float d = std::fmod(b - a, 360.0f);
-  if (d > 180) d -= 360;
-  if (d <= -180) d += 360;
-  return d;
+  return eng::YawDegrees(f);
 }
 
 }  // namespace
@@ -102,7 +68,7 @@ void VehicleCamera::Place(float dt, bool snap) {
   const eng::Transform& t = car->transform();
   float heading = HeadingOf(t);
   if (snap) yaw_ = heading;
-  else yaw_ += DeltaAngle(yaw_, heading) * (1 - std::exp(-turnSharpness * dt));
+  else yaw_ += eng::DeltaAngle(yaw_, heading) * (1 - std::exp(-turnSharpness * dt));
 
   eng::Vec3 pivot = t.position() + eng::Vec3{0, height, 0};
   eng::Quat view = eng::Quat::Euler(angle, yaw_, 0);
@@ -117,7 +83,7 @@ void VehicleCamera::Place(float dt, bool snap) {
   if (len > 1e-4f) {
     eng::Vec3 dir = toCamera / len;
     eng::RaycastHit hit;
-    if (RaycastPastCar(*car, pivot, dir, len + wallClearance, hit))
+    if (eng::Physics::RaycastPast(car, pivot, dir, hit, len + wallClearance))
       position_ = pivot + dir * std::max(0.0f, hit.distance - wallClearance);
   }
 

@@ -18,7 +18,6 @@
 namespace traffic {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 // Below this forward speed (metres per second) the brake request turns into reverse.
 constexpr float kStandingSpeed = 0.5f;
 constexpr float kSkidFade = 2.0f;  // per second, for skid amounts set by impacts
@@ -185,7 +184,7 @@ float VehicleControl::TorqueAt(float rpm) const {
 }
 
 void VehicleControl::UpdateGearbox(float forwardSpeed) {
-  float wheelRPM = std::fabs(forwardSpeed) / (2 * kPi * wheelRadius) * 60.0f;
+  float wheelRPM = std::fabs(forwardSpeed) / (2 * eng::kPi * wheelRadius) * 60.0f;
   if (gear_ > 0 && !gears.empty()) {
     gear_ = std::min(gear_, static_cast<int>(gears.size()));
     float rpm = wheelRPM * gears[gear_ - 1] * finalDrive;
@@ -238,7 +237,7 @@ void VehicleControl::ApplyInput(float dt) {
     if (!front && input_.handbrake) wheelBrake = std::max(wheelBrake, handbrakeForce);
     // Bullet takes the brake as the most rolling-friction impulse per step.
     vehicle_->setBrake(wheelBrake * dt, index);
-    vehicle_->setSteeringValue(front ? steer_ * kPi / 180.0f : 0.0f, index);
+    vehicle_->setSteeringValue(front ? steer_ * eng::kDeg2Rad : 0.0f, index);
     w.m_frictionSlip = (!front && input_.handbrake) ? grip * handbrakeGrip : grip;
     ++index;
   }

@@ -102,6 +102,48 @@ TEST_F(PhysicsTest, RaycastHonoursLayerMaskAndTriggerHandling) {
   }
 }
 
+TEST_F(PhysicsTest, RaycastPastGoesThroughTheCollidersOfOneObjectTree) {
+  // Along +z from the origin: a body at 3 with an arm below it at 7, a trigger at 10, a wall at 15.
+  GameObject* body = Box("Body", {0, 0, 3}, {2, 2, 1});
+  GameObject* arm = Box("Arm", {0, 0, 7}, {2, 2, 1});
+  arm->transform().SetParent(&body->transform());
+  Box("Trigger", {0, 0, 10}, {2, 2, 1}, 0, true);
+  Box("Wall", {0, 0, 15}, {2, 2, 1});
+
+  struct Case {
+    GameObject* self;
+    QueryTriggerInteraction triggers;
+    float maxDistance;
+    Vec3 direction;
+    const char* expected;  // nullptr: no hit
+  };
+  const Case cases[] = {
+      {nullptr, QueryTriggerInteraction::Ignore, 100, {0, 0, 1}, "Body"},
+      {body, QueryTriggerInteraction::Ignore, 100, {0, 0, 1}, "Wall"},    // the arm is the body's too
+      {arm, QueryTriggerInteraction::Ignore, 100, {0, 0, 1}, "Body"},     // the parent is not the arm's
+      {body, QueryTriggerInteraction::Collide, 100, {0, 0, 1}, "Trigger"},
+      {body, QueryTriggerInteraction::Ignore, 14, {0, 0, 1}, nullptr},    // the wall face is at 14.5
+      {body, QueryTriggerInteraction::Ignore, 100, {0, 0, 5}, "Wall"},    // any length of direction
+      {body, QueryTriggerInteraction::Ignore, 100, {0, 0, -1}, nullptr},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    bool got = Physics::RaycastPast(c.self, {0, 0, 0}, c.direction, hit, c.maxDistance, kDefaultRaycastLayers,
+                                    c.triggers);
+    SCOPED_TRACE(std::string("past ") + (c.self ? c.self->name : "nothing") + ", expected " +
+                 (c.expected ? c.expected : "no hit"));
+    ASSERT_EQ(got, c.expected != nullptr);
+    if (!got) continue;
+    EXPECT_EQ(hit.collider->gameObject().name, c.expected);
+    EXPECT_NEAR(hit.distance, hit.collider->transform().position().z - 0.5f, 1e-3f);  // from the origin
+    EXPECT_NEAR(hit.point.z, hit.distance, 1e-3f);
+  }
+  EXPECT_TRUE(arm->GetComponent<BoxCollider>()->IsPartOf(body));
+  EXPECT_TRUE(arm->GetComponent<BoxCollider>()->IsPartOf(arm));
+  EXPECT_FALSE(body->GetComponent<BoxCollider>()->IsPartOf(arm));
+  EXPECT_FALSE(body->GetComponent<BoxCollider>()->IsPartOf(nullptr));
+}
+
 TEST_F(PhysicsTest, RaycastFindsTheChildColliderOfABodyAndMovedStaticColliders) {
   GameObject* car = scene->CreateGameObject("Car");
   car->AddComponent<Rigidbody>()->isKinematic = true;

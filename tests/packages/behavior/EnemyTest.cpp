@@ -15,6 +15,8 @@
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "packages/behavior/BehaviorTree.h"
 #include "packages/behavior/Enemy.h"
@@ -134,8 +136,8 @@ TEST_F(EnemyTest, AnEnemyThatDiesStopsDropsABonusAndIsClearedAway) {
   EXPECT_EQ(bonuses, 1);
   // Bullets pass through the body now.
   eng::RaycastHit hit;
-  EXPECT_FALSE(character::RaycastIgnoring({-20, 1, 20}, {0, 0, 1}, 10, nullptr, hit) &&
-               character::IsPartOf(*hit.collider, sniper));
+  EXPECT_FALSE(eng::Physics::RaycastPast(nullptr, {-20, 1, 20}, {0, 0, 1}, hit, 10) &&
+               hit.collider->IsPartOf(sniper));
   Step(60 * 9);
   EXPECT_EQ(scene->Find("Sniper"), nullptr);
 }

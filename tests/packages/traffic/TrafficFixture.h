@@ -65,7 +65,7 @@ class TrafficTest : public EngineTest {
   traffic::AIVehicle* AICar(eng::GameObject& from, eng::GameObject& to, traffic::LaneSide side) {
     eng::Vec3 a = from.transform().position(), b = to.transform().position();
     eng::Vec3 dir = eng::Vec3{b.x - a.x, 0, b.z - a.z}.Normalized();
-    float heading = std::atan2(dir.x, dir.z) * 180.0f / 3.14159265f;
+    float heading = eng::YawDegrees(dir);
     traffic::VehicleControl* control = Car({a.x, 0.6f, a.z}, heading);
     auto* ai = control->gameObject().AddComponent<traffic::AIVehicle>();
     ai->currentNode = &from;
@@ -103,7 +103,7 @@ class TrafficTest : public EngineTest {
   // Heading in degrees: 0 along +z, 90 along +x (turned right).
   static float Heading(const eng::GameObject& o) {
     eng::Vec3 f = o.transform().forward();
-    return std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
+    return eng::YawDegrees(f);
   }
 
   void Drive(traffic::VehicleControl& car, traffic::DriveInput input, float seconds) {

@@ -1,7 +1,7 @@
+#include "packages/traffic/JunctionController.h"
+
 #include "engine/core/Registry.h"
 #include "packages/traffic/AIVehicle.h"
-#include "packages/traffic/JunctionController.h"
-#include "packages/traffic/TrafficNode.h"
 
 namespace traffic {
 
@@ -16,13 +16,6 @@ void JunctionController::Hold(AIVehicle& car) { holder_ = &car; }
 
 void JunctionController::Release(const AIVehicle& car) {
   if (holder_.Get() == &car || !holder_) holder_.Reset();
-}
-
-ENG_REGISTER_COMPONENT(TrafficNode, "TrafficNode") {
-  c.Field("previousNode", &TrafficNode::previousNode);
-  c.Field("nextNode", &TrafficNode::nextNode);
-  c.Field("widthDistance", &TrafficNode::widthDistance);
-  c.Field("mode", &TrafficNode::mode);
 }
 
 ENG_REGISTER_COMPONENT(JunctionController, "JunctionController") {

@@ -1,0 +1,12 @@
+#include "game/dressing/StreetLightLeftRule.h"
+
+namespace game {
+
+// Parity of the integer sum, so negative odd sums count as odd.
+bool StreetLightLeftRule::CanSelect(const city::Marker& marker, const eng::Mat4&, const city::CityModel&, city::BuildRandom&) {
+  return (marker.gridPosition.x + marker.gridPosition.z) % 2 != 0;
+}
+
+CITY_REGISTER_SELECTION_RULE(StreetLightLeftRule, "StreetLightLeftRule");
+
+}  // namespace game

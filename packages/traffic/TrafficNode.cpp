@@ -1,0 +1,14 @@
+#include "packages/traffic/TrafficNode.h"
+
+#include "engine/core/Registry.h"
+
+namespace traffic {
+
+ENG_REGISTER_COMPONENT(TrafficNode, "TrafficNode") {
+  c.Field("previousNode", &TrafficNode::previousNode);
+  c.Field("nextNode", &TrafficNode::nextNode);
+  c.Field("widthDistance", &TrafficNode::widthDistance);
+  c.Field("mode", &TrafficNode::mode);
+}
+
+}  // namespace traffic
