@@ -333,14 +333,34 @@ void AIVehicle::PutOnNearestNodeOutOfView(bool turnRound) {
 
 // Driving -----------------------------------------------------------------------------------------
 
+// One physics step of driving: plan the lane, pass the nodes reached, steer, choose a speed,
+// recover when stuck or flipped, and work the pedals.
 void AIVehicle::Drive(VehicleControl& control) {
-  float dt = eng::Time::fixedDeltaTime();
   if (!nextNode) AttachToNearestNode();
   if (!nextNode || !currentNode) {
     Park(control, true);
     return;
   }
-  // Links set from outside (a new car, a recovery) start a new plan.
+  PlanIfLinksChanged();
+  eng::Vec3 pos = transform().position();
+  eng::Vec3 forward = eng::Flat(transform().forward()).Normalized();
+  if (!PassReachedNodes(pos, forward)) {
+    Park(control, true);
+    return;
+  }
+  ReleaseJunctions(false);
+
+  DriveInput input;
+  float angle = SteerTowardsAim(control, pos, forward, input);
+  float want = WantedSpeed(pos, angle);
+  wantSpeed_ = want;
+  if (RecoverIfStuckOrFlipped(control, pos, want, input)) return;
+  WorkPedals(control.speed(), want, input);
+  control.SetDriveInput(input);
+}
+
+// Links set from outside (a new car, a recovery) start a new plan.
+void AIVehicle::PlanIfLinksChanged() {
   if (plannedFrom_ != currentNode || plannedTo_ != nextNode) {
     ReleaseJunctions(true);
     plannedFrom_ = currentNode;
@@ -360,9 +380,11 @@ void AIVehicle::Drive(VehicleControl& control) {
     faced_ = true;
     progressPoint_ = transform().position();
   }
+}
 
-  eng::Vec3 pos = transform().position();
-  eng::Vec3 forward = eng::Flat(transform().forward()).Normalized();
+// Moves on past the lane points already reached (at most two a step) and aims at the next one;
+// false when the road ends.
+bool AIVehicle::PassReachedNodes(const eng::Vec3& pos, const eng::Vec3& forward) {
   eng::Vec3 target = LanePoint(*nextNode, currentNode.Get(), afterNext_.Get());
   for (int i = 0; i < 2 && nextNode; ++i) {
     eng::Vec3 to = eng::Flat(target - pos);
@@ -371,44 +393,49 @@ void AIVehicle::Drive(VehicleControl& control) {
     Advance();
     if (nextNode) target = LanePoint(*nextNode, currentNode.Get(), afterNext_.Get());
   }
-  if (!nextNode) {
-    Park(control, true);
-    return;
-  }
-  ReleaseJunctions(false);
+  if (!nextNode) return false;
   aim_ = target;
+  return true;
+}
 
-  // Steering towards the lane point.
+// Steers towards the lane point; returns the heading error in radians.
+float AIVehicle::SteerTowardsAim(const VehicleControl& control, const eng::Vec3& pos, const eng::Vec3& forward,
+                                 DriveInput& input) const {
   eng::Vec3 to = eng::Flat(aim_ - pos);
   float angle = std::atan2(Cross2(forward, to) * -1.0f, eng::Dot(forward, to));
   float maxSteer = std::max(control.maxSteerAngle, 1.0f) * eng::kDeg2Rad;
-  DriveInput input;
   input.steer = eng::Clamp(angle / maxSteer * 1.2f, -1.0f, 1.0f);
+  return angle;
+}
 
-  // Speed: cruise, slower into and through turns.
+// Cruise, slower into and through turns, stopping short of a junction held by another car and
+// of whatever stands ahead.
+float AIVehicle::WantedSpeed(const eng::Vec3& pos, float headingError) {
   float want = cruiseSpeed;
   float toNext = Distance(eng::Flat(PositionOf(*nextNode)), eng::Flat(pos));
   if (TurnAngleAt(*nextNode, currentNode.Get(), afterNext_.Get()) > kSharpTurn && toNext < 16.0f) want = cornerSpeed;
-  if (std::fabs(angle) > 0.6f) want = cornerSpeed;
-  // Right of way at the junction ahead.
+  if (std::fabs(headingError) > 0.6f) want = cornerSpeed;
   if (IsJunction(nextNode.Get()) && toNext < junctionStopDistance + 10.0f && toNext > 5.0f && !ReserveAhead()) {
     float room = toNext - junctionStopDistance;
     want = std::min(want, room <= 0 ? 0.0f : std::sqrt(2 * kComfortBrake * room));
   }
-  // The car, person or hero ahead.
   float free = FreeDistanceAhead(aim_);
   if (std::isfinite(free)) {
     float room = free - keepDistance;
     want = std::min(want, room <= 0 ? 0.0f : std::sqrt(2 * kComfortBrake * room));
   }
-  wantSpeed_ = want;
+  return want;
+}
 
-  // Stuck (wants to go but does not move) or flipped.
+// Stuck (wants to go but does not move) or flipped: backs off, or is put back on the road out of
+// view. True when the recovery drove the car this step.
+bool AIVehicle::RecoverIfStuckOrFlipped(VehicleControl& control, const eng::Vec3& pos, float want, DriveInput& input) {
+  float dt = eng::Time::fixedDeltaTime();
   float v = control.speed();
   flippedFor_ = transform().up().y < 0.3f ? flippedFor_ + dt : 0.0f;
   if (flippedFor_ > flippedTime) {
     PutOnNearestNodeOutOfView(false);
-    return;
+    return true;
   }
   if (Distance(pos, progressPoint_) > 5.0f) {
     progressPoint_ = pos;
@@ -421,25 +448,26 @@ void AIVehicle::Drive(VehicleControl& control) {
     stuckFor_ = 0;
     if (++failedRecoveries_ > kRecoveriesBeforeReset) {
       PutOnNearestNodeOutOfView(true);
-      return;
+      return true;
     }
     reverseFor_ = kReverseTime;
     ++recoveries_;
   }
-  if (Recovering(input)) {
-    control.SetDriveInput(input);
+  if (!Recovering(input)) return false;
+  control.SetDriveInput(input);
+  return true;
+}
+
+// Throttle and brake towards the wanted speed; the handbrake holds a car that waits.
+void AIVehicle::WorkPedals(float speed, float want, DriveInput& input) const {
+  if (want < 0.3f) {
+    if (speed > 0.5f) input.brake = 1.0f;
+    else input.handbrake = true;
     return;
   }
-
-  if (want < 0.3f) {
-    if (v > 0.5f) input.brake = 1.0f;
-    else input.handbrake = true;
-  } else {
-    float err = want - v;
-    if (err > 0) input.throttle = eng::Clamp(err * 0.6f, 0.0f, 1.0f);
-    else if (err < -1.0f && v > 0.5f) input.brake = eng::Clamp(-err * 0.4f, 0.0f, 1.0f);
-  }
-  control.SetDriveInput(input);
+  float err = want - speed;
+  if (err > 0) input.throttle = eng::Clamp(err * 0.6f, 0.0f, 1.0f);
+  else if (err < -1.0f && speed > 0.5f) input.brake = eng::Clamp(-err * 0.4f, 0.0f, 1.0f);
 }
 
 ENG_REGISTER_COMPONENT(AIVehicle, "AIVehicle") {

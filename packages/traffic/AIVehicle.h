@@ -67,6 +67,13 @@ class AIVehicle : public eng::Component {
   void FaceTravelDirection();
   eng::GameObject* ChooseAfter(eng::GameObject& node, eng::GameObject* from) const;
   void Advance();
+  void PlanIfLinksChanged();
+  bool PassReachedNodes(const eng::Vec3& pos, const eng::Vec3& forward);
+  float SteerTowardsAim(const VehicleControl& control, const eng::Vec3& pos, const eng::Vec3& forward,
+                        DriveInput& input) const;
+  float WantedSpeed(const eng::Vec3& pos, float headingError);
+  bool RecoverIfStuckOrFlipped(VehicleControl& control, const eng::Vec3& pos, float want, DriveInput& input);
+  void WorkPedals(float speed, float want, DriveInput& input) const;
   eng::Vec3 LanePoint(eng::GameObject& node, eng::GameObject* from, eng::GameObject* to) const;
   float LaneOffset(eng::GameObject& node) const;
   void UpdateLaneSide(eng::GameObject& from, eng::GameObject& to);
