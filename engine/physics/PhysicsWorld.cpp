@@ -73,6 +73,64 @@ void ApplyMaterial(const Collider& c, btCollisionObject& o) {
   o.setRestitution(c.material ? c.material->bounciness : 0.0f);
 }
 
+// Bullet refreshes the box of every active object each step, ours included: our static
+// colliders never sleep (DISABLE_DEACTIVATION), so a city of buildings costs a box per building
+// per step. A static collider's box only changes when SyncTransforms moves it, and that sets
+// the box there, so each step refreshes only the rigid bodies (kinematic ones too) and the
+// objects added since the last step, in the order Bullet's own pass takes them: the broadphase
+// tree, and with it the order in which pairs are found and solved, depends on that order.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // An object enters the broadphase with its bare box; its first refresh widens it by the
+  // contact threshold (and that reshapes the tree), so every new object still gets that one.
+  void addCollisionObject(btCollisionObject* o, int group, int mask) override {
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);  // addRigidBody comes here too
+    if (auto* b = btRigidBody::upcast(o)) {
+      bodies_.push_back(b);
+    } else {
+      added_.push_back(o);
+    }
+  }
+  void removeRigidBody(btRigidBody* b) override {
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+    btDiscreteDynamicsWorld::removeRigidBody(b);
+  }
+  void removeCollisionObject(btCollisionObject* o) override {  // bodies go on to removeRigidBody
+    added_.erase(std::remove(added_.begin(), added_.end(), o), added_.end());
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+  }
+
+  void updateAabbs() override {
+    order_.clear();
+    for (btCollisionObject* b : bodies_)
+      if (m_forceUpdateAllAabbs || b->isActive()) order_.push_back(b);
+    for (btCollisionObject* o : added_)
+      if (m_forceUpdateAllAabbs || o->isActive()) order_.push_back(o);
+    added_.clear();
+    std::sort(order_.begin(), order_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    for (btCollisionObject* o : order_) updateSingleAabb(o);
+  }
+
+  // The Dbvt broadphase hands a proxy whose box was not set for a full round of its two stages
+  // over to its tree of resting proxies. When every box was set each step that never happened,
+  // so the static colliders must not be handed over now either: each pair pass advances the
+  // stage and hands over the proxies last set in the new one. Setting it back to 0 after the
+  // pass keeps every proxy in stage 0, and stage 1 is empty whenever it comes round.
+  void computeOverlappingPairs() override {
+    btDiscreteDynamicsWorld::computeOverlappingPairs();
+    if (auto* dbvt = dynamic_cast<btDbvtBroadphase*>(getBroadphase())) dbvt->m_stageCurrent = 0;
+  }
+
+ private:
+  std::vector<btRigidBody*> bodies_;       // every rigid body in the world
+  std::vector<btCollisionObject*> added_;  // other objects not refreshed by a step yet
+  std::vector<btCollisionObject*> order_;
+};
+
 template <class T>
 void EraseValue(std::vector<T*>& v, T* x) {
   v.erase(std::remove(v.begin(), v.end(), x), v.end());
@@ -87,7 +145,7 @@ PhysicsWorld::PhysicsWorld()
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<LayerFilter>()) {
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
 }
 
@@ -296,9 +354,18 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
 // Stepping ----------------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncTransforms() {
-  // Fields written directly (isTrigger, size, isKinematic, ...) are picked up here.
-  for (Collider* c : colliders_)
-    if (!c->dirty_ && !c->BuiltFromCurrentFields()) MarkColliderDirty(*c);
+  // One pass over the colliders: fields written directly (isTrigger, size, ...) are picked up,
+  // and the static colliders whose transform or layer changed are noted for the pose pass.
+  movedColliders_.clear();
+  for (Collider* c : colliders_) {
+    if (c->dirty_) continue;
+    if (!c->BuiltFromCurrentFields()) {
+      MarkColliderDirty(*c);
+      continue;
+    }
+    if (c->object_ && (c->transform().changeCount() != c->syncedChange_ || c->gameObject().layer() != c->syncedLayer_))
+      movedColliders_.push_back(c);
+  }
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->dirty_ || b->applied_ == b->Current()) continue;
     if (b->isKinematic != b->applied_.isKinematic) {
@@ -307,9 +374,11 @@ void PhysicsWorld::SyncTransforms() {
       b->ApplySettings();
     }
   }
+  // Rebuilds only touch dirty colliders (posed as they are built) and bodies' child shapes, so
+  // the noted colliders are still exactly those whose Bullet object lags behind.
   Flush();
-  for (Collider* c : colliders_) {
-    if (!c->object_) continue;
+  for (Collider* c : movedColliders_) {
+    if (c->world_ != this || !c->object_) continue;
     const Transform& t = c->transform();
     int layer = c->gameObject().layer();
     if (t.changeCount() == c->syncedChange_ && layer == c->syncedLayer_) continue;
@@ -318,13 +387,14 @@ void PhysicsWorld::SyncTransforms() {
       continue;
     }
     c->object_->setWorldTransform(ColliderPose(*c));
-    world_->updateSingleAabb(c->object_);
+    world_->updateSingleAabb(c->object_);  // Bullet's own pass leaves static colliders alone
     c->moved_ = true;
     if (layer != c->syncedLayer_)
       broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(c->object_->getBroadphaseHandle(), dispatcher_.get());
     c->syncedChange_ = t.changeCount();
     c->syncedLayer_ = layer;
   }
+  movedColliders_.clear();
   Flush();
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_) continue;

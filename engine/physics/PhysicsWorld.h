@@ -97,6 +97,7 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Rigidbody*> bodies_;    // registered
   std::vector<Collider*> dirtyColliders_;
   std::vector<Rigidbody*> dirtyBodies_;
+  std::vector<Collider*> movedColliders_;  // scratch of SyncTransforms
   bool anyDirty_ = false;
   uint64_t nextSerial_ = 1;
   Vec3 gravity_{0, -9.81f, 0};

@@ -557,3 +557,67 @@ TEST_F(PhysicsTest, TriggersMovedByCodeFindStaticCollidersStillOnesDoNot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, StaticColliderMovedAtRunTimeIsFoundAtItsNewPlace) {
+  GameObject* wall = Box("Wall", {0, 0, 10}, {2, 2, 1});
+  Box("Far", {0, 0, 40}, {2, 2, 1});
+  Physics(10);  // long enough for Bullet to treat the wall's box as settled
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+
+  wall->transform().SetPosition({30, 0, 10});  // out of the ray's way
+  Physics(1);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Far");
+  ASSERT_TRUE(Physics::Raycast({30, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  EXPECT_NEAR(wall->GetComponent<BoxCollider>()->bounds().center().x, 30.0f, 1e-3f);
+
+  // Resized, then turned and moved some steps later: 6 long across the ray, 2 deep along it.
+  Physics(10);
+  wall->GetComponent<BoxCollider>()->SetSize({2, 2, 6});
+  Physics(1);
+  wall->transform().SetPositionAndRotation({0, 0, 20}, Quat::Euler({0, 90, 0}));
+  Physics(1);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Wall");
+  EXPECT_NEAR(hit.distance, 19.0f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({30, 0, 0}, {0, 0, 1}, 100.0f));
+}
+
+TEST_F(PhysicsTest, FallingBodyLandsOnAFloorMovedUnderIt) {
+  GameObject* floor = Box("Floor", {50, -0.5f, 0}, {4, 1, 4});
+  GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+  crate->AddComponent<Rigidbody>();
+  Physics(5);
+  floor->transform().SetPosition({0, -0.5f, 0});
+  Physics(150);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyMovedByItsTransformIsFoundAtItsNewPlace) {
+  GameObject* lift = Box("Lift", {0, 0, 10}, {2, 2, 1});
+  auto* rb = lift->AddComponent<Rigidbody>();
+  rb->SetKinematic(true);
+  Physics(10);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider->gameObject().name, "Lift");
+  EXPECT_EQ(hit.rigidbody(), rb);
+
+  lift->transform().SetPosition({0, 0, 25});
+  Physics(1);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 24.5f, 1e-3f);
+  EXPECT_EQ(hit.collider->gameObject().name, "Lift");
+  Physics(10);  // not moved since: stays where it was put
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 24.5f, 1e-3f);
+  EXPECT_NEAR(rb->position().z, 25.0f, 1e-4f);
+}
+
+}  // namespace
