@@ -60,7 +60,11 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
 
 bool Physics::RaycastPast(const GameObject* self, const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                           float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
-  Vec3 dir = direction.Normalized();
+  // A direction of unit length is used as given, to the last bit: the shots, probes and sight
+  // lines that call this pass unit vectors, and renormalising them would nudge every result.
+  float length = direction.Length();
+  if (length < 1e-6f) return false;
+  Vec3 dir = std::fabs(length - 1.0f) > 1e-5f ? direction / length : direction;
   Vec3 from = origin;
   float travelled = 0;
   for (int attempt = 0; attempt < 8 && travelled < maxDistance; ++attempt) {
