@@ -16,7 +16,6 @@
 #include "packages/character/Inventory.h"
 #include "packages/character/Weapon.h"
 #include "packages/character/WeaponFireControl.h"
-#include "packages/character/Weapons.h"
 
 namespace behavior {
 using namespace eng;
