@@ -14,6 +14,7 @@
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
 #include "packages/character/ItemType.h"
+#include "packages/character/ItemTypes.h"
 
 namespace character {
 using namespace eng;
