@@ -9,6 +9,7 @@
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemType.h"
+#include "packages/character/ItemTypes.h"
 #include "packages/character/OrbitCamera.h"
 
 namespace app {

@@ -11,6 +11,7 @@
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemPickup.h"
 #include "packages/character/ItemType.h"
+#include "packages/character/ItemTypes.h"
 
 namespace app {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/File.h"
 #include "engine/render/Texture.h"
 
 namespace eng {

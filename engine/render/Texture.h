@@ -58,10 +58,4 @@ class Texture2D {
   bool dirty_ = true;
 };
 
-class File {
- public:
-  // Creates or replaces `path` with `bytes`. False (and a log line) when it cannot be written.
-  static bool WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-};
-
 }  // namespace eng

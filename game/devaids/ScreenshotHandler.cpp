@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/render/File.h"
 #include "engine/render/Texture.h"
 #include "engine/render/RenderTexture.h"
 

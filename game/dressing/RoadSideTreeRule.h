@@ -1,6 +1,6 @@
 #pragma once
 // Trees by the road sides, away from junctions.
-#include "packages/city/CityRules.h"
+#include "packages/city/SelectionRule.h"
 
 namespace game {
 

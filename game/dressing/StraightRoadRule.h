@@ -1,6 +1,6 @@
 #pragma once
 // Plain road pieces, away from crossings.
-#include "packages/city/CityRules.h"
+#include "packages/city/SelectionRule.h"
 
 namespace game {
 

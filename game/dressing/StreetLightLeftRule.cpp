@@ -1,5 +1,7 @@
 #include "game/dressing/StreetLightLeftRule.h"
 
+#include "packages/city/CityRuleRegistry.h"
+
 namespace game {
 
 // Parity of the integer sum, so negative odd sums count as odd.

@@ -1,6 +1,6 @@
 #pragma once
 // Street lights on the left side, on the cells whose grid sum is odd, like the squares of a chessboard.
-#include "packages/city/CityRules.h"
+#include "packages/city/SelectionRule.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "game/dressing/ZebraCrossingTransformRule.h"
 
+#include "packages/city/CityRuleRegistry.h"
 #include "packages/city/RoadPiece.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the zebra-crossing visual half around its own z axis when a crossing lies next to the
 // marker on its +z or -x side; never moves or scales it.
-#include "packages/city/CityRules.h"
+#include "packages/city/TransformRule.h"
 
 namespace game {
 

@@ -50,16 +50,11 @@ const bool kFlagsResetRegistered = eng::OnSceneCreated([](eng::Scene&) {
   Grapplinghook::perm = false;
 });
 
-eng::GameObject* FindBelow(const eng::Transform& root, std::string_view name) {
-  for (eng::Transform* c : root.children()) {
-    if (c->gameObject().name == name) return &c->gameObject();
-    if (eng::GameObject* g = FindBelow(*c, name)) return g;
-  }
-  return nullptr;
-}
-
 void FillByName(eng::Ref<eng::GameObject>& ref, const eng::Transform& root, std::string_view name) {
-  if (!ref) ref = FindBelow(root, name);
+  if (!ref) {
+    eng::Transform* t = root.FindDescendant(name);
+    ref = t ? &t->gameObject() : nullptr;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/ObjectFactory.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "packages/behavior/NodeRegistry.h"
 
 namespace behavior {
 using namespace eng;

@@ -9,8 +9,8 @@
 // Tree file:
 //   {"variables": {"Pell": {"type": "object"}, "Alert": {"type": "bool", "value": false}},
 //    "root": {"type": "Selector", "reactive": true, "children": [ ... ]}}
-// Node types are those registered with BT_REGISTER_NODE (see Node.h). A tree that cannot be
-// loaded is reported in the log (file, node and field named) and does not run.
+// Node types are those registered with BT_REGISTER_NODE (see NodeRegistry.h). A tree that
+// cannot be loaded is reported in the log (file, node and field named) and does not run.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,17 +18,12 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
+#include "packages/behavior/BehaviorObjectVariable.h"
 #include "packages/behavior/Node.h"
 #include "packages/behavior/SharedVariables.h"
 
 namespace behavior {
 using namespace eng;
-
-// An object variable given in scene data (a guard's post, a patrol point, a fixed target).
-struct BehaviorObjectVariable {
-  std::string name;
-  Ref<GameObject> value;
-};
 
 class BehaviorTree : public Component {
  public:

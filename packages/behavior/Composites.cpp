@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "packages/behavior/Node.h"
+#include "packages/behavior/NodeRegistry.h"
 
 namespace behavior {
 using namespace eng;

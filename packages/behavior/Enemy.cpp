@@ -29,16 +29,6 @@ ENG_REGISTER_COMPONENT(Enemy, "Enemy") {
   c.ReadOnly("dead", [](const Enemy& e) { return Json(e.dead()); });
 }
 
-namespace {
-GameObject* FindChildNamed(GameObject& g, const std::string& name) {
-  for (Transform* c : g.transform().children()) {
-    if (c->gameObject().name == name) return &c->gameObject();
-    if (GameObject* d = FindChildNamed(c->gameObject(), name)) return d;
-  }
-  return nullptr;
-}
-}  // namespace
-
 void Enemy::Awake() {
   character::EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] { OnDeath(); });
   character::EventHandler::RegisterEvent<character::DamageInfo>(gameObject(), "OnHealthDamage", this, [this](character::DamageInfo info) {
@@ -60,7 +50,8 @@ void Enemy::FindTarget() {
   Scene* scene = gameObject().scene();
   GameObject* t = scene ? scene->FindWithTag(targetTag) : nullptr;
   target_ = t;
-  center_ = t ? FindChildNamed(*t, targetCenterName) : nullptr;
+  Transform* centerPart = t ? t->transform().FindDescendant(targetCenterName) : nullptr;
+  center_ = centerPart ? &centerPart->gameObject() : nullptr;
   if (auto* tree = gameObject().GetComponent<BehaviorTree>()) {
     tree->SetVariableValue("Pell", t);
     if (GameObject* c = center_.Get()) tree->SetVariableValue("Pell Center", c);

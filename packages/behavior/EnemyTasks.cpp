@@ -12,11 +12,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "packages/behavior/Node.h"
+#include "packages/behavior/NodeRegistry.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/Weapon.h"
 #include "packages/character/WeaponFireControl.h"
-#include "packages/character/Weapons.h"
 
 namespace behavior {
 using namespace eng;

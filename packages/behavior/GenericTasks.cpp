@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "packages/behavior/Node.h"
+#include "packages/behavior/NodeRegistry.h"
 
 namespace behavior {
 using namespace eng;

@@ -8,12 +8,11 @@
 //     void Load(Params& p) override { target = p.Variable("target"); }
 //     Status OnUpdate(Context& c) override { ... return Status::Success; }
 //   };
-//   BT_REGISTER_NODE(CanSeeTarget, "CanSeeTarget");
+//   BT_REGISTER_NODE(CanSeeTarget, "CanSeeTarget");  // NodeRegistry.h
 //
 // A leaf that needs more than one frame (moving, aiming) returns Running until it is done;
 // OnAbort is called when the tree stops it early (a higher branch took over, the tree was
 // disabled), so it can stop its agent or release its trigger.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,19 +98,4 @@ class Node {
   bool running_ = false;
 };
 
-class NodeRegistry {
- public:
-  using Factory = std::function<std::unique_ptr<Node>()>;
-  static bool Register(const std::string& name, Factory f);
-  static std::unique_ptr<Node> Create(const std::string& name);  // nullptr when unknown
-  static std::vector<std::string> Names();
-};
-
 }  // namespace behavior
-
-#define BT_REGISTRY_CAT2(a, b) a##b
-#define BT_REGISTRY_CAT(a, b) BT_REGISTRY_CAT2(a, b)
-// Registers a node class under the name tree files use.
-#define BT_REGISTER_NODE(Type, Name)                                                        \
-  [[maybe_unused]] static const bool BT_REGISTRY_CAT(btRegistered_, __COUNTER__) =          \
-      ::behavior::NodeRegistry::Register(Name, [] { return std::unique_ptr<::behavior::Node>(new Type()); })

@@ -25,19 +25,6 @@ namespace character {
 using namespace eng;
 
 namespace {
-
-// A body part by name anywhere below the character, as the animator finds them.
-Transform* FindPart(Transform& t, std::string_view name) {
-  for (Transform* c : t.children()) {
-    if (c->gameObject().name == name) return c;
-    if (Transform* f = FindPart(*c, name)) return f;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-namespace {
 // Runs after the animators and the body smoothing (see SceneStage) so the aim pose lands on top of the animated pose.
 class CharacterIKSystem : public SceneSystem {
  public:
@@ -76,7 +63,7 @@ void CharacterIK::Apply(float dt) {
 
   Transform& root = transform();
   auto point = [&](const char* armName, const char* forearmName, const Vec3& worldDir) {
-    Transform* arm = FindPart(root, armName);
+    Transform* arm = root.FindDescendant(armName);
     if (!arm || !arm->parent()) return;
     Vec3 local = arm->parent()->rotation().Inverse() * worldDir;
     Quat target = Quat::FromToRotation(Vec3{0, -1, 0}, local.Normalized());
@@ -88,7 +75,7 @@ void CharacterIK::Apply(float dt) {
   // The left hand reaches across to steady the weapon.
   Vec3 side = Vec3{dir.z, 0, -dir.x}.Normalized();
   point("ArmL", "ForearmL", (dir + side * 0.45f).Normalized());
-  Transform* head = FindPart(root, "Head");
+  Transform* head = root.FindDescendant("Head");
   if (head && head->parent()) {
     Vec3 local = head->parent()->rotation().Inverse() * dir;
     Quat look = Quat::LookRotation(local.Normalized());

@@ -9,6 +9,7 @@
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
 #include "packages/character/ItemObject.h"
+#include "packages/character/ItemTypes.h"
 
 namespace character {
 using namespace eng;

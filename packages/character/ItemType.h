@@ -3,11 +3,7 @@
 // content file items/items.json ({"items": [{"name": "Pistol", "kind": "weapon", ...}, ...]}).
 // Weapon figures (damage, fire rate, range, pellets, magazine, ammunition) are what the
 // weapon components fire with; the order of the weapons in the file is the switching order.
-#include <memory>
 #include <string>
-#include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace character {
 
@@ -40,23 +36,6 @@ struct ItemType {
 
   bool IsWeapon() const { return kind == ItemKind::Weapon; }
   bool NeedsAmmo() const { return IsWeapon() && magazineSize > 0 && !ammo.empty(); }
-};
-
-class ItemTypes {
- public:
-  // The item types of the content folders (items/items.json), read on first use and again
-  // when the content folders or the file change. A bad file is logged (file, item and field
-  // named) and leaves no item types, so pickups give nothing until it is fixed.
-  static const ItemTypes& Content();
-
-  // Parses a document; raises SceneDataError naming `file`, the item and the field.
-  static ItemTypes Parse(const nlohmann::json& doc, const std::string& file);
-
-  const ItemType* Find(const std::string& name) const;
-  const std::vector<ItemType>& all() const { return items_; }
-
- private:
-  std::vector<ItemType> items_;
 };
 
 }  // namespace character

@@ -6,7 +6,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
-#include "packages/character/TouchControls.h"
+#include "packages/character/TouchButton.h"
+#include "packages/character/TouchLookArea.h"
+#include "packages/character/TouchStick.h"
 
 namespace character {
 using namespace eng;

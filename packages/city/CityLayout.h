@@ -1,10 +1,10 @@
 #pragma once
 // Street-grid layouts: generated from a seed, or read from rows of cell-type digits.
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "packages/city/CityModel.h"
+#include "packages/city/CellGrid.h"
+#include "packages/city/LiteralGridError.h"
 
 namespace city {
 
@@ -22,12 +22,6 @@ CellGrid GenerateLayout(const LayoutSettings& s);
 
 // A literal grid as a designer draws it: one string per row, one digit (0..5, the cell type)
 // per cell; the first row is the far edge (z = L - 1), the first column x = 0.
-class LiteralGridError : public std::runtime_error {
- public:
-  LiteralGridError(int row, int column, const std::string& what)
-      : std::runtime_error(what), row(row), column(column) {}
-  int row, column;  // 0-based; column -1 when the whole row is at fault
-};
 CellGrid ParseLiteralGrid(const std::vector<std::string>& rows);
 
 }  // namespace city

@@ -7,7 +7,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/FieldCodec.h"
-#include "packages/city/CityRules.h"
+#include "packages/city/CityRuleRegistry.h"
 #include "packages/city/JsonLines.h"
 
 namespace city {

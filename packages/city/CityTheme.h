@@ -7,20 +7,14 @@
 //                            "transformRule": "ZebraCrossingTransformRule"}, ...]}}
 // Visuals of a marker are tried in list order; "consume" stops the list once that visual is placed.
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
+#include "packages/city/CityDataError.h"
 
 namespace city {
-
-// Bad theme or recipe data; the message names the file, the field and the line.
-class CityDataError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct ThemeVisual {
   std::string templateName;

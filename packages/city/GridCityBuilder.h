@@ -13,7 +13,7 @@
 #include "engine/core/Object.h"
 #include "packages/city/BuildRandom.h"
 #include "packages/city/CityModel.h"
-#include "packages/city/CityRules.h"
+#include "packages/city/RuleInstances.h"
 #include "packages/city/CityTheme.h"
 #include "packages/city/Marker.h"
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/File.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"

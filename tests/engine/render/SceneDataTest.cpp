@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/ObjectFactory.h"
+#include "engine/render/File.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "support/EngineFixture.h"

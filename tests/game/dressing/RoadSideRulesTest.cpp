@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "packages/city/CityRules.h"
+#include "packages/city/CityRuleRegistry.h"
 #include "support/CityGrids.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
-#include "packages/character/Weapons.h"
+#include "packages/character/HitscanWeapon.h"
 
 namespace {
 

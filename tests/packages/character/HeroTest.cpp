@@ -29,7 +29,7 @@
 #include "packages/character/Inventory.h"
 #include "packages/character/OrbitCamera.h"
 #include "packages/character/PlayerInput.h"
-#include "packages/character/TouchControls.h"
+#include "packages/character/TouchControlSupport.h"
 #include "packages/character/Weapon.h"
 
 namespace {

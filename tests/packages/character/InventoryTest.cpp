@@ -7,6 +7,7 @@
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
+#include "packages/character/ItemTypes.h"
 #include "packages/character/ItemPickup.h"
 #include "packages/character/Respawner.h"
 #include "packages/minimap/MinimapIcon.h"

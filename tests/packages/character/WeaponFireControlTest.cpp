@@ -5,6 +5,7 @@
 #include "engine/core/Content.h"
 #include "support/GameContentFixture.h"
 #include "packages/character/Inventory.h"
+#include "packages/character/ItemTypes.h"
 #include "packages/character/WeaponFireControl.h"
 
 namespace {

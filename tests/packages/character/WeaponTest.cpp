@@ -13,7 +13,11 @@
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
-#include "packages/character/Weapons.h"
+#include "packages/character/Explosion.h"
+#include "packages/character/HitscanWeapon.h"
+#include "packages/character/MeleeWeapon.h"
+#include "packages/character/ProjectileWeapon.h"
+#include "packages/character/Rocket.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "packages/character/ItemType.h"
+#include "packages/character/ItemTypes.h"
 
 #include <filesystem>
 

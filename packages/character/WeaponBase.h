@@ -9,12 +9,10 @@
 // parents, so a car with a Health is shot like a character. The wielder's own colliders are
 // never hit.
 #include <string>
-#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/core/Template.h"
 #include "packages/character/Weapon.h"
 #include "packages/character/WeaponFireControl.h"
 
@@ -25,7 +23,6 @@ class Collider;
 namespace character {
 using namespace eng;
 
-class Health;
 class Inventory;
 struct ItemType;
 
@@ -74,72 +71,5 @@ class WeaponBase : public Weapon {
   int shotsFired_ = 0;
   bool reported_ = false;  // a weapon that cannot fire says why once
 };
-
-// Bare hands: a short sphere overlap in front of the wielder.
-class MeleeWeapon : public WeaponBase {
- protected:
-  void Shoot(const ItemType& type, const Vec3& origin, const Vec3& direction, GameObject& wielder) override;
-};
-
-// A gun whose bullets arrive at once: one ray per pellet through the physics world, with a
-// tracer, a bullet hole on what is not a character, and a push on rigid bodies.
-class HitscanWeapon : public WeaponBase {
- public:
-  bool tracers = true;
-  Color tracerColor{1.0f, 0.9f, 0.55f, 0.9f};
-  float tracerWidth = 0.035f;
-  float tracerTime = 0.08f;       // seconds it takes to fade
-  bool bulletHoles = true;
-  float bulletHoleSize = 0.12f;   // world units across
-  float bulletHoleLifetime = 20;  // seconds of game time
-
-  // Where the pellets of the last shot ended (hit points, or the end of the range).
-  const std::vector<Vec3>& lastImpacts() const { return lastImpacts_; }
-
- protected:
-  void Shoot(const ItemType& type, const Vec3& origin, const Vec3& direction, GameObject& wielder) override;
-
- private:
-  std::vector<Vec3> lastImpacts_;
-};
-
-// Launches a rocket (a projectile template with a Rocket component) that explodes on what it
-// meets, or at the end of its range.
-class ProjectileWeapon : public WeaponBase {
- public:
-  TemplateRef projectile;  // "effects/rocket" when not given
-
- protected:
-  void Shoot(const ItemType& type, const Vec3& origin, const Vec3& direction, GameObject& wielder) override;
-};
-
-// Flies straight in kinematic flight (checked by a ray each physics step, so it never passes
-// through thin walls) and explodes on the first collider that is not its shooter's.
-class Rocket : public Component {
- public:
-  // Fields; the launcher fills them from the item type.
-  float speed = 45;
-  float damage = 45;              // at the centre; falls off linearly to nothing at the radius
-  float explosionRadius = 6;
-  float explosionForce = 1500;    // impulse at the centre, newton-seconds
-  float upwardsModifier = 1;      // lifts bodies a little, so cars hop rather than slide
-  float range = 150;
-  TemplateRef explosionEffect;    // "effects/explosion" when not given
-  Ref<GameObject> shooter;
-
-  void FixedUpdate() override;
-  // Blows up now at `point`: damage and push everything within the radius, show the effect.
-  void Explode(const Vec3& point);
-  bool exploded() const { return exploded_; }
-
- private:
-  float travelled_ = 0;
-  bool exploded_ = false;
-};
-
-// Damages every Health and pushes every rigid body within `radius` of `center`: damage falls
-// off linearly with the distance to the nearest point of each collider. Returns the Healths hit.
-std::vector<Health*> Explosion(const Vec3& center, float radius, float damage, float force, float upwardsModifier,
-                               GameObject* attacker);
 
 }  // namespace character

@@ -1,4 +1,4 @@
-#include "packages/city/CityRules.h"
+#include "packages/city/CityRuleRegistry.h"
 
 #include "engine/core/Log.h"
 
@@ -41,24 +41,6 @@ std::vector<std::string> CityRuleRegistry::TransformRuleNames() const {
   std::vector<std::string> out;
   for (const auto& [n, _] : transform_) out.push_back(n);
   return out;
-}
-
-SelectionRule* RuleInstances::Selection(const std::string& name) {
-  auto it = selection_.find(name);
-  if (it != selection_.end()) return it->second.get();
-  auto rule = CityRuleRegistry::Instance().CreateSelectionRule(name);
-  SelectionRule* raw = rule.get();
-  if (raw) selection_.emplace(name, std::move(rule));
-  return raw;
-}
-
-TransformRule* RuleInstances::Transform(const std::string& name) {
-  auto it = transform_.find(name);
-  if (it != transform_.end()) return it->second.get();
-  auto rule = CityRuleRegistry::Instance().CreateTransformRule(name);
-  TransformRule* raw = rule.get();
-  if (raw) transform_.emplace(name, std::move(rule));
-  return raw;
 }
 
 }  // namespace city

@@ -1,6 +1,7 @@
-#include "packages/city/CityModel.h"
+#include "packages/city/CellGrid.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace city {
 

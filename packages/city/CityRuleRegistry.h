@@ -1,5 +1,6 @@
 #pragma once
-// The two rule bases that theme data names by class name, and the registry that creates them.
+// The registry that creates the two rule bases (SelectionRule, TransformRule) that theme data
+// names by class name.
 //
 // A selection rule decides, marker by marker, whether a visual goes there. A transform rule
 // gives an offset (position, rotation, scale) that the builder applies on the right of the
@@ -13,33 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "packages/city/BuildRandom.h"
-#include "packages/city/CityModel.h"
-#include "packages/city/Marker.h"
+#include "packages/city/SelectionRule.h"
+#include "packages/city/TransformRule.h"
 
 namespace city {
-
-class SelectionRule {
- public:
-  virtual ~SelectionRule() = default;
-  // True places the visual at `marker` (its placement chance is then not consulted).
-  virtual bool CanSelect(const Marker& marker, const eng::Mat4& placement, const CityModel& model,
-                         BuildRandom& random) = 0;
-};
-
-class TransformRule {
- public:
-  virtual ~TransformRule() = default;
-  // Fills the offset; this base sets the neutral values, which overrides start from.
-  virtual void GetTransform(const Marker& marker, const CityModel& model, const eng::Mat4& placement,
-                            BuildRandom& random, eng::Vec3& outPosition, eng::Quat& outRotation,
-                            eng::Vec3& outScale) {
-    outPosition = eng::Vec3::Zero();
-    outRotation = eng::Quat::Identity();
-    outScale = eng::Vec3::One();
-  }
-};
 
 class CityRuleRegistry {
  public:
@@ -58,17 +36,6 @@ class CityRuleRegistry {
  private:
   std::map<std::string, std::function<std::unique_ptr<SelectionRule>()>> selection_;
   std::map<std::string, std::function<std::unique_ptr<TransformRule>()>> transform_;
-};
-
-// The rule instances of one build, created on first use by class name.
-class RuleInstances {
- public:
-  SelectionRule* Selection(const std::string& name);  // nullptr for an unknown class
-  TransformRule* Transform(const std::string& name);
-
- private:
-  std::map<std::string, std::unique_ptr<SelectionRule>> selection_;
-  std::map<std::string, std::unique_ptr<TransformRule>> transform_;
 };
 
 }  // namespace city
