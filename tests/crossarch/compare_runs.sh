@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the same seeded headless game on two builds and compares what they print.
 #
-#   compare_runs.sh TOLERANCE -- COMMAND_A... -- COMMAND_B...
+#   compare_runs.sh TOLERANCE [--last] -- COMMAND_A... -- COMMAND_B...
+#
+# --last compares only the last line of each run (the autoplay summary: the outcome).
 #
 # Each command is a citygame invocation (the second usually behind qemu-aarch64); both get the
 # same arguments from the caller. The lines each run prints are compared: words that are
@@ -9,6 +11,8 @@
 # the largest numeric difference, and exits 1 when they differ by more.
 set -uo pipefail
 tol=$1; shift
+last=0
+[ "${1:-}" = "--last" ] && { last=1; shift; }
 [ "$1" = "--" ] || { echo "usage: $0 TOLERANCE -- A... -- B..." >&2; exit 2; }
 shift
 a=(); while [ $# -gt 0 ] && [ "$1" != "--" ]; do a+=("$1"); shift; done
@@ -23,6 +27,7 @@ echo "== B (exit $rc_b): ${b[*]}"; cat "$out/b"
 # Lines that name the build's own paths or times of the machine are not compared.
 filter() { grep -vE '(wall|real|ms/frame|fps|[0-9.]+ s of wall)' "$1" | sed -E 's#/[^ ]*/(build[^/ ]*)/#BUILD/#g'; }
 filter "$out/a" >"$out/fa"; filter "$out/b" >"$out/fb"
+if [ $last -eq 1 ]; then tail -n 1 "$out/fa" >"$out/la"; tail -n 1 "$out/fb" >"$out/lb"; mv "$out/la" "$out/fa"; mv "$out/lb" "$out/fb"; fi
 awk -v tol="$tol" -v rca="$rc_a" -v rcb="$rc_b" '
   function isnum(w) { return w ~ /^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$/ }
   function fail(msg) { if (nbad < 20) print "compare: differs: " msg; nbad++ }
