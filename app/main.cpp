@@ -19,7 +19,9 @@
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 
 namespace {
@@ -111,6 +113,12 @@ int main(int argc, char** argv) {
     config.windowHeight = kShotHeight;
   }
   eng::Engine engine(config);
+  // Drawing quality: the command line, else the saved preference, else chosen by the renderer
+  // once the device opens.
+  int quality = o.quality.value_or(eng::Prefs::GetInt("quality", 0));
+  eng::QualitySettings::choice = quality == 1   ? eng::QualityChoice::Low
+                                 : quality == 2 ? eng::QualityChoice::High
+                                                : eng::QualityChoice::Auto;
   // The window (or the off-screen surface) exists before the first scene so its systems draw.
   if (config.renderMode == eng::RenderMode::Window &&
       !eng::GlDevice::Open(config.renderMode, config.windowWidth, config.windowHeight))
