@@ -64,6 +64,7 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   double played = 0;
+  long long frames = 0;
   bool running = true;
   while (running && !engine.quitRequested()) {
     int w = 0, h = 0;
@@ -80,8 +81,13 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
     if (lastFrame && !o.screenshot.empty()) CaptureThisFrame(o.screenshot);
     engine.Frame(dt);
     played += dt;
+    ++frames;
     if (lastFrame) running = false;
   }
+  if (played > 0)
+    eng::Log::Info("average " + std::to_string(static_cast<int>(frames / played + 0.5)) + " FPS over " +
+                   std::to_string(frames) + " frames at quality " +
+                   eng::QualitySettings::Name(eng::QualitySettings::Level()));
   eng::GlDevice::Close();
   return 0;
 }
