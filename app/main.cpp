@@ -64,7 +64,9 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   double played = 0;
-  long long frames = 0;
+  long long frames = 0, settledFrames = 0;
+  double settledTime = 0;
+  constexpr double kSettle = 3;
   bool running = true;
   while (running && !engine.quitRequested()) {
     int w = 0, h = 0;
@@ -82,12 +84,18 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
     engine.Frame(dt);
     played += dt;
     ++frames;
+    if (played > kSettle) {
+      ++settledFrames;
+      settledTime += dt;
+    }
     if (lastFrame) running = false;
   }
+  // The first seconds upload meshes, textures and glyphs; the settled figure leaves them out.
+  auto fps = [](long long n, double t) { return std::to_string(t > 0 ? static_cast<int>(n / t + 0.5) : 0); };
   if (played > 0)
-    eng::Log::Info("average " + std::to_string(static_cast<int>(frames / played + 0.5)) + " FPS over " +
-                   std::to_string(frames) + " frames at quality " +
-                   eng::QualitySettings::Name(eng::QualitySettings::Level()));
+    eng::Log::Info("average " + fps(frames, played) + " FPS over " + std::to_string(frames) + " frames, " +
+                   fps(settledFrames, settledTime) + " FPS after the first " + std::to_string(static_cast<int>(kSettle)) +
+                   " s, at quality " + eng::QualitySettings::Name(eng::QualitySettings::Level()));
   eng::GlDevice::Close();
   return 0;
 }

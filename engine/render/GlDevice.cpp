@@ -171,8 +171,10 @@ void GlDevice::Resolve() {
 }
 
 void GlDevice::Present() {
-  Resolve();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFbo_);
+  // A single-sampled screen goes to the window as it is; a multisampled one is resolved first.
+  screenFramebuffer();
+  if (fbSamples_ > 0) Resolve();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbSamples_ > 0 ? resolvedFbo_ : msFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   SDL_GL_SwapWindow(window_);
