@@ -20,6 +20,8 @@ std::string Usage() {
          "  --level-file FILE   start on this scene file instead of a build index (test levels)\n"
          "  --script FILE       run a scenario file (see docs/scenarios.md); exit code 1 if an expectation fails\n"
          "  --screenshot FILE   write a PNG of what the main camera sees when the run ends\n"
+         "  --quality LEVEL     drawing quality: low, high or auto (software renderers get low;\n"
+         "                      default: the \"quality\" preference, else auto)\n"
          "  --help              show this text\n";
 }
 
@@ -62,6 +64,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return r;
       if (!ParseWholeDouble(v, s) || s <= 0 || s > 1) { r.error = "--frame-dt needs seconds in (0, 1], got '" + v + "'"; return r; }
       o.frameDt = static_cast<float>(s);
+    } else if (a == "--quality") {
+      if (!value(v)) return r;
+      if (v == "auto") o.quality = 0;
+      else if (v == "low") o.quality = 1;
+      else if (v == "high") o.quality = 2;
+      else { r.error = "--quality needs low, high or auto, got '" + v + "'"; return r; }
     } else {
       r.error = "unknown option '" + a + "'";
       return r;

@@ -19,7 +19,9 @@
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 
 namespace {
@@ -62,6 +64,9 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   double played = 0;
+  long long frames = 0, settledFrames = 0;
+  double settledTime = 0;
+  constexpr double kSettle = 3;
   bool running = true;
   while (running && !engine.quitRequested()) {
     int w = 0, h = 0;
@@ -78,8 +83,19 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
     if (lastFrame && !o.screenshot.empty()) CaptureThisFrame(o.screenshot);
     engine.Frame(dt);
     played += dt;
+    ++frames;
+    if (played > kSettle) {
+      ++settledFrames;
+      settledTime += dt;
+    }
     if (lastFrame) running = false;
   }
+  // The first seconds upload meshes, textures and glyphs; the settled figure leaves them out.
+  auto fps = [](long long n, double t) { return std::to_string(t > 0 ? static_cast<int>(n / t + 0.5) : 0); };
+  if (played > 0)
+    eng::Log::Info("average " + fps(frames, played) + " FPS over " + std::to_string(frames) + " frames, " +
+                   fps(settledFrames, settledTime) + " FPS after the first " + std::to_string(static_cast<int>(kSettle)) +
+                   " s, at quality " + eng::QualitySettings::Name(eng::QualitySettings::Level()));
   eng::GlDevice::Close();
   return 0;
 }
@@ -111,6 +127,12 @@ int main(int argc, char** argv) {
     config.windowHeight = kShotHeight;
   }
   eng::Engine engine(config);
+  // Drawing quality: the command line, else the saved preference, else chosen by the renderer
+  // once the device opens.
+  int quality = o.quality.value_or(eng::Prefs::GetInt("quality", 0));
+  eng::QualitySettings::choice = quality == 1   ? eng::QualityChoice::Low
+                                 : quality == 2 ? eng::QualityChoice::High
+                                                : eng::QualityChoice::Auto;
   // The window (or the off-screen surface) exists before the first scene so its systems draw.
   if (config.renderMode == eng::RenderMode::Window &&
       !eng::GlDevice::Open(config.renderMode, config.windowWidth, config.windowHeight))

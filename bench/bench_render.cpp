@@ -11,11 +11,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 
 namespace {
 
-void BM_DrawDemoScene(benchmark::State& state) {
+void DrawDemoScene(benchmark::State& state, eng::QualityLevel level) {
   eng::Log::SetEcho(false);
   eng::EngineConfig config;
   config.contentDirs = {CITYGAME_CONTENT_DIR};
@@ -27,6 +28,7 @@ void BM_DrawDemoScene(benchmark::State& state) {
     state.SkipWithError("no off-screen GLES 3 context");
     return;
   }
+  eng::QualitySettings::Apply(level);
   engine.LoadSceneFileNow(std::string(CITYGAME_CONTENT_DIR) + "/scenes/demo.json");
   engine.Frame(1.0f / 60);  // first frame uploads meshes, textures and glyphs
   glFinish();
@@ -38,10 +40,14 @@ void BM_DrawDemoScene(benchmark::State& state) {
   state.counters["drawCalls"] = s.drawCalls;
   state.counters["triangles"] = s.triangles;
   state.counters["staticBatches"] = s.staticBatches;
+  eng::QualitySettings::Apply(eng::QualityLevel::High);
   eng::GlDevice::Close();
 }
+void BM_DrawDemoScene(benchmark::State& state) { DrawDemoScene(state, eng::QualityLevel::High); }
+void BM_DrawDemoSceneLowQuality(benchmark::State& state) { DrawDemoScene(state, eng::QualityLevel::Low); }
 // Real time: llvmpipe draws on worker threads, which the main thread's CPU time leaves out.
 BENCHMARK(BM_DrawDemoScene)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DrawDemoSceneLowQuality)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_VisibilityHeadless(benchmark::State& state) {
   eng::Log::SetEcho(false);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/File.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -50,8 +51,10 @@ GlDevice* GlDevice::Open(RenderMode mode, int width, int height, const std::stri
   gDevice->window_ = w;
   gDevice->context_ = c;
   gDevice->mode_ = mode;
-  Log::Info(std::string("drawing with ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
-            (mode == RenderMode::Offscreen ? " (off screen)" : ""));
+  std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  QualitySettings::ChooseFor(renderer);
+  Log::Info("drawing with " + renderer + (mode == RenderMode::Offscreen ? " (off screen)" : "") + ", quality " +
+            QualitySettings::Name(QualitySettings::Level()));
   return gDevice;
 }
 
@@ -71,7 +74,11 @@ void GlDevice::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(windo
 unsigned GlDevice::screenFramebuffer() {
   int w, h;
   DrawableSize(w, h);
-  if (msFbo_ && w == fbW_ && h == fbH_) return msFbo_;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  // One sample asks for none: a plain renderbuffer.
+  GLsizei samples = QualitySettings::msaaSamples > 1 ? std::min<GLint>(QualitySettings::msaaSamples, maxSamples) : 0;
+  if (msFbo_ && w == fbW_ && h == fbH_ && samples == fbSamples_) return msFbo_;
   if (msFbo_) {
     glDeleteFramebuffers(1, &msFbo_);
     glDeleteRenderbuffers(1, &msColor_);
@@ -81,9 +88,7 @@ unsigned GlDevice::screenFramebuffer() {
   }
   fbW_ = w;
   fbH_ = h;
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  GLsizei samples = std::min<GLint>(4, maxSamples);
+  fbSamples_ = samples;
   glGenRenderbuffers(1, &msColor_);
   glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
@@ -105,6 +110,60 @@ unsigned GlDevice::screenFramebuffer() {
   return msFbo_;
 }
 
+bool GlDevice::SceneScaled() { return QualitySettings::renderScale > 0 && QualitySettings::renderScale < 1; }
+
+void GlDevice::SceneSize(int& w, int& h) {
+  DrawableSize(w, h);
+  if (!drawingScene_ || !SceneScaled()) return;
+  w = std::max(1, static_cast<int>(static_cast<float>(w) * QualitySettings::renderScale + 0.5f));
+  h = std::max(1, static_cast<int>(static_cast<float>(h) * QualitySettings::renderScale + 0.5f));
+}
+
+unsigned GlDevice::currentScreenTarget() {
+  unsigned screen = screenFramebuffer();
+  if (!drawingScene_ || !SceneScaled()) return screen;
+  int w, h;
+  SceneSize(w, h);
+  if (sceneFbo_ && w == sceneW_ && h == sceneH_) return sceneFbo_;
+  if (sceneFbo_) {
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteRenderbuffers(1, &sceneColor_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+  }
+  sceneW_ = w;
+  sceneH_ = h;
+  // Single-sampled: a multisampled framebuffer cannot be scaled by a blit.
+  glGenRenderbuffers(1, &sceneColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  glGenRenderbuffers(1, &sceneDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("the scaled view framebuffer is incomplete");
+  return sceneFbo_;
+}
+
+void GlDevice::BeginSceneDrawing() {
+  drawingScene_ = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, currentScreenTarget());
+}
+
+void GlDevice::EndSceneDrawing() {
+  if (drawingScene_ && SceneScaled()) {
+    unsigned from = currentScreenTarget();
+    unsigned to = screenFramebuffer();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  drawingScene_ = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer());
+}
+
 void GlDevice::Resolve() {
   screenFramebuffer();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
@@ -113,8 +172,10 @@ void GlDevice::Resolve() {
 }
 
 void GlDevice::Present() {
-  Resolve();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolvedFbo_);
+  // A single-sampled screen goes to the window as it is; a multisampled one is resolved first.
+  screenFramebuffer();
+  if (fbSamples_ > 0) Resolve();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbSamples_ > 0 ? resolvedFbo_ : msFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   SDL_GL_SwapWindow(window_);

@@ -32,10 +32,21 @@ class GlDevice {
   // Writes the pixels of the screen as last drawn (before Present) as a PNG. False on failure.
   bool CaptureScreen(const std::string& file);
 
-  // The framebuffer that stands for the screen: 4x multisampled, the surface's size. Drawing
-  // goes there; Present resolves it to the window. Reading the window's own buffer is not
-  // possible when it is multisampled, and its format is the driver's choice, so we keep ours.
+  // The framebuffer that stands for the screen: multisampled as the quality level says (4x at
+  // High), the surface's size. Drawing goes there; Present resolves it to the window. Reading
+  // the window's own buffer is not possible when it is multisampled, and its format is the
+  // driver's choice, so we keep ours.
   unsigned screenFramebuffer();
+
+  // The 3D view of the screen cameras is drawn between BeginSceneDrawing and EndSceneDrawing.
+  // At a render scale below 1 it goes to a smaller single-sampled framebuffer that
+  // EndSceneDrawing scales up onto the screen; at 1 it goes straight to the screen.
+  void BeginSceneDrawing();
+  void EndSceneDrawing();
+  // Pixel size the screen cameras draw at now (the surface's size outside the 3D view).
+  void SceneSize(int& w, int& h);
+  // What "the screen" means for drawing right now: the scaled 3D view or the screen itself.
+  unsigned currentScreenTarget();
 
  private:
   GlDevice() = default;
@@ -44,6 +55,11 @@ class GlDevice {
   int fbW_ = 0, fbH_ = 0;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;  // multisampled screen
   unsigned resolvedFbo_ = 0, resolvedColor_ = 0;     // single-sampled copy
+  int fbSamples_ = 0;                                 // samples the screen was made with
+  unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // the scaled 3D view
+  int sceneW_ = 0, sceneH_ = 0;
+  bool drawingScene_ = false;
+  bool SceneScaled();
   void* context_ = nullptr;
   RenderMode mode_ = RenderMode::None;
 };

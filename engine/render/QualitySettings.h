@@ -1,9 +1,16 @@
 #pragma once
 // Drawing quality choices the game makes at run time.
+#include <string>
 
 namespace eng {
 
 enum class AnisotropicFiltering { Disable, Enable, ForceEnable };
+
+// What the player (or the command line) asked for. Auto picks Low on software renderers
+// (llvmpipe, softpipe, swrast) and High elsewhere once the drawing device is open. The values
+// are those kept under the preference key "quality".
+enum class QualityChoice { Auto = 0, Low = 1, High = 2 };
+enum class QualityLevel { Low, High };
 
 struct QualitySettings {
   // Enable and ForceEnable filter every mipmapped texture anisotropically where the device
@@ -11,6 +18,26 @@ struct QualitySettings {
   static AnisotropicFiltering anisotropicFiltering;
   // The anisotropy the textures use now: 1 when off or not offered, else up to 16.
   static float MaxAnisotropy();
+
+  // The level's knobs. High is the full look; Low trades edges, shadow detail, resolution
+  // and distance for speed while keeping the same picture.
+  static int msaaSamples;      // samples of the screen framebuffer (1: no multisampling)
+  static int shadowMapSize;    // side of the sun's depth map in texels; 0: no sun shadows
+  static float renderScale;    // the 3D view is drawn at this fraction of the screen and scaled up
+  static float drawDistance;   // screen cameras' far plane is pulled in to this (fog hides the edge)
+
+  static QualityChoice choice;  // what was asked for; Auto until the game says otherwise
+  static QualityLevel Level();  // the level in effect
+  // Sets every knob to the level's values.
+  static void Apply(QualityLevel level);
+  // The level Auto means on the renderer named `glRenderer` (GL_RENDERER).
+  static QualityLevel AutoLevelFor(const std::string& glRenderer);
+  // Resolves `choice` for the renderer now drawing and applies it (GlDevice calls this on open).
+  static void ChooseFor(const std::string& glRenderer);
+  static const char* Name(QualityLevel level);
+
+ private:
+  static QualityLevel level_;
 };
 
 }  // namespace eng

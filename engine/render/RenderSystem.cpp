@@ -14,6 +14,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -61,18 +62,25 @@ void NormalMatrix(const Mat4& model, float out[9]) {
 }  // namespace
 
 // The sun's depth map: one per device, reused by every camera.
+// Its side follows the quality level; a change of level makes a new one.
 struct ShadowMap {
-  static constexpr int kSize = 1024;
+  int size = 0;
   unsigned long generation = 0;
   unsigned fbo = 0, depth = 0;
 };
 ShadowMap& SunShadowMap() {
   static ShadowMap m;
-  if (m.generation != GlDevice::Generation()) {
+  int size = QualitySettings::shadowMapSize;
+  if (m.generation != GlDevice::Generation() || m.size != size) {
+    if (m.generation == GlDevice::Generation()) {
+      glDeleteFramebuffers(1, &m.fbo);
+      glDeleteTextures(1, &m.depth);
+    }
     m.generation = GlDevice::Generation();
+    m.size = size;
     glGenTextures(1, &m.depth);
     glBindTexture(GL_TEXTURE_2D, m.depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMap::kSize, ShadowMap::kSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m.size, m.size, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -304,8 +312,9 @@ void RenderSystem::Render() {
   GlDevice* device = GlDevice::Get();
   if (device && Programs()) {
     if (BatchesStale()) RebuildStaticBatches();
+    device->BeginSceneDrawing();
     int w, h;
-    device->DrawableSize(w, h);
+    device->SceneSize(w, h);
     RenderTexture::Bind(nullptr);
     glViewport(0, 0, w, h);
     glClearColor(0, 0, 0, 1);
@@ -325,6 +334,7 @@ void RenderSystem::Render() {
       if (!c->IsDestroyed() && c->isActiveAndEnabled())
         Scene::Call(*c, "OnPostRender", [c, cam] { c->OnPostRender(*cam); });
   }
+  if (device) device->EndSceneDrawing();
   RenderTexture::Bind(nullptr);
   if (device) {
     int w, h;
@@ -344,6 +354,8 @@ struct RenderSystem::CameraPass {
   Mat4 viewProj;
   Frustum frustum;
   Vec3 camPos;
+  bool fog = false;  // the settings' fog, or fog forced on by a pulled-in far plane
+  float fogStart = 0, fogEnd = 0;
   const RenderSettings& settings() const { return *ls.settings; }
 };
 
@@ -399,9 +411,27 @@ void BuildRibbon(const LineRenderer& r, const Vec3& camPos, Mesh& ribbon) {
 void RenderSystem::DrawCamera(Camera& cam) {
   RenderTexture::Bind(cam.targetTexture);
   CameraPass pass(cam);
+  if (!cam.targetTexture) GlDevice::Get()->SceneSize(pass.w, pass.h);
   glViewport(0, 0, pass.w, pass.h);
   GatherLights(pass);
-  pass.viewProj = cam.projectionMatrix() * cam.worldToCameraMatrix();
+  const RenderSettings& s = pass.settings();
+  pass.fog = s.fog;
+  pass.fogStart = s.fogStartDistance;
+  pass.fogEnd = s.fogEndDistance;
+  Mat4 projection = cam.projectionMatrix();
+  // Screen cameras see no farther than the quality level's draw distance; fog fades the world
+  // out before that edge.
+  float drawDistance = std::max(cam.nearClipPlane * 2, QualitySettings::drawDistance);
+  if (!cam.targetTexture && drawDistance < cam.farClipPlane) {
+    projection = Mat4::Perspective(cam.fieldOfView, cam.aspect(), cam.nearClipPlane, drawDistance);
+    float end = drawDistance * 0.95f;
+    if (!pass.fog || pass.fogEnd > end) {
+      pass.fogEnd = pass.fog ? std::min(pass.fogEnd, end) : end;
+      pass.fogStart = pass.fog ? std::min(pass.fogStart, pass.fogEnd * 0.5f) : pass.fogEnd * 0.5f;
+      pass.fog = true;
+    }
+  }
+  pass.viewProj = projection * cam.worldToCameraMatrix();
   pass.frustum = Frustum::FromMatrix(pass.viewProj);
   pass.camPos = cam.transform().position();
 
@@ -457,7 +487,7 @@ void RenderSystem::DrawSky(const CameraPass& pass) {
   glUniformMatrix4fv(gp.sky.invViewProj, 1, GL_FALSE, inv.m);
   Rgb(gp.sky.zenith, s.skyZenithColor);
   Rgb(gp.sky.horizon, s.skyHorizonColor);
-  Rgb(gp.sky.ground, s.fog ? s.fogColor : s.ambientGroundColor);
+  Rgb(gp.sky.ground, pass.fog ? s.fogColor : s.ambientGroundColor);
   glUniform3f(gp.sky.sunDir, pass.ls.sunDir.x, pass.ls.sunDir.y, pass.ls.sunDir.z);
   Rgb(gp.sky.sunColor, pass.ls.sunColor);
   glBindVertexArray(gp.emptyVao);
@@ -479,7 +509,7 @@ void RenderSystem::UseLitProgram(const CameraPass& pass) {
   Rgb(L.ambSky, s.ambientSkyColor);
   Rgb(L.ambGround, s.ambientGroundColor);
   Rgb(L.fogColor, s.fogColor);
-  glUniform3f(L.fogRange, s.fogStartDistance, s.fogEndDistance, s.fog ? 1.0f : 0.0f);
+  glUniform3f(L.fogRange, pass.fogStart, pass.fogEnd, pass.fog ? 1.0f : 0.0f);
   glUniform3f(L.camPos, pass.camPos.x, pass.camPos.y, pass.camPos.z);
   float pp[12], pc[12];
   for (int i = 0; i < 4; ++i) {
@@ -525,7 +555,7 @@ void RenderSystem::ForEachOpaque(const Frustum& f, const Fn& fn) {
 void RenderSystem::BindSunShadows(const CameraPass& pass) {
   const LitProgram& L = pass.gp.lit;
   Mat4 shadowMat;
-  bool shadows = pass.haveSun && pass.sunShadows;
+  bool shadows = pass.haveSun && pass.sunShadows && QualitySettings::shadowMapSize > 0;
   if (shadows) {
     ShadowMap& sm = SunShadowMap();
     if (shadowFrame_ != Time::frameCount()) {
@@ -554,7 +584,7 @@ void RenderSystem::DrawShadowMap(const CameraPass& pass, ShadowMap& sm) {
                    Mat4::TRS(focus - lightFwd * 200.0f, Quat::LookRotation(lightFwd), {1, 1, 1}).Inverse();
   shadowMat_ = Ortho(kShadowRadius, kShadowRadius, 1, 400) * lightView;
   glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
-  glViewport(0, 0, ShadowMap::kSize, ShadowMap::kSize);
+  glViewport(0, 0, sm.size, sm.size);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);

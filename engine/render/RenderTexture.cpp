@@ -41,7 +41,7 @@ void RenderTexture::EnsureGl() {
   }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("render texture " + std::to_string(width_) + "x" + std::to_string(height_) + " is incomplete");
-  glBindFramebuffer(GL_FRAMEBUFFER, GlDevice::Get()->screenFramebuffer());
+  glBindFramebuffer(GL_FRAMEBUFFER, GlDevice::Get()->currentScreenTarget());
 }
 
 RenderTexture::~RenderTexture() {
@@ -84,7 +84,7 @@ void RenderTexture::ClearPool() { Pool().clear(); }
 void RenderTexture::Bind(RenderTexture* rt) {
   active = rt;
   if (!GlDevice::Get()) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, rt ? rt->framebuffer() : GlDevice::Get()->screenFramebuffer());
+  glBindFramebuffer(GL_FRAMEBUFFER, rt ? rt->framebuffer() : GlDevice::Get()->currentScreenTarget());
 }
 
 }  // namespace eng

@@ -22,6 +22,13 @@ TEST(OptionsTest, ParsesEveryOption) {
   EXPECT_EQ(r.options.levelFile, "scenes/bottest.json");
 }
 
+TEST(OptionsTest, QualityTakesLowHighOrAutoAndIsUnsetWithoutIt) {
+  EXPECT_FALSE(app::ParseOptions({}).options.quality.has_value());
+  EXPECT_EQ(app::ParseOptions({"--quality", "auto"}).options.quality, 0);
+  EXPECT_EQ(app::ParseOptions({"--quality", "low"}).options.quality, 1);
+  EXPECT_EQ(app::ParseOptions({"--quality", "high"}).options.quality, 2);
+}
+
 TEST(OptionsTest, BadOptionsGiveAClearMessage) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"--fly"}, "unknown option '--fly'"},
@@ -31,6 +38,8 @@ TEST(OptionsTest, BadOptionsGiveAClearMessage) {
       {{"--seconds", "1s"}, "--seconds needs a number"},
       {{"--frame-dt", "0"}, "--frame-dt needs seconds in (0, 1]"},
       {{"--level-file"}, "--level-file needs a value"},
+      {{"--quality", "medium"}, "--quality needs low, high or auto, got 'medium'"},
+      {{"--quality"}, "--quality needs a value"},
   };
   for (const auto& [args, message] : cases) {
     auto r = app::ParseOptions(args);

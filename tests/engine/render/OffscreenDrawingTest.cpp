@@ -12,6 +12,7 @@
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Gui.h"
@@ -72,6 +73,7 @@ class OffscreenDrawingTest : public testsupport::EngineTest {
     camera = camObj->AddComponent<eng::Camera>();
   }
   void TearDown() override {
+    eng::QualitySettings::Apply(eng::QualityLevel::High);
     EngineTest::TearDown();
     eng::RenderTexture::ClearPool();
     eng::GlDevice::Close();
@@ -158,6 +160,63 @@ TEST_F(OffscreenDrawingTest, ScreenCaptureHoldsTheInterfaceOverThe3DView) {
     for (int x = 10; x < 300; ++x)
       if (p.At(x, y)[1] > 200 && p.At(x, y)[1] < 235) ++inBetween;
   EXPECT_GT(inBetween, 10);
+}
+
+// Low draws the 3D view at half size and scales it up: the screen capture keeps the screen's
+// size, the box keeps its place on screen, and the interface is still drawn at full size.
+TEST_F(OffscreenDrawingTest, LowQualityScalesTheViewUpToTheWholeScreen) {
+  RedBox({1.5f, 0, 6});  // right of centre, in front
+  camObj->AddComponent<Label>();
+  auto capture = [&](eng::QualityLevel level, const std::string& name) {
+    eng::QualitySettings::Apply(level);
+    std::string file = dataDir + "/" + name;
+    bool written = false;
+    eng::RenderSystem::RequestScreenCapture(file, [&](bool ok) { written = ok; });
+    Step();
+    EXPECT_TRUE(written);
+    return Load(file);
+  };
+  Png high = capture(eng::QualityLevel::High, "high.png");
+  Png low = capture(eng::QualityLevel::Low, "low.png");
+  ASSERT_TRUE(high.px);
+  ASSERT_TRUE(low.px);
+  EXPECT_EQ(low.w, 320);
+  EXPECT_EQ(low.h, 200);
+  // The box covers about the same pixels at both levels, right of the centre line only.
+  int both = 0, onlyOne = 0, lowLeft = 0;
+  for (int y = 0; y < low.h; ++y)
+    for (int x = 0; x < low.w; ++x) {
+      bool h = high.Reddish(x, y), l = low.Reddish(x, y);
+      if (h && l) ++both;
+      else if (h != l) ++onlyOne;
+      if (l && x < low.w / 2) ++lowLeft;
+    }
+  EXPECT_GT(both, 500);
+  EXPECT_LT(onlyOne, both / 5) << "the scaled-up box sits where the full-size one does";
+  EXPECT_EQ(lowLeft, 0);
+  EXPECT_GT(low.At(160, 195)[2], 0) << "the bottom rows are drawn, not left black";
+  // The label's white text is drawn over the scaled view at full size.
+  int white = 0;
+  for (int y = 10; y < 60; ++y)
+    for (int x = 10; x < 300; ++x)
+      if (low.At(x, y)[0] > 240 && low.At(x, y)[1] > 240 && low.At(x, y)[2] > 240) ++white;
+  EXPECT_GT(white, 100);
+}
+
+// Low pulls the screen camera's far plane in: a box past the draw distance is not drawn there,
+// while High still draws it.
+TEST_F(OffscreenDrawingTest, LowQualityDrawsNothingPastTheDrawDistance) {
+  eng::QualitySettings::Apply(eng::QualityLevel::Low);
+  float far = eng::QualitySettings::drawDistance + 50;
+  eng::MeshRenderer* box = RedBox({0, 0, far});
+  box->transform().SetLocalScale({40, 40, 1});
+  camera->farClipPlane = far * 2;
+  Step();
+  int lowCalls = eng::RenderSystem::stats().drawCalls;
+  eng::QualitySettings::Apply(eng::QualityLevel::High);
+  Step();
+  int highCalls = eng::RenderSystem::stats().drawCalls;
+  EXPECT_EQ(highCalls, lowCalls + 1) << "the far box is one more draw at High";
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "engine/render/QualitySettings.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace eng {
+
+int QualitySettings::msaaSamples = 4;
+int QualitySettings::shadowMapSize = 1024;
+float QualitySettings::renderScale = 1.0f;
+float QualitySettings::drawDistance = 1e9f;
+QualityChoice QualitySettings::choice = QualityChoice::High;
+QualityLevel QualitySettings::level_ = QualityLevel::High;
+
+QualityLevel QualitySettings::Level() { return level_; }
+
+void QualitySettings::Apply(QualityLevel level) {
+  level_ = level;
+  if (level == QualityLevel::High) {
+    msaaSamples = 4;
+    shadowMapSize = 1024;
+    renderScale = 1.0f;
+    drawDistance = 1e9f;
+  } else {
+    msaaSamples = 1;
+    shadowMapSize = 512;
+    renderScale = 0.5f;
+    drawDistance = 150.0f;
+  }
+}
+
+QualityLevel QualitySettings::AutoLevelFor(const std::string& glRenderer) {
+  std::string name = glRenderer;
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    if (name.find(soft) != std::string::npos) return QualityLevel::Low;
+  return QualityLevel::High;
+}
+
+void QualitySettings::ChooseFor(const std::string& glRenderer) {
+  switch (choice) {
+    case QualityChoice::Low: Apply(QualityLevel::Low); break;
+    case QualityChoice::High: Apply(QualityLevel::High); break;
+    case QualityChoice::Auto: Apply(AutoLevelFor(glRenderer)); break;
+  }
+}
+
+const char* QualitySettings::Name(QualityLevel level) { return level == QualityLevel::Low ? "low" : "high"; }
+
+}  // namespace eng
