@@ -359,12 +359,15 @@ void PhysicsWorld::SyncTransforms() {
   movedColliders_.clear();
   for (Collider* c : colliders_) {
     if (c->dirty_) continue;
+    // The city's static-marked colliders are settled once built: their fields are read again
+    // only when they move or lose the mark, which keeps the pass cheap in a large city.
+    bool moved = c->object_ && (c->transform().changeCount() != c->syncedChange_ || c->gameObject().layer() != c->syncedLayer_);
+    if (!moved && c->object_ && c->gameObject().isStatic) continue;
     if (!c->BuiltFromCurrentFields()) {
       MarkColliderDirty(*c);
       continue;
     }
-    if (c->object_ && (c->transform().changeCount() != c->syncedChange_ || c->gameObject().layer() != c->syncedLayer_))
-      movedColliders_.push_back(c);
+    if (moved) movedColliders_.push_back(c);
   }
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->dirty_ || b->applied_ == b->Current()) continue;

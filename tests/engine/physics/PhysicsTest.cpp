@@ -508,6 +508,30 @@ TEST_F(PhysicsTest, FieldsWrittenDirectlyTakeEffectAtTheNextStep) {
   EXPECT_GT(walker->transform().position().y, 1.4f);  // floats up: no gravity, dynamic
 }
 
+// A static-marked collider (the city's buildings) is settled: its fields are read again when it
+// moves or loses the mark, as a knocked prop does, not on every step.
+TEST_F(PhysicsTest, AStaticMarkedColliderTakesNewFieldsWhenItMovesOrLosesTheMark) {
+  Ground();
+  GameObject* wall = Box("Wall", {0, 0.5f, 5}, {1, 1, 1});
+  wall->isStatic = true;
+  Physics(1);
+  auto* box = wall->GetComponent<BoxCollider>();
+  RaycastHit hit;
+  const Vec3 beside{3, 0.5f, 0};
+  EXPECT_FALSE(eng::Physics::Raycast(beside, Vec3::Forward(), hit, 10.0f));
+
+  box->size = {8, 1, 1};  // reaches across the ray once read
+  wall->isStatic = false;
+  Physics(1);
+  EXPECT_TRUE(eng::Physics::Raycast(beside, Vec3::Forward(), hit, 10.0f));
+
+  wall->isStatic = true;
+  box->size = {1, 1, 1};
+  wall->transform().SetPosition({0.5f, 0.5f, 5});
+  Physics(1);
+  EXPECT_FALSE(eng::Physics::Raycast(beside, Vec3::Forward(), hit, 10.0f));
+}
+
 }  // namespace
 
 namespace {
