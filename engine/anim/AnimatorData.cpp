@@ -40,7 +40,7 @@ bool AnimatorConditionDef::Holds(float current) const {
 void FieldCodec<AnimatorValue>::Load(AnimatorValue& v, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_boolean()) v = AnimatorValue::Bool(j.get<bool>());
   else if (j.is_number()) v.number = j.get<float>();
-  else ctx.Fail("expected true, false or a number, got " + j.dump());
+  else ctx.Fail("expected true, false or a number, got " + eng::ShortDump(j));
 }
 
 void FieldCodec<AnimatorParameterType>::Load(AnimatorParameterType& v, const nlohmann::json& j, LoadContext& ctx) {
@@ -50,7 +50,7 @@ void FieldCodec<AnimatorParameterType>::Load(AnimatorParameterType& v, const nlo
         v = t.type;
         return;
       }
-  ctx.Fail("expected a parameter type \"bool\", \"float\", \"int\" or \"trigger\", got " + j.dump());
+  ctx.Fail("expected a parameter type \"bool\", \"float\", \"int\" or \"trigger\", got " + eng::ShortDump(j));
 }
 
 nlohmann::json FieldCodec<AnimatorParameterType>::Save(AnimatorParameterType v) {
@@ -66,7 +66,7 @@ void FieldCodec<ConditionOp>::Load(ConditionOp& v, const nlohmann::json& j, Load
         v = o.op;
         return;
       }
-  ctx.Fail("expected a comparison \"==\", \"!=\", \">\", \"<\", \">=\" or \"<=\", got " + j.dump());
+  ctx.Fail("expected a comparison \"==\", \"!=\", \">\", \"<\", \">=\" or \"<=\", got " + eng::ShortDump(j));
 }
 
 nlohmann::json FieldCodec<ConditionOp>::Save(ConditionOp v) {
@@ -78,11 +78,11 @@ nlohmann::json FieldCodec<ConditionOp>::Save(ConditionOp v) {
 void FieldCodec<PoseKind>::Load(PoseKind& v, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_string() && PoseKindFromName(j.get<std::string>(), v)) return;
   ctx.Fail("expected a pose \"none\", \"idle\", \"walk\", \"run\", \"aim\", \"swing\", \"drive\", \"fall\", \"lie\" "
-           "or \"dead\", got " + j.dump());
+           "or \"dead\", got " + eng::ShortDump(j));
 }
 
 void FieldCodec<StateBehaviourName>::Load(StateBehaviourName& v, const nlohmann::json& j, LoadContext& ctx) {
-  if (!j.is_string()) ctx.Fail("expected the name of a state behaviour class, got " + j.dump());
+  if (!j.is_string()) ctx.Fail("expected the name of a state behaviour class, got " + eng::ShortDump(j));
   if (!StateBehaviourRegistry::Has(j.get<std::string>()))
     ctx.Fail("no state behaviour class named '" + j.get<std::string>() + "'");
   v.name = j.get<std::string>();

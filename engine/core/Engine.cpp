@@ -61,7 +61,7 @@ void Engine::LoadBuildList() {
     throw SceneDataError(file + ": expected {\"scenes\": [\"scenes/menu.json\", ...]} with at least one scene");
   buildList_.clear();
   for (const auto& s : j["scenes"]) {
-    if (!s.is_string()) throw SceneDataError(file + ": scene entries must be file names, got " + s.dump());
+    if (!s.is_string()) throw SceneDataError(file + ": scene entries must be file names, got " + eng::ShortDump(s));
     buildList_.push_back(s.get<std::string>());
   }
 }

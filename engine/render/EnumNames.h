@@ -24,7 +24,7 @@ struct NamedEnumCodec : PlainCopy<E> {
     }
     std::string names;
     for (const auto& [e, name] : list) names += (names.empty() ? "" : ", ") + std::string(name);
-    ctx.Fail("expected one of " + names + ", got " + j.dump());
+    ctx.Fail("expected one of " + names + ", got " + eng::ShortDump(j));
   }
   static nlohmann::json Save(E v) {
     for (const auto& [e, name] : EnumNames<E>::List())

@@ -21,7 +21,7 @@ template <>
 struct FieldCodec<MinimapShape> : PlainCopy<MinimapShape> {
   static void Load(MinimapShape& v, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_string() || !ParseMinimapShape(j.get<std::string>(), v))
-      ctx.Fail("expected a minimap shape (\"circle\", \"square\", \"triangle\" or \"arrow\"), got " + j.dump());
+      ctx.Fail("expected a minimap shape (\"circle\", \"square\", \"triangle\" or \"arrow\"), got " + eng::ShortDump(j));
   }
   static nlohmann::json Save(MinimapShape v) { return MinimapShapeName(v); }
 };

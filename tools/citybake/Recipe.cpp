@@ -17,17 +17,18 @@ struct Reader {
     throw city::CityDataError(r.Where(path) + what);
   }
   int Int(const nlohmann::json& j, const std::string& path, int lo, int hi) const {
-    if (!j.is_number_integer()) Fail(path, "expected an integer, got " + j.dump());
+    if (!j.is_number_integer()) Fail(path, "expected an integer, got " + eng::ShortDump(j));
     long long v = j.get<long long>();
-    if (v < lo || v > hi) Fail(path, "must lie in [" + std::to_string(lo) + ", " + std::to_string(hi) + "], got " + j.dump());
+    if (v < lo || v > hi) Fail(path, "must lie in [" + std::to_string(lo) + ", " + std::to_string(hi) + "], got " + eng::ShortDump(j));
     return static_cast<int>(v);
   }
   float Number(const nlohmann::json& j, const std::string& path) const {
-    if (!j.is_number()) Fail(path, "expected a number, got " + j.dump());
+    if (!j.is_number()) Fail(path, "expected a number, got " + eng::ShortDump(j));
+    if (!eng::IsStorableFloat(j)) Fail(path, "the number " + eng::ShortDump(j) + " is too large to store");
     return j.get<float>();
   }
   std::string String(const nlohmann::json& j, const std::string& path) const {
-    if (!j.is_string()) Fail(path, "expected a string, got " + j.dump());
+    if (!j.is_string()) Fail(path, "expected a string, got " + eng::ShortDump(j));
     return j.get<std::string>();
   }
   void Template(const std::string& name, const std::string& path) const {
@@ -71,29 +72,29 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
     const nlohmann::json& v = it.value();
     if (k == "name") {
       r.name = in.String(v, k);
-      if (!IsPlainName(r.name)) in.Fail(k, "a level name is 1 to 64 letters, digits, '_' or '-', got " + v.dump());
+      if (!IsPlainName(r.name)) in.Fail(k, "a level name is 1 to 64 letters, digits, '_' or '-', got " + eng::ShortDump(v));
     } else if (k == "seed") {
       r.seed = in.Int(v, k, 0, 2147483647);
     } else if (k == "size") {
-      if (!v.is_array() || v.size() != 2) in.Fail(k, "expected [W, L], got " + v.dump());
+      if (!v.is_array() || v.size() != 2) in.Fail(k, "expected [W, L], got " + eng::ShortDump(v));
       r.width = in.Int(v[0], "size[0]", 1, 1024);
       r.length = in.Int(v[1], "size[1]", 1, 1024);
     } else if (k == "cellSize") {
-      if (!v.is_array() || v.size() != 2) in.Fail(k, "expected [x, z], got " + v.dump());
+      if (!v.is_array() || v.size() != 2) in.Fail(k, "expected [x, z], got " + eng::ShortDump(v));
       r.cellSize = {in.Number(v[0], "cellSize[0]"), in.Number(v[1], "cellSize[1]")};
-      if (r.cellSize.x <= 0 || r.cellSize.y <= 0) in.Fail(k, "cell sizes must be positive, got " + v.dump());
+      if (r.cellSize.x <= 0 || r.cellSize.y <= 0) in.Fail(k, "cell sizes must be positive, got " + eng::ShortDump(v));
     } else if (k == "theme") {
       r.theme = in.String(v, k);
     } else if (k == "cityWall") {
-      if (!v.is_boolean()) in.Fail(k, "expected true or false, got " + v.dump());
+      if (!v.is_boolean()) in.Fail(k, "expected true or false, got " + eng::ShortDump(v));
       r.cityWall = v.get<bool>();
     } else if (k == "blockSize") {
-      if (!v.is_array() || v.size() != 2) in.Fail(k, "expected [min, max], got " + v.dump());
+      if (!v.is_array() || v.size() != 2) in.Fail(k, "expected [min, max], got " + eng::ShortDump(v));
       r.minBlock = in.Int(v[0], "blockSize[0]", 1, 64);
       r.maxBlock = in.Int(v[1], "blockSize[1]", r.minBlock, 64);
     } else if (k == "parkChance") {
       r.parkChance = in.Number(v, k);
-      if (r.parkChance < 0 || r.parkChance > 1) in.Fail(k, "must lie in [0, 1], got " + v.dump());
+      if (r.parkChance < 0 || r.parkChance > 1) in.Fail(k, "must lie in [0, 1], got " + eng::ShortDump(v));
     } else if (k == "grid") {
       if (!v.is_array()) in.Fail(k, "expected an array of rows of digits 0..5");
       for (size_t i = 0; i < v.size(); ++i) r.grid.push_back(in.String(v[i], "grid[" + std::to_string(i) + "]"));
@@ -111,7 +112,7 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
         else if (t.key() == "roadWidth") r.roadWidth = in.Number(t.value(), p);
         else if (t.key() == "waypointOffset") {
           const auto& o = t.value();
-          if (!o.is_array() || o.size() != 3) in.Fail(p, "expected [x, y, z], got " + o.dump());
+          if (!o.is_array() || o.size() != 3) in.Fail(p, "expected [x, y, z], got " + eng::ShortDump(o));
           r.waypointOffset = {in.Number(o[0], p), in.Number(o[1], p), in.Number(o[2], p)};
         } else {
           in.Fail(p, "unknown traffic key (expected nodeTemplate, wayControlTemplate, roadWidth, waypointOffset)");
