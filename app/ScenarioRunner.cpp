@@ -2,6 +2,8 @@
 
 #include "app/Numbers.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -164,22 +166,27 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
     double d = 0;
     long long i = 0;
     if (cmd == "load" && ParseWholeInteger(line.words[1], i) && i < 0) return fail("load needs a build index or a scene file");
-    if (cmd == "step" && (!ParseWholeInteger(line.words[1], i) || i < 0)) return fail("step needs a frame count");
-    if (cmd == "step" && n == 2 && (!ParseWholeDouble(line.words[2], d) || d <= 0)) return fail("step needs a positive frame time");
+    // Numbers are checked against what the command stores (int frame counts, float amounts).
+    auto isFloat = [&](const std::string& w) { return ParseWholeDouble(w, d) && std::isfinite(d) && std::fabs(d) <= FLT_MAX; };
+    if (cmd == "step" && (!ParseWholeInteger(line.words[1], i) || i < 0 || i > INT_MAX)) return fail("step needs a frame count");
+    if (cmd == "step" && n == 2 && (!isFloat(line.words[2]) || d <= 0)) return fail("step needs a positive frame time");
     if (cmd == "seconds" && (!ParseWholeDouble(line.words[1], d) || d < 0)) return fail("seconds needs a number of seconds");
     if ((cmd == "key" || cmd == "press") && eng::KeyFromName(line.words[1]) == eng::Key::None)
       return fail("unknown key '" + line.words[1] + "'");
     if (cmd == "key" && line.words[2] != "down" && line.words[2] != "up") return fail("key needs down or up");
-    if (cmd == "slider" && !ParseWholeDouble(line.words[2], d)) return fail("slider needs a number");
-    if (cmd == "call" && n == 4 && !ParseWholeInteger(line.words[4], i)) return fail("call's argument must be an integer");
-    if (cmd == "damage" && (!ParseWholeDouble(line.words[2], d) || d <= 0)) return fail("damage needs a positive amount");
+    if (cmd == "slider" && !isFloat(line.words[2])) return fail("slider needs a number");
+    if (cmd == "call" && n == 4 && (!ParseWholeInteger(line.words[4], i) || i < INT_MIN || i > INT_MAX))
+      return fail("call's argument must be an integer");
+    if (cmd == "damage" && (!isFloat(line.words[2]) || d <= 0)) return fail("damage needs a positive amount");
     if (cmd == "teleport")
       for (size_t k = 2; k <= 4; ++k)
-        if (!ParseWholeDouble(line.words[k], d)) return fail("teleport needs three coordinates X Y Z");
+        if (!isFloat(line.words[k])) return fail("teleport needs three coordinates X Y Z");
     if (cmd == "prefs") {
       const std::string& sub = line.words[1];
       bool ok = (sub == "set" && n == 3 && ParseWholeInteger(line.words[3], i)) || (sub == "delete" && n == 2) || (sub == "clear" && n == 1);
       if (!ok) return fail("prefs takes: set KEY INTEGER | delete KEY | clear");
+      if (sub == "set" && (i < INT_MIN || i > INT_MAX))
+        return fail("a preference is an int (" + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + "), got " + line.words[3]);
     }
     if (cmd == "print" && n == 2 && !TakesArgument(line.words[1])) return fail("print takes one WHAT");
     if (cmd == "expect") {

@@ -89,6 +89,14 @@ TEST_F(ScenarioRunnerTest, MalformedScriptsExitTwoNamingTheLine) {
       {"step\n", "test.scenario:1: 'step' takes 1 to 2 arguments"},
       {"print \"unclosed\n", "test.scenario:1: a quoted text is not closed"},
       {"prefs set sound loud\n", "test.scenario:1: prefs takes"},
+      // Numbers that pass as numbers but do not fit where the command stores them.
+      {"prefs set a 2147483648\n", "test.scenario:1: a preference is an int"},
+      {"prefs set a -2147483649\n", "test.scenario:1: a preference is an int"},
+      {"step 4294967296\n", "test.scenario:1: step needs a frame count"},
+      {"step 1 1e39\n", "test.scenario:1: step needs a positive frame time"},
+      {"call Hero Health Damage 2147483648\n", "test.scenario:1: call's argument must be an integer"},
+      {"damage Hero 1e300\n", "test.scenario:1: damage needs a positive amount"},
+      {"teleport Hero 0 inf 0\n", "test.scenario:1: teleport needs three coordinates"},
   };
   for (auto [script, message] : cases) {
     EXPECT_EQ(Run(script), 2) << script;
