@@ -40,8 +40,10 @@ class ScenarioRunner {
   int expectationsPassed() const { return passed_; }
   int expectationsFailed() const { return failed_; }
 
- private:
+  // Checks a whole script without running it; false with `error` naming the line.
   bool Parse(const std::string& text, std::vector<ScenarioLine>& lines, std::string& error) const;
+
+ private:
   // False when the command could not be carried out (counted as a failure).
   bool Execute(const ScenarioLine& line);
   void Step(int frames, float dt);

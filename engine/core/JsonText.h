@@ -10,8 +10,9 @@
 
 namespace eng {
 
-// The deepest nesting of arrays and objects any content file may use (the shipped files use 16).
-constexpr int kMaxJsonDepth = 64;
+// The deepest nesting of arrays and objects any content file may use (the shipped files use 16;
+// 32 nested objects, the object limit, take 66).
+constexpr int kMaxJsonDepth = 128;
 // The largest content file read, in bytes (the largest baked level is a few MB).
 constexpr size_t kMaxJsonFileBytes = size_t{64} << 20;
 
@@ -21,7 +22,7 @@ class JsonTextError : public std::runtime_error {
 };
 
 // Parses `text`; raises JsonTextError "LABEL: not valid JSON (...)" or "LABEL: ... nested deeper
-// than 64 levels".
+// than 128 levels".
 nlohmann::json ParseJsonText(const std::string& text, const std::string& label);
 // Reads and parses a file; raises JsonTextError when it cannot be opened, is too large or is bad.
 nlohmann::json ReadJsonText(const std::string& file);

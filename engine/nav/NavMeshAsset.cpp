@@ -36,16 +36,6 @@ struct TileHeader {
   int32_t dataSize;
 };
 
-// FNV-1a, 64 bits: catches flipped and cut bytes; the file is not a security boundary.
-uint64_t Checksum(const char* data, size_t n) {
-  uint64_t hash = 14695981039346656037ull;
-  for (size_t i = 0; i < n; ++i) {
-    hash ^= static_cast<unsigned char>(data[i]);
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
-
 bool CheckSettings(const NavMeshBuildSettings& s) {
   const float sizes[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight, s.minRegionArea};
   for (float v : sizes)
@@ -58,6 +48,16 @@ bool CheckSettings(const NavMeshBuildSettings& s) {
 NavMeshAsset::NavMeshAsset(dtNavMesh* mesh, const NavMeshBuildSettings& settings) : mesh_(mesh), settings_(settings) {}
 
 NavMeshAsset::~NavMeshAsset() { dtFreeNavMesh(mesh_); }
+
+// FNV-1a, 64 bits: catches flipped and cut bytes; the file is not a security boundary.
+uint64_t NavMeshAsset::Checksum(const char* data, size_t n) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = 0; i < n; ++i) {
+    hash ^= static_cast<unsigned char>(data[i]);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
 
 int NavMeshAsset::tileCount() const {
   if (!mesh_) return 0;

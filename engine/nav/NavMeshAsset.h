@@ -1,5 +1,7 @@
 #pragma once
 // A baked navigation mesh (Detour tiles) and its binary file.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,8 @@ class NavMeshAsset {
   bool Save(const std::string& path, std::string& error) const;
   // The bytes Save writes (tools that write all their files at the end take these).
   std::string Serialize() const;
+  // The checksum that ends a file, over the `n` bytes before it.
+  static uint64_t Checksum(const char* data, size_t n);
 
   dtNavMesh* mesh() const { return mesh_; }
   const NavMeshBuildSettings& settings() const { return settings_; }

@@ -13,9 +13,13 @@ namespace {
 // Sizes as the tile lays them out (dtCreateNavMeshData): each part rounded up to 4 bytes.
 uint64_t Align4(uint64_t n) { return (n + 3) & ~uint64_t{3}; }
 
+// Coordinates beyond this (world units) square to infinity in Detour's distance tests, which
+// then find no closest edge and follow a null pointer.
+constexpr float kMaxCoordinate = 1e6f;
+
 bool Finite(const float* v, size_t n) {
   for (size_t i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
+    if (!std::isfinite(v[i]) || std::fabs(v[i]) > kMaxCoordinate) return false;
   return true;
 }
 
@@ -57,7 +61,7 @@ bool CheckHeader(const dtMeshHeader& h, size_t size, const dtNavMeshParams& para
     return Fail(error, "the tile's counts need " + std::to_string(expected) + " bytes, it has " + std::to_string(size));
   if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) || h.bvQuantFactor < 0 ||
       !std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
-    return Fail(error, "the tile's bounds or agent sizes are not finite");
+    return Fail(error, "the tile's bounds or agent sizes are not finite or lie too far out");
   for (int a = 0; a < 3; ++a) {
     if (h.bmin[a] > h.bmax[a]) return Fail(error, "the tile's bounds are inverted");
     // Queries quantise points inside the bounds to 16 bits.
@@ -110,11 +114,17 @@ bool CheckPolygon(const TileParts& t, int ip, std::string& error) {
   if (uint64_t{pd.vertBase} + pd.vertCount > static_cast<uint64_t>(h.detailVertCount) ||
       uint64_t{pd.triBase} + pd.triCount > static_cast<uint64_t>(h.detailTriCount))
     return Fail(error, which + "'s detail mesh reaches past the end");
+  // Closest-point queries walk the detail triangles' outline edges and expect to find one.
+  bool outline = false;
   for (int k = 0; k < pd.triCount; ++k) {
     const unsigned char* tri = &t.detailTris[(pd.triBase + k) * 4];
     for (int c = 0; c < 3; ++c)
       if (tri[c] >= p.vertCount + pd.vertCount) return Fail(error, which + "'s detail mesh names a vertex past the end");
+    if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
+      return Fail(error, which + "'s detail mesh has a triangle with a repeated corner");
+    for (int e = 0; e < 3; ++e) outline = outline || ((tri[3] >> (e * 2)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
   }
+  if (!outline) return Fail(error, which + "'s detail mesh has no outline edge");
   return true;
 }
 
@@ -139,7 +149,7 @@ bool CheckTree(const TileParts& t, std::string& error) {
 }  // namespace
 
 bool CheckNavMeshParams(const dtNavMeshParams& p, std::string& error) {
-  if (!Finite(p.orig, 3) || !std::isfinite(p.tileWidth) || !std::isfinite(p.tileHeight) || p.tileWidth <= 0 ||
+  if (!Finite(p.orig, 3) || !Finite(&p.tileWidth, 1) || !Finite(&p.tileHeight, 1) || p.tileWidth <= 0 ||
       p.tileHeight <= 0)
     return Fail(error, "the mesh origin or tile size is not a finite positive number");
   if (p.maxTiles < 1 || p.maxTiles > (1 << 16) || p.maxPolys < 1 || p.maxPolys > (1 << 22))
@@ -154,7 +164,7 @@ bool CheckNavMeshTile(const unsigned char* data, size_t size, const dtNavMeshPar
   if (!CheckHeader(h, size, params, error)) return false;
   TileParts t = Locate(data);
   if (!Finite(t.verts, uint64_t{3} * h.vertCount) || !Finite(t.detailVerts, uint64_t{3} * h.detailVertCount))
-    return Fail(error, "the tile has vertices that are not finite");
+    return Fail(error, "the tile has vertices that are not finite or lie too far out");
   for (int ip = 0; ip < h.polyCount; ++ip)
     if (!CheckPolygon(t, ip, error)) return false;
   return CheckTree(t, error);

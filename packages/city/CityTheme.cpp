@@ -97,9 +97,9 @@ CityTheme CityTheme::Parse(const std::string& text, const std::string& file) {
   ThemeReader r{file, lines};
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw CityDataError(file + ": not valid JSON (" + e.what() + ")");
+    j = eng::ParseJsonText(text, file);
+  } catch (const eng::JsonTextError& e) {
+    throw CityDataError(e.what());
   }
   if (!j.is_object() || !j.contains("markers") || !j["markers"].is_object())
     r.Fail("markers", "a theme needs \"markers\": {marker name: [visuals]}");
