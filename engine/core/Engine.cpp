@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 namespace eng {
 namespace {
 Engine* gEngine = nullptr;
+volatile std::sig_atomic_t gInterrupted = 0;
 constexpr int kMaxPhysicsStepsPerFrame = 17;  // catches up at most maximumDeltaTime
 
 std::vector<SceneSystemFactory>& Factories() {
@@ -53,6 +55,10 @@ Engine& Engine::Get() {
 }
 
 Engine* Engine::TryGet() { return gEngine; }
+
+void Engine::Interrupt() { gInterrupted = 1; }
+
+bool Engine::Interrupted() { return gInterrupted != 0; }
 
 void Engine::LoadBuildList() {
   std::string file = Content::PathOf("build.json");
