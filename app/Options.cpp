@@ -20,7 +20,8 @@ std::string Usage() {
          "  --level-file FILE   start on this scene file instead of a build index (test levels)\n"
          "  --script FILE       run a scenario file (see docs/scenarios.md); exit code 1 if an expectation fails\n"
          "  --screenshot FILE   write a PNG of what the main camera sees when the run ends\n"
-         "  --help              show this text\n";
+         "  --help              show this text\n"
+         "SIGTERM or SIGINT ends any run at the end of the frame with exit 130.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
