@@ -48,6 +48,51 @@ bool IsPlainName(const std::string& s) {
   return true;
 }
 
+// "grid": rows of cell digits, at most kMaxGridCells each way.
+void ReadGrid(const Reader& in, const nlohmann::json& v, Recipe& r) {
+  const std::string k = "grid";
+  if (!v.is_array()) in.Fail(k, "expected an array of rows of digits 0..5");
+  if (v.size() > static_cast<size_t>(kMaxGridCells))
+    in.Fail(k, "a grid has at most " + std::to_string(kMaxGridCells) + " rows, got " + std::to_string(v.size()));
+  for (size_t i = 0; i < v.size(); ++i) {
+    std::string row = "grid[" + std::to_string(i) + "]";
+    if (v[i].is_string() && v[i].get_ref<const std::string&>().size() > static_cast<size_t>(kMaxGridCells))
+      in.Fail(row, "a row has at most " + std::to_string(kMaxGridCells) + " cells");
+    r.grid.push_back(in.String(v[i], row));
+  }
+  try {
+    city::ParseLiteralGrid(r.grid);
+  } catch (const city::LiteralGridError& e) {
+    in.Fail(e.row < 0 ? std::string("grid") : "grid[" + std::to_string(e.row) + "]", e.what());
+  }
+}
+
+// "traffic": the waypoint templates, the road width and the waypoint offset.
+void ReadTraffic(const Reader& in, const nlohmann::json& v, Recipe& r) {
+  const std::string k = "traffic";
+  if (!v.is_object()) in.Fail(k, "expected an object");
+  for (auto t = v.begin(); t != v.end(); ++t) {
+    std::string p = "traffic." + t.key();
+    if (t.key() == "nodeTemplate") r.nodeTemplate = in.String(t.value(), p);
+    else if (t.key() == "wayControlTemplate") r.wayControlTemplate = in.String(t.value(), p);
+    else if (t.key() == "roadWidth") {
+      r.roadWidth = in.Number(t.value(), p);
+      if (!(r.roadWidth >= kMinRoadWidth && r.roadWidth <= kMaxRoadWidth))
+        in.Fail(p, "must lie in [0.5, 20] world units, got " + eng::ShortDump(t.value()));
+    } else if (t.key() == "waypointOffset") {
+      const auto& o = t.value();
+      if (!o.is_array() || o.size() != 3) in.Fail(p, "expected [x, y, z], got " + eng::ShortDump(o));
+      r.waypointOffset = {in.Number(o[0], p), in.Number(o[1], p), in.Number(o[2], p)};
+      for (float c : {r.waypointOffset.x, r.waypointOffset.y, r.waypointOffset.z})
+        if (std::fabs(c) > kMaxWaypointOffset)
+          in.Fail(p, "each part must lie in [-" + std::to_string(static_cast<int>(kMaxWaypointOffset)) + ", " +
+                         std::to_string(static_cast<int>(kMaxWaypointOffset)) + "] world units, got " + eng::ShortDump(o));
+    } else {
+      in.Fail(p, "unknown traffic key (expected nodeTemplate, wayControlTemplate, roadWidth, waypointOffset)");
+    }
+  }
+}
+
 // The city's size in the world bounds the navigation bake's work; checked before any is done.
 void CheckExtent(const Recipe& r, const std::string& path) {
   int w = r.width, l = r.length;
@@ -114,43 +159,9 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
       r.parkChance = in.Number(v, k);
       if (r.parkChance < 0 || r.parkChance > 1) in.Fail(k, "must lie in [0, 1], got " + eng::ShortDump(v));
     } else if (k == "grid") {
-      if (!v.is_array()) in.Fail(k, "expected an array of rows of digits 0..5");
-      if (v.size() > static_cast<size_t>(kMaxGridCells))
-        in.Fail(k, "a grid has at most " + std::to_string(kMaxGridCells) + " rows, got " + std::to_string(v.size()));
-      for (size_t i = 0; i < v.size(); ++i) {
-        std::string row = "grid[" + std::to_string(i) + "]";
-        if (v[i].is_string() && v[i].get_ref<const std::string&>().size() > static_cast<size_t>(kMaxGridCells))
-          in.Fail(row, "a row has at most " + std::to_string(kMaxGridCells) + " cells");
-        r.grid.push_back(in.String(v[i], row));
-      }
-      try {
-        city::ParseLiteralGrid(r.grid);
-      } catch (const city::LiteralGridError& e) {
-        in.Fail(e.row < 0 ? std::string("grid") : "grid[" + std::to_string(e.row) + "]", e.what());
-      }
+      ReadGrid(in, v, r);
     } else if (k == "traffic") {
-      if (!v.is_object()) in.Fail(k, "expected an object");
-      for (auto t = v.begin(); t != v.end(); ++t) {
-        std::string p = "traffic." + t.key();
-        if (t.key() == "nodeTemplate") r.nodeTemplate = in.String(t.value(), p);
-        else if (t.key() == "wayControlTemplate") r.wayControlTemplate = in.String(t.value(), p);
-        else if (t.key() == "roadWidth") {
-          r.roadWidth = in.Number(t.value(), p);
-          if (!(r.roadWidth >= kMinRoadWidth && r.roadWidth <= kMaxRoadWidth))
-            in.Fail(p, "must lie in [0.5, 20] world units, got " + eng::ShortDump(t.value()));
-        }
-        else if (t.key() == "waypointOffset") {
-          const auto& o = t.value();
-          if (!o.is_array() || o.size() != 3) in.Fail(p, "expected [x, y, z], got " + eng::ShortDump(o));
-          r.waypointOffset = {in.Number(o[0], p), in.Number(o[1], p), in.Number(o[2], p)};
-          for (float c : {r.waypointOffset.x, r.waypointOffset.y, r.waypointOffset.z})
-            if (std::fabs(c) > kMaxWaypointOffset)
-              in.Fail(p, "each part must lie in [-" + std::to_string(static_cast<int>(kMaxWaypointOffset)) + ", " +
-                             std::to_string(static_cast<int>(kMaxWaypointOffset)) + "] world units, got " + eng::ShortDump(o));
-        } else {
-          in.Fail(p, "unknown traffic key (expected nodeTemplate, wayControlTemplate, roadWidth, waypointOffset)");
-        }
-      }
+      ReadTraffic(in, v, r);
     } else if (k == "objects") {
       if (!v.is_array()) in.Fail(k, "expected an array of scene objects");
       r.objects = v;
