@@ -64,7 +64,11 @@ std::string KeepDamaged(const std::string& file) {
       ::unlink(file.c_str());
       return aside;
     }
-    if (errno != EEXIST) break;
+    if (errno == EEXIST) continue;
+    // A folder without hard links: a free name, then a plain rename.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+    return ::rename(file.c_str(), aside.c_str()) == 0 ? aside : std::string();
   }
   return std::string();
 }
