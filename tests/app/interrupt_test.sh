@@ -7,23 +7,23 @@ bin=$1
 data=$2
 rm -rf "$data"
 mkdir -p "$data"
-printf 'load 1\nprefs set sound 0\nprint scene\nstep 100000000\n' >"$data/long.scenario"
+printf 'load 1\nprefs set sound 0\nstep 100000000\n' >"$data/long.scenario"
 failed=0
 for sig in TERM INT; do
   for mode in "--headless --scene 1 --seconds 100000" "--headless --autoplay --scene 1 --seconds 100000" \
               "--script $data/long.scenario"; do
     log="$data/run.log"
     rm -f "$data/prefs.json"
-    # Line-buffered output, so the log shows how far the run is while it runs.
     # shellcheck disable=SC2086
-    stdbuf -oL -eL "$bin" $mode --data-dir "$data" >"$log" 2>&1 &
+    "$bin" $mode --data-dir "$data" >"$log" 2>&1 &
     pid=$!
-    # The run is under way once its level is loaded (the handlers are set before that); the
-    # scenario once it has printed the scene, after setting its preference.
-    ready="loaded scene 'level1'"
-    case "$mode" in --script*) ready="scene = " ;; esac
+    # The run is under way once its level is loaded (the handlers are set before that; the log
+    # writes each line at once); the scenario once its preference is on disk.
     for _ in $(seq 1200); do
-      grep -q "$ready" "$log" && break
+      case "$mode" in
+        --script*) grep -q '"sound": 0' "$data/prefs.json" 2>/dev/null && break ;;
+        *) grep -q "loaded scene 'level1'" "$log" && break ;;
+      esac
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.05
     done
