@@ -219,6 +219,8 @@ TEST_F(SceneDataTest, DataTheEngineCannotStoreOrBuildIsRefused) {
        "object 'Bigger', field 'scale': the scale in the world is not finite"},
       {"name that is an object", R"({"objects": [{"name": {"first": "Hero"}}]})", "field 'name': expected a string, got {\"first\":\"Hero\"}"},
       {"name that is a number", R"({"objects": [{"name": 7}]})", "field 'name': expected a string, got 7"},
+      {"template name longer than a file name may be",
+       R"({"objects": [{"name": "T", "template": ")" + std::string(300, 'f') + "\"}]}", "is longer than 200 characters"},
       {"long value quoted short", R"({"objects": [{"name": "Q", "tag": [)" + Nested("1, ", "1", "", 3000) + "]}]}",
        "characters)"},
   };
