@@ -39,7 +39,7 @@ bool AnimatorConditionDef::Holds(float current) const {
 
 void FieldCodec<AnimatorValue>::Load(AnimatorValue& v, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_boolean()) v = AnimatorValue::Bool(j.get<bool>());
-  else if (j.is_number()) v.number = j.get<float>();
+  else if (j.is_number()) v.number = static_cast<float>(FiniteNumber(j, ctx));
   else ctx.Fail("expected true, false or a number, got " + eng::ShortDump(j));
 }
 
