@@ -14,6 +14,7 @@ for sig in TERM INT; do
               "--script $data/long.scenario"; do
     log="$data/run.log"
     rm -f "$data/prefs.json"
+    : >"$log"  # emptied here, before the run starts, so the last run's lines are never read as this one's
     # shellcheck disable=SC2086
     "$bin" $mode --data-dir "$data" >"$log" 2>&1 &
     pid=$!
