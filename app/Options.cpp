@@ -22,7 +22,8 @@ std::string Usage() {
          "  --screenshot FILE   write a PNG of what the main camera sees when the run ends\n"
          "  --quality LEVEL     drawing quality: low, high or auto (software renderers get low;\n"
          "                      default: the \"quality\" preference, else auto)\n"
-         "  --help              show this text\n";
+         "  --help              show this text\n"
+         "SIGTERM or SIGINT ends any run at the end of the frame with exit 130.\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {

@@ -2,6 +2,8 @@
 
 #include "app/Numbers.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +127,10 @@ json TransformJson(const eng::Transform& t) {
 // returns what is wrong, or nothing. The argument count is already checked.
 using Words = std::vector<std::string>;
 
+// A number the command stores as a float: finite and within float range.
+bool IsFloat(const std::string& word, double& d) { return ParseWholeDouble(word, d) && std::isfinite(d) && std::fabs(d) <= FLT_MAX; }
+bool IsInt(long long i) { return i >= INT_MIN && i <= INT_MAX; }
+
 std::string CheckLoad(const Words& w) {
   long long i = 0;
   return ParseWholeInteger(w[1], i) && i < 0 ? "load needs a build index or a scene file" : "";
@@ -133,8 +139,8 @@ std::string CheckLoad(const Words& w) {
 std::string CheckStep(const Words& w) {
   long long i = 0;
   double d = 0;
-  if (!ParseWholeInteger(w[1], i) || i < 0) return "step needs a frame count";
-  if (w.size() == 3 && (!ParseWholeDouble(w[2], d) || d <= 0)) return "step needs a positive frame time";
+  if (!ParseWholeInteger(w[1], i) || i < 0 || i > INT_MAX) return "step needs a frame count";
+  if (w.size() == 3 && (!IsFloat(w[2], d) || d <= 0)) return "step needs a positive frame time";
   return "";
 }
 
@@ -154,12 +160,12 @@ std::string CheckKey(const Words& w) {
 
 std::string CheckSlider(const Words& w) {
   double d = 0;
-  return !ParseWholeDouble(w[2], d) ? "slider needs a number" : "";
+  return !IsFloat(w[2], d) ? "slider needs a number" : "";
 }
 
 std::string CheckCall(const Words& w) {
   long long i = 0;
-  return w.size() == 5 && !ParseWholeInteger(w[4], i) ? "call's argument must be an integer" : "";
+  return w.size() == 5 && (!ParseWholeInteger(w[4], i) || !IsInt(i)) ? "call's argument must be an integer" : "";
 }
 
 std::string CheckPrefs(const Words& w) {
@@ -168,7 +174,10 @@ std::string CheckPrefs(const Words& w) {
   long long i = 0;
   bool ok = (sub == "set" && n == 3 && ParseWholeInteger(w[3], i)) || (sub == "delete" && n == 2) ||
             (sub == "clear" && n == 1);
-  return ok ? "" : "prefs takes: set KEY INTEGER | delete KEY | clear";
+  if (!ok) return "prefs takes: set KEY INTEGER | delete KEY | clear";
+  if (sub == "set" && !IsInt(i))
+    return "a preference is an int (" + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) + "), got " + w[3];
+  return "";
 }
 
 std::string CheckPrint(const Words& w) {
@@ -188,13 +197,13 @@ std::string CheckExpect(const Words& w) {
 
 std::string CheckDamage(const Words& w) {
   double d = 0;
-  return !ParseWholeDouble(w[2], d) || d <= 0 ? "damage needs a positive amount" : "";
+  return !IsFloat(w[2], d) || d <= 0 ? "damage needs a positive amount" : "";
 }
 
 std::string CheckTeleport(const Words& w) {
   double d = 0;
   for (size_t k = 2; k <= 4; ++k)
-    if (!ParseWholeDouble(w[k], d)) return "teleport needs three coordinates X Y Z";
+    if (!IsFloat(w[k], d)) return "teleport needs three coordinates X Y Z";
   return "";
 }
 

@@ -43,13 +43,16 @@ class ScenarioRunner {
   int expectationsPassed() const { return passed_; }
   int expectationsFailed() const { return failed_; }
 
+  // Checks a whole script without running it; false with `error` naming the line.
+  bool Parse(const std::string& text, std::vector<ScenarioLine>& lines, std::string& error) const;
+
  private:
   // One command of the language: its name, how many arguments it takes, the check of their
   // syntax (run on the whole script before anything is carried out) and what it does.
   struct Command;
   // The command named `name`, null for an unknown one.
   static const Command* FindCommand(const std::string& name);
-  bool Parse(const std::string& text, std::vector<ScenarioLine>& lines, std::string& error) const;
+
   // False when the command could not be carried out (counted as a failure).
   bool Execute(const ScenarioLine& line);
   bool Slider(const ScenarioLine& line);

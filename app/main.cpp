@@ -1,5 +1,6 @@
 // citygame: the game in a window when there is a display, headless otherwise.
 #include <SDL.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,30 @@
 #include "engine/render/RenderSystem.h"
 
 namespace {
+
+// The exit status of a run ended by SIGTERM or SIGINT (128 + SIGINT, as shells report it).
+constexpr int kInterruptedExit = 130;
+
+extern "C" void OnInterruptSignal(int) { eng::Engine::Interrupt(); }
+
+// SIGTERM and SIGINT end the run at the end of the current frame, in every run mode (SDL's own
+// handlers, which would only close the window, are turned off).
+void CatchInterrupts() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction sa {};
+  sa.sa_handler = OnInterruptSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+// The run's exit status: an interrupted run exits 130 unless it already has a failure of its own.
+int ExitStatus(int code) {
+  if (!eng::Engine::Interrupted()) return code;
+  std::cerr << "citygame: interrupted; stopped at the end of the frame (preferences are written as they change)\n";
+  return code == 0 || code == 3 ? kInterruptedExit : code;
+}
 
 // The size of the game's screenshots: headless pictures are drawn at it.
 constexpr int kShotWidth = 1342, kShotHeight = 754;
@@ -114,6 +139,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   bool headless = o.headless || !app::DisplayAvailable() || !o.script.empty();
+  CatchInterrupts();
 
   eng::EngineConfig config;
   if (o.contentDir.empty()) config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
@@ -151,7 +177,7 @@ int main(int argc, char** argv) {
 
   if (!o.script.empty()) {
     app::ScenarioRunner runner(engine, o.frameDt, std::cout);
-    return runner.RunFile(o.script);
+    return ExitStatus(runner.RunFile(o.script));
   }
   try {
     if (!o.levelFile.empty())
@@ -190,9 +216,9 @@ int main(int argc, char** argv) {
       engine.Frame(o.frameDt);
     }
     eng::GlDevice::Close();
-    return code;
+    return ExitStatus(code);
   }
   if (headless) RunHeadless(engine, o);
   else RunWindowed(engine, o);
-  return 0;
+  return ExitStatus(0);
 }

@@ -19,12 +19,12 @@ bool AnimatorConditionDef::Holds(float current) const {
 
 void FieldCodec<AnimatorValue>::Load(AnimatorValue& v, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_boolean()) v = AnimatorValue::Bool(j.get<bool>());
-  else if (j.is_number()) v.number = j.get<float>();
-  else ctx.Fail("expected true, false or a number, got " + j.dump());
+  else if (j.is_number()) v.number = static_cast<float>(FiniteNumber(j, ctx));
+  else ctx.Fail("expected true, false or a number, got " + eng::ShortDump(j));
 }
 
 void FieldCodec<StateBehaviourName>::Load(StateBehaviourName& v, const nlohmann::json& j, LoadContext& ctx) {
-  if (!j.is_string()) ctx.Fail("expected the name of a state behaviour class, got " + j.dump());
+  if (!j.is_string()) ctx.Fail("expected the name of a state behaviour class, got " + eng::ShortDump(j));
   if (!StateBehaviourRegistry::Has(j.get<std::string>()))
     ctx.Fail("no state behaviour class named '" + j.get<std::string>() + "'");
   v.name = j.get<std::string>();

@@ -94,7 +94,7 @@ void AudioClip::ClearCache() {
 
 void FieldCodec<AudioClipPtr>::Load(AudioClipPtr& v, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_null()) { v.reset(); return; }
-  if (!j.is_string()) ctx.Fail("expected an audio clip name (\"synth:NAME\" or a WAV file path), got " + j.dump());
+  if (!j.is_string()) ctx.Fail("expected an audio clip name (\"synth:NAME\" or a WAV file path), got " + eng::ShortDump(j));
   try {
     v = AudioClip::Load(j.get<std::string>());
   } catch (const AudioClipError& e) {

@@ -32,9 +32,13 @@ std::string Content::PathOf(const std::string& relative) {
   for (const auto& part : p) escapes = escapes || part == "..";
   if (escapes || relative.empty())
     throw SceneDataError("content name '" + relative + "' must be a relative path inside the content folder");
+  if (relative.size() > kMaxContentName)
+    throw SceneDataError("content name '" + relative.substr(0, 40) + "...' is longer than " +
+                         std::to_string(kMaxContentName) + " characters");
   for (const std::string& root : S().roots) {
     std::filesystem::path candidate = std::filesystem::path(root) / p;
-    if (std::filesystem::exists(candidate)) return candidate.string();
+    std::error_code ec;  // a name the file system refuses is a missing file, never an exception
+    if (std::filesystem::exists(candidate, ec)) return candidate.string();
   }
   return (std::filesystem::path(S().roots.back()) / p).string();
 }
@@ -43,7 +47,8 @@ std::shared_ptr<Template> Content::FindTemplate(const std::string& name) {
   auto it = S().templates.find(name);
   if (it != S().templates.end()) return it->second;
   std::string file = PathOf("templates/" + name + ".json");
-  if (!std::filesystem::exists(file)) return nullptr;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return nullptr;
   auto t = std::make_shared<Template>(name, file);
   S().templates.emplace(name, t);
   return t;

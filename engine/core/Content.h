@@ -12,6 +12,8 @@ class Template;
 
 class Content {
  public:
+  // The longest content name (relative path) accepted, in characters.
+  static constexpr size_t kMaxContentName = 200;
   static void SetRoots(std::vector<std::string> dirs);
   static const std::vector<std::string>& Roots();
   // Path of a content file named relative to the content folders: the first folder that has

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "engine/core/Content.h"
 #include "engine/core/Input.h"
@@ -14,6 +15,7 @@
 namespace eng {
 namespace {
 Engine* gEngine = nullptr;
+volatile std::sig_atomic_t gInterrupted = 0;
 constexpr int kMaxPhysicsStepsPerFrame = 17;  // catches up at most maximumDeltaTime
 
 std::vector<SceneSystemFactory>& Factories() {
@@ -73,6 +75,10 @@ Engine& Engine::Get() {
 
 Engine* Engine::TryGet() { return gEngine; }
 
+void Engine::Interrupt() { gInterrupted = 1; }
+
+bool Engine::Interrupted() { return gInterrupted != 0; }
+
 void Engine::LoadBuildList() {
   std::string file = Content::PathOf("build.json");
   nlohmann::json j = ObjectFactory::ReadJsonFile(file);
@@ -80,7 +86,7 @@ void Engine::LoadBuildList() {
     throw SceneDataError(file + ": expected {\"scenes\": [\"scenes/menu.json\", ...]} with at least one scene");
   buildList_.clear();
   for (const auto& s : j["scenes"]) {
-    if (!s.is_string()) throw SceneDataError(file + ": scene entries must be file names, got " + s.dump());
+    if (!s.is_string()) throw SceneDataError(file + ": scene entries must be file names, got " + eng::ShortDump(s));
     buildList_.push_back(s.get<std::string>());
   }
 }

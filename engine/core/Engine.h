@@ -62,7 +62,11 @@ class Engine {
   void Frame(float realDt);
 
   void Quit() { quitRequested_ = true; }
-  bool quitRequested() const { return quitRequested_; }
+  // True once the game quit or the run was interrupted; run loops stop after the current frame.
+  bool quitRequested() const { return quitRequested_ || Interrupted(); }
+  // Marks the run as interrupted (SIGTERM, SIGINT); safe to call from a signal handler.
+  static void Interrupt();
+  static bool Interrupted();
 
  private:
   std::unique_ptr<Scene> MakeScene(const std::string& name, int buildIndex);

@@ -58,7 +58,7 @@ struct NamedEnumCodec : PlainCopy<E> {
     }
     std::string names;
     for (const auto& [e, name] : list) names += (names.empty() ? "" : ", ") + std::string(name);
-    ctx.Fail("expected " + std::string(EnumNames<E>::What()) + " (one of " + names + "), got " + j.dump());
+    ctx.Fail("expected " + std::string(EnumNames<E>::What()) + " (one of " + names + "), got " + eng::ShortDump(j));
   }
   static nlohmann::json Save(E v) {
     if (const char* name = EnumName(v)) return name;

@@ -1,5 +1,7 @@
 #include "engine/core/FieldCodec.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 
@@ -31,7 +33,7 @@ GameObject* LoadContext::ResolveId(int64_t id, const std::string& where) const {
 void RecordLoad(void* self, std::type_index type, const nlohmann::json& j, LoadContext& ctx) {
   const ClassInfo* info = ClassRegistry::Instance().Find(type);
   if (!info) ctx.Fail("this kind of value has no registered record class");
-  if (!j.is_object()) ctx.Fail("expected an object of " + info->name + " fields, got " + j.dump());
+  if (!j.is_object()) ctx.Fail("expected an object of " + info->name + " fields, got " + eng::ShortDump(j));
   for (auto it = j.begin(); it != j.end(); ++it) {
     const FieldInfo* f = info->FindField(it.key());
     LoadContext::FieldScope scope(ctx, it.key());
@@ -54,12 +56,27 @@ void RecordCopy(void* dst, const void* src, std::type_index type, CopyContext& c
   for (const FieldInfo* f : info->AllFields()) f->copy(dst, src, ctx);
 }
 
+bool IntegerFits(const nlohmann::json& j, long long lo, unsigned long long hi) {
+  if (j.is_number_unsigned()) return j.get<unsigned long long>() <= hi;
+  if (!j.is_number_integer()) return false;
+  long long v = j.get<long long>();
+  return v >= lo && (v < 0 || static_cast<unsigned long long>(v) <= hi);
+}
+
+double FiniteNumber(const nlohmann::json& j, LoadContext& ctx) {
+  if (!j.is_number()) ctx.Fail("expected a number, got " + eng::ShortDump(j));
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+    ctx.Fail("the number " + eng::ShortDump(j) + " is too large to store");
+  return d;
+}
+
 size_t LoadNumbers(const nlohmann::json& j, float* out, size_t n, size_t alt, LoadContext& ctx, const char* what) {
   if (!j.is_array() || (j.size() != n && (alt == 0 || j.size() != alt)))
-    ctx.Fail(std::string("expected ") + what + ", got " + j.dump());
+    ctx.Fail(std::string("expected ") + what + ", got " + eng::ShortDump(j));
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what + " of numbers, got " + j.dump());
-    out[i] = j[i].get<float>();
+    if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what + " of numbers, got " + eng::ShortDump(j));
+    out[i] = static_cast<float>(FiniteNumber(j[i], ctx));
   }
   return j.size();
 }
@@ -84,7 +101,7 @@ void FieldCodec<Color>::Load(Color& v, const nlohmann::json& j, LoadContext& ctx
     };
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
               s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-    if (!ok) ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + j.dump());
+    if (!ok) ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + eng::ShortDump(j));
     v = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
     return;
   }
@@ -97,7 +114,7 @@ void LoadObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void
   if (j.is_null()) { assign(nullptr); return; }
   bool ok = j.is_object() && j.contains("ref") && j["ref"].is_number_integer() &&
             (j.size() == 1 || (j.size() == 2 && j.contains("path") && j["path"].is_string()));
-  if (!ok) ctx.Fail("expected a reference {\"ref\": id} or {\"ref\": id, \"path\": \"Child/Grandchild\"} or null, got " + j.dump());
+  if (!ok) ctx.Fail("expected a reference {\"ref\": id} or {\"ref\": id, \"path\": \"Child/Grandchild\"} or null, got " + eng::ShortDump(j));
   int64_t id = j["ref"].get<int64_t>();
   // A path reaches into the object's children, which is how data points inside a template copy.
   std::string path = j.contains("path") ? j["path"].get<std::string>() : std::string();

@@ -3,6 +3,7 @@
 // runner and for debugging) and copied when a template or an object is copied.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -28,6 +30,7 @@ struct LoadContext {
   std::string file;
   std::string objectName;
   std::vector<std::string> fieldPath;
+  int depth = 0;                             // nesting of the object being built
   std::map<int64_t, GameObject*> ids;        // object ids of this file
   std::vector<std::function<void()>> fixups;  // reference resolutions, run once all objects exist
 
@@ -57,6 +60,11 @@ void RecordLoad(void* self, std::type_index type, const nlohmann::json& j, LoadC
 nlohmann::json RecordSave(const void* self, std::type_index type);
 void RecordCopy(void* dst, const void* src, std::type_index type, CopyContext& ctx);
 
+// True when the JSON integer `j` lies in [lo, hi] (unsigned JSON integers compare without wrapping).
+bool IntegerFits(const nlohmann::json& j, long long lo, unsigned long long hi);
+// A number that the engine can store as a float: finite and within float range.
+double FiniteNumber(const nlohmann::json& j, LoadContext& ctx);
+
 template <class T, class Enable = void>
 struct FieldCodec {
   static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) { RecordLoad(&v, typeid(T), j, ctx); }
@@ -73,7 +81,7 @@ struct PlainCopy {
 template <>
 struct FieldCodec<bool> : PlainCopy<bool> {
   static void Load(bool& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_boolean()) ctx.Fail("expected true or false, got " + j.dump());
+    if (!j.is_boolean()) ctx.Fail("expected true or false, got " + eng::ShortDump(j));
     v = j.get<bool>();
   }
   static nlohmann::json Save(bool v) { return v; }
@@ -82,7 +90,11 @@ struct FieldCodec<bool> : PlainCopy<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : PlainCopy<T> {
   static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + j.dump());
+    if (!j.is_number_integer()) ctx.Fail("expected an integer, got " + eng::ShortDump(j));
+    if (!IntegerFits(j, static_cast<long long>(std::numeric_limits<T>::min()),
+                     static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+      ctx.Fail("the integer " + eng::ShortDump(j) + " does not fit (" + std::to_string(std::numeric_limits<T>::min()) +
+               " to " + std::to_string(std::numeric_limits<T>::max()) + ")");
     v = j.get<T>();
   }
   static nlohmann::json Save(T v) { return v; }
@@ -91,7 +103,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCopy<T> {
   static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.Fail("expected an integer (enumeration value), got " + j.dump());
+    if (!j.is_number_integer() || !IntegerFits(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+      ctx.Fail("expected an integer (enumeration value), got " + eng::ShortDump(j));
     v = static_cast<T>(j.get<int>());
   }
   static nlohmann::json Save(T v) { return static_cast<int>(v); }
@@ -100,8 +113,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCopy<T> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<T> {
   static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number()) ctx.Fail("expected a number, got " + j.dump());
-    v = j.get<T>();
+    v = static_cast<T>(FiniteNumber(j, ctx));
   }
   static nlohmann::json Save(T v) { return v; }
 };
@@ -109,7 +121,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<
 template <>
 struct FieldCodec<std::string> : PlainCopy<std::string> {
   static void Load(std::string& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_string()) ctx.Fail("expected a string, got " + j.dump());
+    if (!j.is_string()) ctx.Fail("expected a string, got " + eng::ShortDump(j));
     v = j.get<std::string>();
   }
   static nlohmann::json Save(const std::string& v) { return v; }
@@ -190,7 +202,7 @@ struct FieldCodec<Ref<T>> {
 template <class E>
 struct FieldCodec<std::vector<E>> {
   static void Load(std::vector<E>& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_array()) ctx.Fail("expected an array, got " + j.dump());
+    if (!j.is_array()) ctx.Fail("expected an array, got " + eng::ShortDump(j));
     v.clear();
     v.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {

@@ -25,7 +25,7 @@ bool HandlerBinding::Invoke() const {
 }
 
 void FieldCodec<HandlerBinding>::Load(HandlerBinding& v, const nlohmann::json& j, LoadContext& ctx) {
-  if (!j.is_object()) ctx.Fail("expected a binding {target, component, handler[, arg]}, got " + j.dump());
+  if (!j.is_object()) ctx.Fail("expected a binding {target, component, handler[, arg]}, got " + eng::ShortDump(j));
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "target" && it.key() != "component" && it.key() != "handler" && it.key() != "arg")
       ctx.Fail("unknown binding key '" + it.key() + "'");

@@ -29,9 +29,11 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (s.lines.size() >= kKeptLines) s.lines.pop_front();
   s.lines.push_back({level, std::string(text)});
   if (s.echo && level >= s.minEcho) {
-    std::fprintf(level == LogLevel::Info ? stdout : stderr, "%s%.*s\n", Prefix(level),
-                 static_cast<int>(text.size()), text.data());
-    if (level != LogLevel::Info) std::fflush(stderr);
+    // Each line is out at once, also into a file or a pipe: a run that is stopped or dies leaves
+    // its log complete up to that point.
+    FILE* to = level == LogLevel::Info ? stdout : stderr;
+    std::fprintf(to, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+    std::fflush(to);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "engine/core/ObjectFactory.h"
 
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 #include "engine/core/Registry.h"
 #include "engine/core/Template.h"
@@ -56,17 +55,22 @@ void ApplyTransformAndFlags(GameObject& g, const nlohmann::json& j, LoadContext&
   }
 }
 
+// Positions and scales that are each in range can still multiply or add up to infinity through
+// the parents; such an object could never be drawn, hit or reached.
+void CheckWorldPlacement(const GameObject& g, LoadContext& ctx) {
+  auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  const Transform& t = g.transform();
+  if (!finite(t.position())) { LoadContext::FieldScope f(ctx, "position"); ctx.Fail("the position in the world is not finite"); }
+  if (!finite(t.lossyScale())) { LoadContext::FieldScope f(ctx, "scale"); ctx.Fail("the scale in the world is not finite"); }
+}
+
 }  // namespace
 
 nlohmann::json ObjectFactory::ReadJsonFile(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneDataError(file + ": cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
   try {
-    return nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw SceneDataError(file + ": not valid JSON (" + e.what() + ")");
+    return ReadJsonText(file);
+  } catch (const JsonTextError& e) {
+    throw SceneDataError(e.what());
   }
 }
 
@@ -109,10 +113,18 @@ void ObjectFactory::LoadComponents(GameObject& g, const nlohmann::json& list, Lo
 }
 
 void ObjectFactory::BuildObject(const nlohmann::json& j, Transform* parent, ObjectTree& out, LoadContext& ctx) {
-  if (!j.is_object()) ctx.Fail("an object must be a JSON object, got " + j.dump());
+  if (!j.is_object()) ctx.Fail("an object must be a JSON object, got " + eng::ShortDump(j));
   std::string savedName = ctx.objectName;
   ctx.objectName = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
   CheckObjectKeys(j, ctx);
+  if (j.contains("name") && !j["name"].is_string()) {
+    LoadContext::FieldScope f(ctx, "name");
+    ctx.Fail("expected a string, got " + ShortDump(j["name"]));
+  }
+  if (ctx.depth >= kMaxObjectDepth) {
+    LoadContext::FieldScope f(ctx, "children");
+    ctx.Fail("objects are nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+  }
 
   GameObject* g = nullptr;
   if (j.contains("template")) {
@@ -140,6 +152,7 @@ void ObjectFactory::BuildObject(const nlohmann::json& j, Transform* parent, Obje
     if (!ctx.ids.emplace(id, g).second) ctx.Fail("id " + std::to_string(id) + " is used twice in this file");
   }
   ApplyTransformAndFlags(*g, j, ctx);
+  CheckWorldPlacement(*g, ctx);
   if (j.contains("components")) LoadComponents(*g, j["components"], ctx);
   if (j.contains("overrides")) {
     const nlohmann::json& ov = j["overrides"];
@@ -161,7 +174,9 @@ void ObjectFactory::BuildObject(const nlohmann::json& j, Transform* parent, Obje
   if (j.contains("children")) {
     const nlohmann::json& kids = j["children"];
     if (!kids.is_array()) { LoadContext::FieldScope f(ctx, "children"); ctx.Fail("expected an array of objects"); }
+    ++ctx.depth;
     for (const auto& k : kids) BuildObject(k, &g->transform(), out, ctx);
+    --ctx.depth;
   }
   ctx.objectName = savedName;
 }

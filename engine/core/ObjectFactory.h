@@ -11,6 +11,11 @@ namespace eng {
 
 using ObjectTree = std::vector<std::unique_ptr<GameObject>>;
 
+// The deepest nesting of objects in one file (the shipped content uses 7).
+constexpr int kMaxObjectDepth = 32;
+// The longest chain of templates that place other templates.
+constexpr int kMaxTemplateChain = 16;
+
 class ObjectFactory {
  public:
   // Reads a file holding {"objects": [...]} (a scene) or one object (a template).

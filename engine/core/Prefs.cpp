@@ -1,12 +1,13 @@
 #include "engine/core/Prefs.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -21,15 +22,14 @@ PrefsState& S() {
 }
 
 bool Load(const std::string& file, std::map<std::string, int, std::less<>>& out, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return true;  // no file yet: empty store
-  std::stringstream ss;
-  ss << in.rdbuf();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return true;  // no file yet: empty store
   try {
-    nlohmann::json j = nlohmann::json::parse(ss.str());
+    nlohmann::json j = ReadJsonText(file);
     if (!j.is_object()) { error = "the top level is not an object"; return false; }
     for (auto& [k, v] : j.items()) {
       if (!v.is_number_integer()) { error = "key \"" + k + "\" is not an integer"; return false; }
+      if (!IsStorableInt(v)) { error = "key \"" + k + "\" holds " + ShortDump(v) + ", which does not fit an int"; return false; }
       out[k] = v.get<int>();
     }
   } catch (const std::exception& e) {
@@ -37,6 +37,40 @@ bool Load(const std::string& file, std::map<std::string, int, std::less<>>& out,
     return false;
   }
   return true;
+}
+
+// Temporary files are "prefs.json.tmp-XXXXXX" beside the file; one left by a killed run is
+// removed when the store opens.
+std::string TempPrefix(const std::string& file) { return std::filesystem::path(file).filename().string() + ".tmp-"; }
+
+void RemoveStaleTemps(const std::string& file) {
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::path(file).parent_path();
+  if (dir.empty()) dir = ".";
+  std::string prefix = TempPrefix(file);
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    std::string name = e.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) ::unlink(e.path().c_str());
+  }
+}
+
+// Moves a damaged file aside without replacing one kept before: "prefs.json.damaged", then
+// "prefs.json.damaged-2", "-3", ... A hard link never replaces its target, so two runs cannot
+// pick the same name. Returns the name used, or "" when the file could not be moved.
+std::string KeepDamaged(const std::string& file) {
+  for (int n = 1; n <= 1000; ++n) {
+    std::string aside = file + ".damaged" + (n == 1 ? std::string() : "-" + std::to_string(n));
+    if (::link(file.c_str(), aside.c_str()) == 0) {
+      ::unlink(file.c_str());
+      return aside;
+    }
+    if (errno == EEXIST) continue;
+    // A folder without hard links: a free name, then a plain rename.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) continue;
+    return ::rename(file.c_str(), aside.c_str()) == 0 ? aside : std::string();
+  }
+  return std::string();
 }
 }  // namespace
 
@@ -46,13 +80,13 @@ void Prefs::Open(const std::string& file) {
   s.values.clear();
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  RemoveStaleTemps(file);
   std::string error;
   if (!Load(file, s.values, error)) {
     s.values.clear();
-    std::string aside = file + ".damaged";
-    std::filesystem::rename(file, aside, ec);
+    std::string aside = KeepDamaged(file);
     Log::Error("preferences file " + file + " could not be read (" + error + "); starting with defaults" +
-               (ec ? std::string() : ", the damaged file was kept as " + aside));
+               (aside.empty() ? std::string() : ", the damaged file was kept as " + aside));
   }
 }
 
@@ -97,16 +131,25 @@ void Prefs::Save() {
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : s.values) j[k] = v;
   std::string text = j.dump(2) + "\n";
-  std::string tmp = s.file + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = f && std::fflush(f) == 0 && ok;
-  if (f) ok = ::fsync(fileno(f)) == 0 && ok;
-  if (f) ok = std::fclose(f) == 0 && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(tmp, s.file, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(tmp, ec);
+  // A fresh name, created here (O_EXCL: an existing file or link of that name is never opened).
+  std::filesystem::path dir = std::filesystem::path(s.file).parent_path();
+  std::string tmp = (dir / (TempPrefix(s.file) + "XXXXXX")).string();
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  bool ok = fd >= 0;
+  for (size_t done = 0; ok && done < text.size();) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (fd >= 0) {
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+  }
+  // rename replaces the name prefs.json itself, never what a link of that name points to.
+  if (ok) ok = ::rename(tmp.c_str(), s.file.c_str()) == 0;
+  if (!ok) {
+    if (fd >= 0) ::unlink(tmp.c_str());
     Log::Error("preferences could not be written to " + s.file + "; the previous file is unchanged");
   }
 }

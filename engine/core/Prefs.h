@@ -1,8 +1,11 @@
 #pragma once
 // Persistent integer preferences by key, kept in one JSON file in the data folder.
-// Every write replaces the file atomically (temporary file, flush, rename), so a crash leaves
-// the old or the new values. A file that cannot be read is logged, moved aside and treated as
-// empty; the game keeps running.
+// Every write replaces the file atomically (a temporary file of a fresh name in the same folder,
+// created without following links, flushed, renamed over the file), so a crash leaves the old or
+// the new values; a failed write removes its temporary file. A file that cannot be read (bad
+// JSON, a value that is not an int) is logged, moved aside under a name that keeps every earlier
+// damaged file ("prefs.json.damaged", "prefs.json.damaged-2", ...) and treated as empty; the game
+// keeps running.
 #include <map>
 #include <string>
 #include <string_view>

@@ -7,8 +7,37 @@
 namespace eng {
 Template::~Template() = default;
 
+namespace {
+
+// The templates whose prototypes are being built, outermost first.
+std::vector<const Template*>& LoadingChain() {
+  static std::vector<const Template*> chain;
+  return chain;
+}
+
+}  // namespace
+
 GameObject& Template::Prototype() {
-  if (tree_.empty()) tree_ = ObjectFactory::LoadTree(ObjectFactory::ReadJsonFile(file_), file_);
+  if (!tree_.empty()) return *tree_.front();
+  std::vector<const Template*>& chain = LoadingChain();
+  if (loading_ || chain.size() >= static_cast<size_t>(kMaxTemplateChain)) {
+    std::string shown;
+    for (const Template* t : chain) shown += t->name() + " -> ";
+    shown += name_;
+    throw SceneDataError(file_ + ": " + (loading_ ? "the template places itself: " : "templates place each other more than " +
+                                         std::to_string(kMaxTemplateChain) + " deep: ") + shown);
+  }
+  loading_ = true;
+  chain.push_back(this);
+  try {
+    tree_ = ObjectFactory::LoadTree(ObjectFactory::ReadJsonFile(file_), file_);
+  } catch (...) {
+    loading_ = false;
+    chain.pop_back();
+    throw;
+  }
+  loading_ = false;
+  chain.pop_back();
   return *tree_.front();
 }
 
@@ -32,7 +61,7 @@ TemplateRef TemplateRef::Named(const std::string& name) {
 
 void FieldCodec<TemplateRef>::Load(TemplateRef& v, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_null()) { v = TemplateRef{}; return; }
-  if (!j.is_string()) ctx.Fail("expected a template name, got " + j.dump());
+  if (!j.is_string()) ctx.Fail("expected a template name, got " + eng::ShortDump(j));
   try {
     v = TemplateRef::Named(j.get<std::string>());
   } catch (const SceneDataError& e) {

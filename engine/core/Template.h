@@ -18,12 +18,14 @@ class Template {
   ~Template();
   const std::string& name() const { return name_; }
   const std::string& file() const { return file_; }
-  // The prototype tree, loaded on first use; raises SceneDataError when the file is bad.
+  // The prototype tree, loaded on first use; raises SceneDataError when the file is bad or when
+  // the template places itself, directly or through others (the message shows the chain).
   GameObject& Prototype();
 
  private:
   std::string name_, file_;
   std::vector<std::unique_ptr<GameObject>> tree_;
+  bool loading_ = false;  // the prototype is being built (a template reached again is a cycle)
 };
 
 // A template named in scene data ("enemies/soldier" for content/templates/enemies/soldier.json).

@@ -3,18 +3,25 @@
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "engine/nav/NavMeshTileCheck.h"
+
 namespace eng {
 namespace {
 
 constexpr uint32_t kMagic = 0x56474e43;  // "CNGV"
-constexpr uint32_t kVersion = 1;
+// Version 2 ends with a checksum of everything before it; version 1 files (no checksum) are
+// still read, with the same checks on their contents.
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersionWithoutChecksum = 1;
 constexpr int kMaxTileBytes = 64 << 20;
+constexpr std::streamoff kMaxFileBytes = std::streamoff{256} << 20;
 
 struct FileHeader {
   uint32_t magic;
@@ -29,11 +36,28 @@ struct TileHeader {
   int32_t dataSize;
 };
 
+bool CheckSettings(const NavMeshBuildSettings& s) {
+  const float sizes[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight, s.minRegionArea};
+  for (float v : sizes)
+    if (!std::isfinite(v) || v < 0) return false;
+  return s.tileSize > 0;
+}
+
 }  // namespace
 
 NavMeshAsset::NavMeshAsset(dtNavMesh* mesh, const NavMeshBuildSettings& settings) : mesh_(mesh), settings_(settings) {}
 
 NavMeshAsset::~NavMeshAsset() { dtFreeNavMesh(mesh_); }
+
+// FNV-1a, 64 bits: catches flipped and cut bytes; the file is not a security boundary.
+uint64_t NavMeshAsset::Checksum(const char* data, size_t n) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = 0; i < n; ++i) {
+    hash ^= static_cast<unsigned char>(data[i]);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
 
 int NavMeshAsset::tileCount() const {
   if (!mesh_) return 0;
@@ -66,6 +90,8 @@ std::string NavMeshAsset::Serialize() const {
     bytes.append(reinterpret_cast<const char*>(&th), sizeof th);
     bytes.append(reinterpret_cast<const char*>(t->data), static_cast<size_t>(t->dataSize));
   }
+  uint64_t sum = Checksum(bytes.data(), bytes.size());
+  bytes.append(reinterpret_cast<const char*>(&sum), sizeof sum);
   return bytes;
 }
 
@@ -104,42 +130,76 @@ std::shared_ptr<NavMeshAsset> NavMeshAsset::Load(const std::string& path, std::s
     error = "cannot open " + path;
     return nullptr;
   }
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxFileBytes) {
+    error = path + " is larger than a navigation mesh file can be";
+    return nullptr;
+  }
+  in.seekg(0, std::ios::beg);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), size);
+  if (!in) {
+    error = "cannot read " + path;
+    return nullptr;
+  }
+  return FromBytes(bytes, path, error);
+}
+
+std::shared_ptr<NavMeshAsset> NavMeshAsset::FromBytes(const std::string& bytes, const std::string& label, std::string& error) {
+  auto fail = [&](const std::string& what) {
+    error = label + ": " + what;
+    return nullptr;
+  };
   FileHeader h{};
-  in.read(reinterpret_cast<char*>(&h), sizeof h);
-  if (!in || h.magic != kMagic) {
-    error = path + " is not a navigation mesh file";
+  if (bytes.size() >= sizeof h) std::memcpy(&h, bytes.data(), sizeof h);
+  if (bytes.size() < sizeof h || h.magic != kMagic) {
+    error = label + " is not a navigation mesh file";
     return nullptr;
   }
-  if (h.version != kVersion) {
-    error = path + " has navigation mesh version " + std::to_string(h.version) + ", expected " + std::to_string(kVersion);
-    return nullptr;
+  if (h.version != kVersion && h.version != kVersionWithoutChecksum)
+    return fail("navigation mesh version " + std::to_string(h.version) + ", expected " + std::to_string(kVersion));
+  size_t end = bytes.size();
+  if (h.version == kVersion) {
+    if (end < sizeof h + sizeof(uint64_t)) return fail("the checksum is missing");
+    end -= sizeof(uint64_t);
+    uint64_t stored = 0;
+    std::memcpy(&stored, bytes.data() + end, sizeof stored);
+    if (stored != Checksum(bytes.data(), end)) return fail("the checksum does not match: the file is damaged");
   }
-  if (h.tileCount < 0 || h.tileCount > h.params.maxTiles) {
-    error = path + ": bad tile count " + std::to_string(h.tileCount);
-    return nullptr;
-  }
+  std::string why;
+  if (!CheckNavMeshParams(h.params, why)) return fail(why);
+  if (!CheckSettings(h.settings)) return fail("the build settings are damaged");
+  if (h.tileCount < 0 || h.tileCount > h.params.maxTiles) return fail("bad tile count " + std::to_string(h.tileCount));
   dtNavMesh* mesh = dtAllocNavMesh();
   if (!mesh || dtStatusFailed(mesh->init(&h.params))) {
     dtFreeNavMesh(mesh);
-    error = path + ": bad navigation mesh parameters";
-    return nullptr;
+    return fail("bad navigation mesh parameters");
   }
   auto asset = std::make_shared<NavMeshAsset>(mesh, h.settings);
+  size_t at = sizeof h;
   for (int i = 0; i < h.tileCount; ++i) {
+    std::string tile = "tile " + std::to_string(i);
     TileHeader th{};
-    in.read(reinterpret_cast<char*>(&th), sizeof th);
-    if (!in || th.dataSize <= 0 || th.dataSize > kMaxTileBytes) {
-      error = path + ": tile " + std::to_string(i) + " is truncated or damaged";
-      return nullptr;
-    }
+    if (end - at < sizeof th) return fail(tile + " is truncated");
+    std::memcpy(&th, bytes.data() + at, sizeof th);
+    at += sizeof th;
+    if (th.dataSize <= 0 || th.dataSize > kMaxTileBytes || static_cast<size_t>(th.dataSize) > end - at)
+      return fail(tile + " is truncated or damaged");
     auto* data = static_cast<unsigned char*>(dtAlloc(th.dataSize, DT_ALLOC_PERM));
-    in.read(reinterpret_cast<char*>(data), th.dataSize);
-    if (!in || dtStatusFailed(mesh->addTile(data, th.dataSize, DT_TILE_FREE_DATA, th.tileRef, nullptr))) {
+    if (!data) return fail(tile + " does not fit in memory");
+    std::memcpy(data, bytes.data() + at, static_cast<size_t>(th.dataSize));
+    at += static_cast<size_t>(th.dataSize);
+    if (!CheckNavMeshTile(data, static_cast<size_t>(th.dataSize), h.params, why)) {
       dtFree(data);
-      error = path + ": tile " + std::to_string(i) + " is truncated or damaged";
-      return nullptr;
+      return fail(tile + " is damaged: " + why);
+    }
+    if (dtStatusFailed(mesh->addTile(data, th.dataSize, DT_TILE_FREE_DATA, th.tileRef, nullptr))) {
+      dtFree(data);
+      return fail(tile + " does not fit the mesh (its place is taken or its reference is bad)");
     }
   }
+  if (at != end) return fail("there are bytes after the last tile");
   return asset;
 }
 

@@ -4,7 +4,7 @@ namespace eng {
 
 void FieldCodec<MaterialRef>::Load(MaterialRef& v, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_null()) { v.reset(); return; }
-  if (!j.is_object()) ctx.Fail("expected a material {\"color\", \"texture\", \"tiling\", \"lit\", \"glossiness\"}, got " + j.dump());
+  if (!j.is_object()) ctx.Fail("expected a material {\"color\", \"texture\", \"tiling\", \"lit\", \"glossiness\"}, got " + eng::ShortDump(j));
   auto m = std::make_shared<Material>();
   for (auto it = j.begin(); it != j.end(); ++it) {
     LoadContext::FieldScope f(ctx, it.key());

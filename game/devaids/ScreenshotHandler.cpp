@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/render/File.h"
+#include "engine/core/Time.h"
+#include "engine/render/GlDevice.h"
 #include "engine/render/Texture.h"
 #include "engine/render/RenderTexture.h"
 
@@ -35,6 +37,12 @@ void ScreenshotHandler::TakeScreenshot_Static(int width, int height) {
 
 void ScreenshotHandler::TakeScreenshot(int width, int height) {
   Camera& cam = myCamera.Follow();
+  // A run that draws nothing (headless) opens an off-screen surface for the picture, so it shows
+  // what the camera sees; the surface stays open for the rest of the run.
+  if (!GlDevice::Get() && !GlDevice::Open(RenderMode::Offscreen, width, height)) {
+    Log::Error("screenshot: no off-screen drawing is possible here; no picture was taken");
+    return;
+  }
   // A second request before the first was saved keeps one texture: the newest size wins.
   if (takeScreenshotOnNextFrame && cam.targetTexture) RenderTexture::ReleaseTemporary(cam.targetTexture);
   cam.targetTexture = RenderTexture::GetTemporary(width, height, 16);

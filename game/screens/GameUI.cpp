@@ -82,7 +82,12 @@ void GameUI::OnGameOver(bool won, float delay) {
     ShowContinueMenu();
     return;
   }
+  if (won && panels.winMessage && IsLastLevel()) panels.winMessage->text = lastLevelWinText;
   ShowEndPanel(won ? *panels.winPanel : *panels.loosePanel, delay);
+}
+
+bool GameUI::IsLastLevel() const {
+  return eng::SceneManager::GetActiveSceneBuildIndex() >= eng::SceneManager::sceneCountInBuildSettings() - 1;
 }
 
 void GameUI::ShowEndPanel(eng::CanvasGroup& panel, float delay) {
@@ -144,6 +149,8 @@ void GameUI::OnRewarded(const std::string&, int) {
   panels.rewardContinuePanel->gameObject().SetActive(false);
   GameController::Instance->OnContinueGame();
   if (win || isGameOver) {
+    // The offer can be taken while the game is paused; the level it reloads must run.
+    eng::Time::SetTimeScale(1);
     CleanScene();
     eng::SceneManager::LoadScene(eng::SceneManager::GetActiveSceneBuildIndex());
   }
@@ -183,9 +190,7 @@ void GameUI::ExitGame() {
 
 void GameUI::LoadNextLevel() {
   BeginSceneChange();
-  int b = eng::SceneManager::GetActiveSceneBuildIndex();
-  int n = eng::SceneManager::sceneCountInBuildSettings();
-  eng::SceneManager::LoadScene(b >= n - 1 ? 1 : b + 1);
+  eng::SceneManager::LoadScene(IsLastLevel() ? 1 : eng::SceneManager::GetActiveSceneBuildIndex() + 1);
 }
 
 ENG_REGISTER_RECORD(Panels, "Panels") {
@@ -198,6 +203,7 @@ ENG_REGISTER_RECORD(Panels, "Panels") {
   c.Field("winPanel", &Panels::winPanel);
   c.Field("rewardContinuePanel", &Panels::rewardContinuePanel);
   c.Field("continueCounterText", &Panels::continueCounterText);
+  c.Field("winMessage", &Panels::winMessage);
 }
 
 ENG_REGISTER_RECORD(VehicleUI, "VehicleUI") {
@@ -211,6 +217,7 @@ ENG_REGISTER_COMPONENT(GameUI, "GameUI") {
   c.Field("panels", &GameUI::panels);
   c.Field("pauseButton", &GameUI::pauseButton);
   c.Field("vehicleUI", &GameUI::vehicleUI);
+  c.Field("lastLevelWinText", &GameUI::lastLevelWinText);
   c.ReadOnly("counter", [](const GameUI& g) -> eng::Json { return g.counterValue(); });
   c.ReadOnly("isGameOver", [](const GameUI& g) -> eng::Json { return g.gameOver(); });
   c.Handler("SetPaused", &GameUI::SetPausedFromButton);

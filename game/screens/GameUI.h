@@ -31,6 +31,7 @@ struct Panels {
   eng::Ref<eng::CanvasGroup> winPanel;
   eng::Ref<eng::CanvasGroup> rewardContinuePanel;  // its object carries a BaseMenu
   eng::Ref<eng::Text> continueCounterText;
+  eng::Ref<eng::Text> winMessage;  // the win panel's line under the title; empty: left as it is
 };
 
 struct VehicleUI {
@@ -45,6 +46,8 @@ class GameUI : public eng::Component, public ScreenFlow {
   static eng::GameObject* instPlayerIcon;  // nothing sets or reads it
 
   Panels panels;
+  // The win panel's line after the last level, whose NEXT LEVEL starts the first one again.
+  std::string lastLevelWinText = "Every wave is down. The whole city is clear: NEXT LEVEL starts again from the first district.";
   eng::Ref<eng::Button> pauseButton;
   VehicleUI vehicleUI;
 
@@ -82,6 +85,7 @@ class GameUI : public eng::Component, public ScreenFlow {
   void HideContinueShowLose();
   void BeginSceneChange();
   bool HeroDrives() const;
+  bool IsLastLevel() const;  // the active scene is the build's last
 
   bool canContinue = true;
   bool isRewardedVideoLoading = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Time.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
@@ -18,6 +19,9 @@ ENG_REGISTER_COMPONENT(LoadingMenu, "LoadingMenu") {
   c.Handler("SetLevel", &LoadingMenu::SetLevel);
 }
 
-void LoadingMenu::ShowActions() { SceneManager::LoadScene(targetLevel); }
+void LoadingMenu::ShowActions() {
+  Time::SetTimeScale(1);  // every scene change of the screen flow starts at normal speed
+  SceneManager::LoadScene(targetLevel);
+}
 
 }  // namespace game

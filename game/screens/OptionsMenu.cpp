@@ -36,10 +36,13 @@ void OptionsMenu::Start() {
   } else {
     soundButtonText->text = "SOUND: OFF";
   }
-  carSlider->SetValue(static_cast<float>(Prefs::GetInt("maxcars", 10)));
-  humanSlider->SetValue(static_cast<float>(Prefs::GetInt("maxhumans", 10)));
-  carCounterText->text = std::to_string(TruncatedSliderValue(carSlider->value));
-  humanCounterText->text = std::to_string(TruncatedSliderValue(humanSlider->value));
+  // Stored counts outside the sliders' ranges stay stored as they are (the counters show them)
+  // until the player moves a slider; placing the handles writes nothing.
+  int cars = Prefs::GetInt("maxcars", 10), humans = Prefs::GetInt("maxhumans", 10);
+  carSlider->SetValueWithoutNotify(static_cast<float>(cars));
+  humanSlider->SetValueWithoutNotify(static_cast<float>(humans));
+  carCounterText->text = std::to_string(cars);
+  humanCounterText->text = std::to_string(humans);
 }
 
 void OptionsMenu::BackToMainMenu() {

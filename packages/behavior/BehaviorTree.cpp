@@ -52,7 +52,7 @@ Declared ReadVariables(const nlohmann::json& doc, const std::string& label) {
       throw SceneDataError(where + ": expected {\"type\": \"object\"|\"vector\"|\"float\"|\"bool\"|\"string\"}");
     std::string type = v["type"].get<std::string>();
     const nlohmann::json value = v.contains("value") ? v["value"] : nlohmann::json();
-    auto bad = [&] { throw SceneDataError(where + ": the value " + value.dump() + " is not a " + type); };
+    auto bad = [&] { throw SceneDataError(where + ": the value " + eng::ShortDump(value) + " is not a " + type); };
     SharedValue sv;
     if (type == "object") {
       if (!value.is_null()) throw SceneDataError(where + ": object variables are set by code, not in the file");
@@ -62,13 +62,13 @@ Declared ReadVariables(const nlohmann::json& doc, const std::string& label) {
       if (!value.is_null()) {
         if (!value.is_array() || value.size() != 3) bad();
         for (int i = 0; i < 3; ++i) {
-          if (!value[i].is_number()) bad();
+          if (!IsStorableFloat(value[i])) bad();
           (&p.x)[i] = value[i].get<float>();
         }
       }
       sv = p;
     } else if (type == "float") {
-      if (!value.is_null() && !value.is_number()) bad();
+      if (!value.is_null() && !IsStorableFloat(value)) bad();
       sv = value.is_null() ? 0.0f : value.get<float>();
     } else if (type == "bool") {
       if (!value.is_null() && !value.is_boolean()) bad();
@@ -87,9 +87,14 @@ Declared ReadVariables(const nlohmann::json& doc, const std::string& label) {
   return out;
 }
 
+// The deepest nesting of nodes a tree file may use (the shipped trees use 6).
+constexpr int kMaxTreeDepth = 32;
+
 std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& label, const std::string& path,
-                                    const Declared& declared) {
+                                const Declared& declared, int depth = 0) {
   std::string where = label + ": node '" + path + "'";
+  if (depth >= kMaxTreeDepth)
+    throw SceneDataError(where + ": nodes are nested deeper than " + std::to_string(kMaxTreeDepth) + " levels");
   if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
     throw SceneDataError(where + ": a node is an object with a \"type\"");
   std::string type = j["type"].get<std::string>();
@@ -111,7 +116,7 @@ std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& labe
   if (shape == Shape::Decorator) {
     if (!j.contains("child") || j.contains("children"))
       throw SceneDataError(where + ": " + type + " needs exactly one \"child\" node");
-    node->children.push_back(BuildNode(j["child"], label, path + "/child", declared));
+    node->children.push_back(BuildNode(j["child"], label, path + "/child", declared, depth + 1));
   }
   if (shape == Shape::Composite) {
     if (!j.contains("children") || !j["children"].is_array() || j["children"].empty() || j.contains("child"))
@@ -121,7 +126,7 @@ std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& labe
       std::string childName = kids[i].is_object() && kids[i].contains("name") && kids[i]["name"].is_string()
                                   ? kids[i]["name"].get<std::string>()
                                   : std::to_string(i);
-      node->children.push_back(BuildNode(kids[i], label, path + "/" + childName, declared));
+      node->children.push_back(BuildNode(kids[i], label, path + "/" + childName, declared, depth + 1));
     }
   }
   return node;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/JsonText.h"
+
 namespace behavior {
 using namespace eng;
 
@@ -55,7 +57,8 @@ void Params::Fail(const std::string& key, const std::string& what) const {
 float Params::Float(const char* key, float fallback) {
   read_.push_back(key);
   if (!j_.contains(key)) return fallback;
-  if (!j_[key].is_number()) Fail(key, "expected a number, got " + j_[key].dump());
+  if (!j_[key].is_number()) Fail(key, "expected a number, got " + eng::ShortDump(j_[key]));
+  if (!eng::IsStorableFloat(j_[key])) Fail(key, "the number " + eng::ShortDump(j_[key]) + " is too large to store");
   return j_[key].get<float>();
 }
 
@@ -67,21 +70,22 @@ float Params::RequiredFloat(const char* key) {
 int Params::Int(const char* key, int fallback) {
   read_.push_back(key);
   if (!j_.contains(key)) return fallback;
-  if (!j_[key].is_number_integer()) Fail(key, "expected an integer, got " + j_[key].dump());
+  if (!j_[key].is_number_integer()) Fail(key, "expected an integer, got " + eng::ShortDump(j_[key]));
+  if (!eng::IsStorableInt(j_[key])) Fail(key, "the integer " + eng::ShortDump(j_[key]) + " does not fit an int");
   return j_[key].get<int>();
 }
 
 bool Params::Bool(const char* key, bool fallback) {
   read_.push_back(key);
   if (!j_.contains(key)) return fallback;
-  if (!j_[key].is_boolean()) Fail(key, "expected true or false, got " + j_[key].dump());
+  if (!j_[key].is_boolean()) Fail(key, "expected true or false, got " + eng::ShortDump(j_[key]));
   return j_[key].get<bool>();
 }
 
 std::string Params::String(const char* key, const std::string& fallback) {
   read_.push_back(key);
   if (!j_.contains(key)) return fallback;
-  if (!j_[key].is_string()) Fail(key, "expected a string, got " + j_[key].dump());
+  if (!j_[key].is_string()) Fail(key, "expected a string, got " + eng::ShortDump(j_[key]));
   return j_[key].get<std::string>();
 }
 
@@ -100,7 +104,7 @@ SharedValue Params::Value(const char* key) {
   if (v.is_string()) return v.get<std::string>();
   if (v.is_array() && v.size() == 3 && std::all_of(v.begin(), v.end(), [](const auto& e) { return e.is_number(); }))
     return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-  Fail(key, "expected true/false, a number, [x, y, z], a string or null, got " + v.dump());
+  Fail(key, "expected true/false, a number, [x, y, z], a string or null, got " + eng::ShortDump(v));
 }
 
 std::string Params::Variable(const char* key, bool required) {

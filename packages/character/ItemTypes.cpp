@@ -32,24 +32,26 @@ struct ItemReader {
   }
   void Number(const char* key, float& out) const {
     if (!j.contains(key)) return;
-    if (!j[key].is_number()) Fail(key, "expected a number, got " + j[key].dump());
+    if (!j[key].is_number()) Fail(key, "expected a number, got " + eng::ShortDump(j[key]));
+    if (!IsStorableFloat(j[key])) Fail(key, "the number " + eng::ShortDump(j[key]) + " is too large to store");
     out = j[key].get<float>();
     if (out < 0) Fail(key, "must not be negative");
   }
   void Integer(const char* key, int& out) const {
     if (!j.contains(key)) return;
-    if (!j[key].is_number_integer()) Fail(key, "expected an integer, got " + j[key].dump());
+    if (!j[key].is_number_integer()) Fail(key, "expected an integer, got " + eng::ShortDump(j[key]));
+    if (!IsStorableInt(j[key])) Fail(key, "the integer " + eng::ShortDump(j[key]) + " does not fit an int");
     out = j[key].get<int>();
     if (out < 0) Fail(key, "must not be negative");
   }
   void String(const char* key, std::string& out) const {
     if (!j.contains(key)) return;
-    if (!j[key].is_string()) Fail(key, "expected a string, got " + j[key].dump());
+    if (!j[key].is_string()) Fail(key, "expected a string, got " + eng::ShortDump(j[key]));
     out = j[key].get<std::string>();
   }
   void Bool(const char* key, bool& out) const {
     if (!j.contains(key)) return;
-    if (!j[key].is_boolean()) Fail(key, "expected true or false, got " + j[key].dump());
+    if (!j[key].is_boolean()) Fail(key, "expected true or false, got " + eng::ShortDump(j[key]));
     out = j[key].get<bool>();
   }
 };

@@ -21,8 +21,9 @@ struct ThemeReader {
     throw CityDataError(file + ":" + std::to_string(lines.LineOf(path)) + ": field '" + path + "': " + what);
   }
   eng::Vec3 ReadVec3(const nlohmann::json& j, const std::string& path) const {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-      Fail(path, "expected [x, y, z], got " + j.dump());
+    if (!j.is_array() || j.size() != 3 || !eng::IsStorableFloat(j[0]) || !eng::IsStorableFloat(j[1]) ||
+        !eng::IsStorableFloat(j[2]))
+      Fail(path, "expected [x, y, z], got " + eng::ShortDump(j));
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   }
   eng::Quat ReadRotation(const nlohmann::json& j, const std::string& path) const {
@@ -30,20 +31,20 @@ struct ThemeReader {
     if (j.is_array() && j.size() == 4) {
       float q[4];
       for (int k = 0; k < 4; ++k) {
-        if (!j[k].is_number()) Fail(path, "expected [x, y, z, w] or {\"euler\": [x, y, z]}, got " + j.dump());
+        if (!eng::IsStorableFloat(j[k])) Fail(path, "expected [x, y, z, w] or {\"euler\": [x, y, z]}, got " + eng::ShortDump(j));
         q[k] = j[k].get<float>();
       }
       return eng::Quat{q[0], q[1], q[2], q[3]}.Normalized();
     }
-    Fail(path, "expected [x, y, z, w] or {\"euler\": [x, y, z]}, got " + j.dump());
+    Fail(path, "expected [x, y, z, w] or {\"euler\": [x, y, z]}, got " + eng::ShortDump(j));
   }
   std::string ReadString(const nlohmann::json& j, const std::string& path) const {
-    if (!j.is_string()) Fail(path, "expected a string, got " + j.dump());
+    if (!j.is_string()) Fail(path, "expected a string, got " + eng::ShortDump(j));
     return j.get<std::string>();
   }
 
   ThemeVisual ReadVisual(const nlohmann::json& v, const std::string& path) const {
-    if (!v.is_object()) Fail(path, "a visual must be an object, got " + v.dump());
+    if (!v.is_object()) Fail(path, "a visual must be an object, got " + eng::ShortDump(v));
     ThemeVisual out;
     for (auto it = v.begin(); it != v.end(); ++it) {
       const std::string& k = it.key();
@@ -64,11 +65,11 @@ struct ThemeReader {
         if (!CityRuleRegistry::Instance().HasTransformRule(out.transformRule))
           Fail(p, "no transform rule class named '" + out.transformRule + "' is registered");
       } else if (k == "chance") {
-        if (!it.value().is_number()) Fail(p, "expected a number in [0, 1], got " + it.value().dump());
+        if (!it.value().is_number()) Fail(p, "expected a number in [0, 1], got " + eng::ShortDump(it.value()));
         out.chance = it.value().get<float>();
-        if (out.chance < 0 || out.chance > 1) Fail(p, "the placement chance must lie in [0, 1], got " + it.value().dump());
+        if (out.chance < 0 || out.chance > 1) Fail(p, "the placement chance must lie in [0, 1], got " + eng::ShortDump(it.value()));
       } else if (k == "consume") {
-        if (!it.value().is_boolean()) Fail(p, "expected true or false, got " + it.value().dump());
+        if (!it.value().is_boolean()) Fail(p, "expected true or false, got " + eng::ShortDump(it.value()));
         out.consume = it.value().get<bool>();
       } else if (k == "offset") {
         if (!it.value().is_object()) Fail(p, "expected {\"position\", \"rotation\", \"scale\"}");
@@ -97,9 +98,9 @@ CityTheme CityTheme::Parse(const std::string& text, const std::string& file) {
   ThemeReader r{file, lines};
   nlohmann::json j;
   try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw CityDataError(file + ": not valid JSON (" + e.what() + ")");
+    j = eng::ParseJsonText(text, file);
+  } catch (const eng::JsonTextError& e) {
+    throw CityDataError(e.what());
   }
   if (!j.is_object() || !j.contains("markers") || !j["markers"].is_object())
     r.Fail("markers", "a theme needs \"markers\": {marker name: [visuals]}");

@@ -110,6 +110,14 @@ TEST_F(ScenarioRunnerTest, MalformedScriptsExitTwoNamingTheLine) {
       {"expect prefs sound 0\n", "test.scenario:1: expect takes WHAT OP VALUE\n"},
       {"expect log == x\n", "test.scenario:1: unknown comparison '==' (log takes contains or lacks)\n"},
       {"step 1\nstep 1 1 1\n", "test.scenario:2: 'step' takes 1 to 2 arguments\n"},
+      // Numbers that pass as numbers but do not fit where the command stores them.
+      {"prefs set a 2147483648\n", "test.scenario:1: a preference is an int"},
+      {"prefs set a -2147483649\n", "test.scenario:1: a preference is an int"},
+      {"step 4294967296\n", "test.scenario:1: step needs a frame count"},
+      {"step 1 1e39\n", "test.scenario:1: step needs a positive frame time"},
+      {"call Hero Health Damage 2147483648\n", "test.scenario:1: call's argument must be an integer"},
+      {"damage Hero 1e300\n", "test.scenario:1: damage needs a positive amount"},
+      {"teleport Hero 0 inf 0\n", "test.scenario:1: teleport needs three coordinates"},
   };
   for (auto [script, message] : cases) {
     EXPECT_EQ(Run(script), 2) << script;

@@ -104,6 +104,47 @@ TEST_F(CityBakeTest, BadRecipeIsAnErrorNamingFieldAndLineAndWritesNothing) {
   }
 }
 
+// Sizes that once overflowed the map drawing, baked an empty navigation mesh with exit 0, or ran
+// for minutes and many GB: each is refused before any work, naming the field and the limit.
+TEST_F(CityBakeTest, RecipesBeyondTheBakeLimitsAreRefusedBeforeAnyWork) {
+  const std::string fixtures = testsupport::FixtureContent();
+  const std::string traffic = R"("traffic": {"nodeTemplate": "traffic/node", "wayControlTemplate": "traffic/junction")";
+  auto recipe = [&](const std::string& fields, const std::string& trafficFields = "") {
+    return "{\"name\": \"big\", \"theme\": \"themes/empty.json\",\n " + traffic + trafficFields + "},\n " + fields + "}";
+  };
+  std::string tallGrid = "\"grid\": [";
+  for (int r = 0; r < 81; ++r) tallGrid += std::string(r ? ", " : "") + "\"0\"";
+  tallGrid += "]";
+  struct Case { const char* what; std::string text; std::vector<std::string> expected; };
+  const Case cases[] = {
+      {"huge cells", recipe("\"cellSize\": [1e308, 10]"), {"field 'cellSize[0]'", "too large to store"}},
+      {"tiny cells", recipe("\"cellSize\": [1e-30, 10]"), {"field 'cellSize'", "must lie in [2, 20] world units"}},
+      {"kilometre cells", recipe("\"cellSize\": [1000, 1000]"), {"field 'cellSize'", "must lie in [2, 20]"}},
+      {"a 1024 x 1024 grid", recipe("\"size\": [1024, 1024]"), {"field 'size[0]'", "must lie in [1, 80]"}},
+      {"a city too wide", recipe("\"size\": [80, 10], \"cellSize\": [20, 10]"),
+       {"field 'size'", "the city would be 1600 x 100 world units; at most 800"}},
+      {"a literal grid of 81 rows", recipe(tallGrid), {"field 'grid'", "at most 80 rows"}},
+      {"a literal row of 81 cells", recipe("\"grid\": [\"" + std::string(81, '0') + "\"]"), {"field 'grid[0]'", "at most 80 cells"}},
+      {"negative road width", recipe("\"seed\": 1", ", \"roadWidth\": -4"), {"field 'traffic.roadWidth'", "must lie in [0.5, 20]"}},
+      {"zero road width", recipe("\"seed\": 1", ", \"roadWidth\": 0"), {"field 'traffic.roadWidth'", "must lie in [0.5, 20]"}},
+      {"enormous road width", recipe("\"seed\": 1", ", \"roadWidth\": 1e30"), {"field 'traffic.roadWidth'", "must lie in [0.5, 20]"}},
+      {"waypoint offset far away", recipe("\"seed\": 1", ", \"waypointOffset\": [0, 1e308, 0]"),
+       {"field 'traffic.waypointOffset'", "too large to store"}},
+      {"waypoint offset off the map", recipe("\"seed\": 1", ", \"waypointOffset\": [0, 1e6, 0]"),
+       {"field 'traffic.waypointOffset'", "must lie in [-20, 20]"}},
+      {"seed that wraps", recipe("\"seed\": 18446744073709551615"), {"field 'seed'", "must lie in [0, 2147483647]"}},
+      {"nothing to walk on", recipe("\"grid\": [\"55\", \"55\"]"), {"the navigation mesh is empty"}},
+      {"deep nesting", recipe("\"objects\": " + std::string(200, '[') + std::string(200, ']')), {"nested deeper than 128 levels"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out = dir + "/out";
+    EXPECT_EQ(Bake(WriteRecipe("big", c.text), out, fixtures), 1);
+    for (const std::string& e : c.expected) EXPECT_NE(stderrText.find(e), std::string::npos) << stderrText;
+    EXPECT_FALSE(fs::exists(out)) << "something was written";
+  }
+}
+
 // A crossing at (2, 2) of a 5 x 5 grid of houses: four straights beside it, dead ends at the edges.
 const char* kCrossRecipe = R"({
  "name": "cross",

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -73,6 +74,111 @@ int64_t MaxId(const nlohmann::json& j) {
   return m;
 }
 
+using Progress = std::function<void(const std::string&)>;
+
+// The recipe, with its extra objects checked as scene data before anything is built on them.
+Recipe ReadCheckedRecipe(const std::string& file) {
+  Recipe recipe = ReadRecipe(file);
+  try {
+    eng::ObjectFactory::LoadSceneObjects({{"objects", recipe.objects}}, file + " (objects)");
+  } catch (const eng::SceneDataError& e) {
+    throw city::CityDataError(recipe.Where("objects") + e.what());
+  }
+  return recipe;
+}
+
+// Lays out and dresses the city in `s`, the waypoint generator running inside the builder's steps.
+city::GridCityBuilder& BuildCity(eng::Scene& s, const Recipe& recipe, const Progress& progress) {
+  eng::GameObject* builderObject = s.CreateGameObject("GridTownBuilder");
+  eng::GameObject* cityRoot = s.CreateGameObject("City");
+  eng::GameObject* waypointRoot = s.CreateGameObject("Waypoints");
+  auto* builder = builderObject->AddComponent<city::GridCityBuilder>();
+  builder->width = recipe.width;
+  builder->length = recipe.length;
+  builder->cellSize = recipe.cellSize;
+  builder->seed = recipe.seed;
+  builder->cityWall = recipe.cityWall;
+  builder->minBlock = recipe.minBlock;
+  builder->maxBlock = recipe.maxBlock;
+  builder->parkChance = recipe.parkChance;
+  builder->grid = recipe.grid;
+  builder->theme = recipe.theme;
+  builder->cityParent = cityRoot;
+  auto* generator = builderObject->AddComponent<game::WaypointGenerator>();
+  generator->nodeTemplate = eng::TemplateRef::Named(recipe.nodeTemplate);
+  generator->wayControlTemplate = eng::TemplateRef::Named(recipe.wayControlTemplate);
+  generator->waypointParent = waypointRoot;
+  generator->waypointOffset = recipe.waypointOffset;
+  generator->roadWidth = recipe.roadWidth;
+  builder->progress = [&progress](float f) { progress("placing visuals " + std::to_string(static_cast<int>(f * 100)) + "%"); };
+
+  progress("building the city");
+  try {
+    builder->Build();
+  } catch (const city::CityDataError& e) {
+    throw city::CityDataError(recipe.Where("theme") + e.what());
+  }
+  return *builder;
+}
+
+// A level nobody can walk on is bad input, not a level.
+NavBakeResult BakeWalkableMesh(eng::Scene& s, const Recipe& recipe) {
+  NavBakeResult nav = BakeNavigationMesh(CollectNavGeometry(s));
+  if (!nav.baked) throw std::runtime_error(nav.note);
+  if (nav.polygons == 0)
+    throw city::CityDataError(recipe.Where("size") + "the city has no walkable ground: the navigation mesh is empty");
+  return nav;
+}
+
+// The level scene's text; counts the traffic nodes and junctions into `summary`.
+std::string LevelSceneText(eng::Scene& s, const Recipe& recipe, const std::string& navFile, BakeSummary& summary) {
+  SceneWriteOptions wo;
+  wo.name = recipe.name;
+  wo.leadingObjects = recipe.objects.is_array() ? recipe.objects : nlohmann::json::array();
+  wo.leadingObjects.push_back({{"name", "NavMesh"}, {"components", {{{"type", "NavMeshData"}, {"file", navFile}}}}});
+  wo.firstId = MaxId(recipe.objects) + 1;
+  for (const auto& o : s.objects()) {
+    if (!o || o->IsDestroyed()) continue;
+    if (auto* rec = o->GetComponent<city::CityPlacementRecord>()) wo.templateOf[o.get()] = rec->templateName;
+    if (o->GetComponent<city::Waypoint>()) {
+      bool node = o->GetComponent<traffic::TrafficNode>() != nullptr;
+      wo.templateOf[o.get()] = node ? recipe.nodeTemplate : recipe.wayControlTemplate;
+      ++(node ? summary.trafficNodes : summary.junctions);
+    }
+  }
+  return SceneText(WriteScene(s, wo));
+}
+
+// The report and the map, when asked for. False when the map cannot be encoded.
+bool AddReportAndMap(eng::Scene& s, const Recipe& recipe, const city::GridCityBuilder& builder, const BakeOptions& options,
+                     const BakeSummary& summary, const Progress& progress, std::vector<PendingFile>& files) {
+  std::vector<TrafficEntry> traffic = CollectTraffic(s, builder.model(), recipe.waypointOffset);
+  if (!options.reportFile.empty()) {
+    progress("writing the report");
+    nlohmann::json sj = {{"recipe", recipe.name}, {"seed", recipe.seed}, {"cells", summary.cells},
+                         {"objects", summary.objects}, {"trafficNodes", summary.trafficNodes},
+                         {"junctions", summary.junctions},
+                         {"navmeshPolygons", summary.navBaked ? nlohmann::json(summary.navPolygons) : nlohmann::json(nullptr)}};
+    files.push_back({options.reportFile, ReportText(MakeReport(s, builder, traffic, sj))});
+  }
+  if (!options.mapFile.empty()) {
+    progress("drawing the map");
+    std::vector<unsigned char> png = DrawMap(s, builder.model(), traffic);
+    if (png.empty()) return false;
+    files.push_back({options.mapFile, std::string(png.begin(), png.end())});
+  }
+  return true;
+}
+
+std::string SummaryLine(const std::string& name, const BakeSummary& summary) {
+  std::ostringstream line;
+  line << "citybake: " << name << ": " << summary.cells << " cells, " << summary.objects << " objects, "
+       << summary.trafficNodes << " traffic nodes, " << summary.junctions << " junctions, "
+       << (summary.navBaked ? std::to_string(summary.navPolygons) : std::string("n/a")) << " navmesh polygons, "
+       << std::fixed << std::setprecision(2) << summary.seconds << " s";
+  return line.str();
+}
+
 }  // namespace
 
 int RunBake(const BakeOptions& options, std::ostream& out, std::ostream& err, BakeSummary* summaryOut) {
@@ -85,128 +191,50 @@ int RunBake(const BakeOptions& options, std::ostream& out, std::ostream& err, Ba
   eng::Engine engine(config);
   city::GridCityBuilder::SetAuthoring(true);
 
-  auto progress = [&](const std::string& what) {
+  Progress progress = [&](const std::string& what) {
     if (options.progress) err << "\rcitybake: " << what << "\x1b[K" << std::flush;
+  };
+  auto fail = [&](const std::string& message, int code) {
+    if (options.progress) err << "\r\x1b[K";
+    err << "citybake: " << message << "\n";
+    return code;
   };
 
   Recipe recipe;
   BakeSummary summary;
-  nlohmann::json scene;
   std::vector<PendingFile> files;
   try {
     progress("reading the recipe");
-    recipe = ReadRecipe(options.recipe);
-    // Extra objects must load as scene data before anything is built on them.
-    try {
-      eng::ObjectFactory::LoadSceneObjects({{"objects", recipe.objects}}, options.recipe + " (objects)");
-    } catch (const eng::SceneDataError& e) {
-      throw city::CityDataError(recipe.Where("objects") + e.what());
-    }
-
+    recipe = ReadCheckedRecipe(options.recipe);
     eng::Scene& s = engine.NewEmptyScene(recipe.name);
-    eng::GameObject* builderObject = s.CreateGameObject("GridTownBuilder");
-    eng::GameObject* cityRoot = s.CreateGameObject("City");
-    eng::GameObject* waypointRoot = s.CreateGameObject("Waypoints");
-    auto* builder = builderObject->AddComponent<city::GridCityBuilder>();
-    builder->width = recipe.width;
-    builder->length = recipe.length;
-    builder->cellSize = recipe.cellSize;
-    builder->seed = recipe.seed;
-    builder->cityWall = recipe.cityWall;
-    builder->minBlock = recipe.minBlock;
-    builder->maxBlock = recipe.maxBlock;
-    builder->parkChance = recipe.parkChance;
-    builder->grid = recipe.grid;
-    builder->theme = recipe.theme;
-    builder->cityParent = cityRoot;
-    auto* generator = builderObject->AddComponent<game::WaypointGenerator>();
-    generator->nodeTemplate = eng::TemplateRef::Named(recipe.nodeTemplate);
-    generator->wayControlTemplate = eng::TemplateRef::Named(recipe.wayControlTemplate);
-    generator->waypointParent = waypointRoot;
-    generator->waypointOffset = recipe.waypointOffset;
-    generator->roadWidth = recipe.roadWidth;
-    builder->progress = [&](float f) { progress("placing visuals " + std::to_string(static_cast<int>(f * 100)) + "%"); };
-
-    progress("building the city");
-    try {
-      builder->Build();
-    } catch (const city::CityDataError& e) {
-      throw city::CityDataError(recipe.Where("theme") + e.what());
-    }
+    city::GridCityBuilder& builder = BuildCity(s, recipe, progress);
 
     progress("baking the navigation mesh");
-    NavBakeGeometry geometry = CollectNavGeometry(s);
-    NavBakeResult nav = BakeNavigationMesh(geometry);
-    if (!nav.baked) throw std::runtime_error(nav.note);
+    NavBakeResult nav = BakeWalkableMesh(s, recipe);
     const std::string navFile = "levels/" + recipe.name + ".navmesh";
 
     progress("writing the scene");
-    SceneWriteOptions wo;
-    wo.name = recipe.name;
-    wo.leadingObjects = recipe.objects.is_array() ? recipe.objects : nlohmann::json::array();
-    wo.leadingObjects.push_back({{"name", "NavMesh"}, {"components", {{{"type", "NavMeshData"}, {"file", navFile}}}}});
-    wo.firstId = MaxId(recipe.objects) + 1;
-    int nodes = 0, junctions = 0;
-    for (const auto& o : s.objects()) {
-      if (!o || o->IsDestroyed()) continue;
-      if (auto* rec = o->GetComponent<city::CityPlacementRecord>()) wo.templateOf[o.get()] = rec->templateName;
-      if (o->GetComponent<city::Waypoint>()) {
-        bool node = o->GetComponent<traffic::TrafficNode>() != nullptr;
-        wo.templateOf[o.get()] = node ? recipe.nodeTemplate : recipe.wayControlTemplate;
-        ++(node ? nodes : junctions);
-      }
-    }
-    scene = WriteScene(s, wo);
-    std::string sceneText = SceneText(scene);
-
     fs::path levels = fs::path(options.outDir) / "levels";
     summary.sceneFile = (levels / (recipe.name + ".json")).string();
-    files.push_back({levels / (recipe.name + ".json"), sceneText});
+    files.push_back({levels / (recipe.name + ".json"), LevelSceneText(s, recipe, navFile, summary)});
     files.push_back({fs::path(options.outDir) / navFile, std::string(nav.blob.begin(), nav.blob.end())});
-
-    summary.cells = builder->model().cells.width() * builder->model().cells.length();
+    summary.cells = builder.model().cells.width() * builder.model().cells.length();
     summary.objects = static_cast<int>(s.objectCount());
-    summary.trafficNodes = nodes;
-    summary.junctions = junctions;
     summary.navPolygons = nav.polygons;
     summary.navBaked = nav.baked;
 
-    std::vector<TrafficEntry> traffic = CollectTraffic(s, builder->model(), recipe.waypointOffset);
-    if (!options.reportFile.empty()) {
-      progress("writing the report");
-      nlohmann::json sj = {{"recipe", recipe.name}, {"seed", recipe.seed}, {"cells", summary.cells},
-                           {"objects", summary.objects}, {"trafficNodes", nodes}, {"junctions", junctions},
-                           {"navmeshPolygons", nav.baked ? nlohmann::json(nav.polygons) : nlohmann::json(nullptr)}};
-      files.push_back({options.reportFile, ReportText(MakeReport(s, *builder, traffic, sj))});
-    }
-    if (!options.mapFile.empty()) {
-      progress("drawing the map");
-      std::vector<unsigned char> png = DrawMap(s, builder->model(), traffic);
-      if (png.empty()) {
-        err << "\ncitybake: the map picture could not be encoded\n";
-        return 2;
-      }
-      files.push_back({options.mapFile, std::string(png.begin(), png.end())});
-    }
+    if (!AddReportAndMap(s, recipe, builder, options, summary, progress, files))
+      return fail("the map picture could not be encoded", 2);
   } catch (const city::CityDataError& e) {
-    if (options.progress) err << "\r\x1b[K";
-    err << "citybake: " << e.what() << "\n";
-    return 1;
+    return fail(e.what(), 1);
   } catch (const std::exception& e) {
-    if (options.progress) err << "\r\x1b[K";
-    err << "citybake: " << options.recipe << ": " << e.what() << "\n";
-    return 1;
+    return fail(options.recipe + ": " + e.what(), 1);
   }
 
   if (!WriteAll(files, err)) return 2;
   if (options.progress) err << "\r\x1b[K" << std::flush;
   summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::ostringstream line;
-  line << "citybake: " << recipe.name << ": " << summary.cells << " cells, " << summary.objects << " objects, "
-       << summary.trafficNodes << " traffic nodes, " << summary.junctions << " junctions, "
-       << (summary.navBaked ? std::to_string(summary.navPolygons) : std::string("n/a")) << " navmesh polygons, "
-       << std::fixed << std::setprecision(2) << summary.seconds << " s";
-  out << line.str() << "\n";
+  out << SummaryLine(recipe.name, summary) << "\n";
   if (summaryOut) *summaryOut = summary;
   return 0;
 }

@@ -15,6 +15,16 @@
 
 namespace citybake {
 
+// Limits that keep a bake within a few seconds and a few hundred MB (docs/citybake.md); a recipe
+// outside them is refused before any work is done.
+constexpr int kMaxGridCells = 80;            // cells along each side, generated or literal
+constexpr float kMinCellSize = 2.0f;         // world units
+constexpr float kMaxCellSize = 20.0f;        // world units
+constexpr double kMaxCityExtent = 800.0;     // cells x cell size along each side, world units
+constexpr float kMinRoadWidth = 0.5f;        // world units (the message says 0.5)
+constexpr float kMaxRoadWidth = 20.0f;       // world units (the message says 20)
+constexpr float kMaxWaypointOffset = 20.0f;  // each part, world units
+
 struct Recipe {
   std::string file;
   std::string name;

@@ -197,6 +197,67 @@ TEST_F(SceneDataTest, BadDataNamesFileObjectAndField) {
   }
 }
 
+// Text of `depth` nested copies of `open` ... `close` around `inner`.
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close, int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += open;
+  s += inner;
+  for (int i = 0; i < depth; ++i) s += close;
+  return s;
+}
+
+// Data that parses but that the engine cannot store or build: each gives one short error naming
+// the file, object and field, never a crash, a wrapped value or a stack overflow.
+TEST_F(SceneDataTest, DataTheEngineCannotStoreOrBuildIsRefused) {
+  struct Case {
+    const char* what;
+    std::string json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"template placing itself", R"({"objects": [{"name": "G", "template": "cycle/self"}]})",
+       "the template places itself: cycle/self -> cycle/self"},
+      {"templates placing each other", R"({"objects": [{"name": "G", "template": "cycle/a"}]})",
+       "the template places itself: cycle/a -> cycle/b -> cycle/a"},
+      {"100,000 nested arrays in a field",
+       R"({"objects": [{"name": "GC", "components": [{"type": "TestController", "waves": )" + Nested("[", "", "]", 100000) + "}]}]}",
+       "nested deeper than 128 levels"},
+      {"a children chain 50,000 deep",
+       R"({"objects": [)" + Nested(R"({"name": "N", "children": [)", "", "]}", 50000) + "]}", "nested deeper than 128 levels"},
+      {"objects nested 40 deep", R"({"objects": [)" + Nested(R"({"name": "N", "children": [)", "", "]}", 40) + "]}",
+       "object 'N', field 'children': objects are nested deeper than 32 levels"},
+      {"integer that wraps", R"({"objects": [{"name": "GC", "components": [{"type": "TestController", "waves": [{"enemyCount": 18446744073709551615}]}]}]})",
+       "field 'TestController.waves[0].enemyCount': the integer 18446744073709551615 does not fit (-2147483648 to 2147483647)"},
+      {"integer below int", R"({"objects": [{"name": "GC", "components": [{"type": "TestController", "waves": [{"enemyCount": -2147483649}]}]}]})",
+       "field 'TestController.waves[0].enemyCount': the integer -2147483649 does not fit"},
+      {"float that overflows", R"({"objects": [{"name": "GC", "components": [{"type": "TestController", "waves": [{"enemyHealth": 1e39}]}]}]})",
+       "field 'TestController.waves[0].enemyHealth': the number 1e+39 is too large to store"},
+      {"position that overflows", R"({"objects": [{"name": "P", "position": [0, 1e300, 0]}]})",
+       "object 'P', field 'position': the number 1e+300 is too large to store"},
+      {"scales that multiply to infinity",
+       R"({"objects": [{"name": "Big", "scale": [3e38, 1, 1], "children": [{"name": "Bigger", "scale": [3e38, 1, 1]}]}]})",
+       "object 'Bigger', field 'scale': the scale in the world is not finite"},
+      {"name that is an object", R"({"objects": [{"name": {"first": "Hero"}}]})", "field 'name': expected a string, got {\"first\":\"Hero\"}"},
+      {"name that is a number", R"({"objects": [{"name": 7}]})", "field 'name': expected a string, got 7"},
+      {"template name longer than a file name may be",
+       R"({"objects": [{"name": "T", "template": ")" + std::string(300, 'f') + "\"}]}", "is longer than 200 characters"},
+      {"long value quoted short", R"({"objects": [{"name": "Q", "tag": [)" + Nested("1, ", "1", "", 3000) + "]}]}",
+       "characters)"},
+  };
+  for (const Case& c : cases) {
+    std::string file = Write("bad.json", c.json);
+    try {
+      engine->LoadSceneFileNow(file);
+      ADD_FAILURE() << c.what << ": loaded without an error";
+    } catch (const eng::SceneDataError& e) {
+      std::string m = e.what();
+      EXPECT_NE(m.find(file), std::string::npos) << c.what << ": " << m.substr(0, 300);
+      EXPECT_NE(m.find(c.message), std::string::npos) << c.what << ": " << m.substr(0, 300);
+      EXPECT_LT(m.size(), 2000u) << c.what;
+    }
+  }
+}
+
 TEST_F(SceneDataTest, FailedLoadKeepsTheCurrentScene) {
   eng::Scene& s = NewScene();
   s.CreateGameObject("still here");

@@ -5,6 +5,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include <memory>
+
+#include <stb/stb_image.h>
+
+#include "engine/render/GlDevice.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "game/devaids/HUDFPS.h"
 #include "game/devaids/ScreenshotHandler.h"
@@ -84,6 +91,11 @@ std::pair<int, int> PngSize(const std::string& file) {
 
 class ScreenshotTest : public DevAidsTest {
  protected:
+  void TearDown() override {
+    DevAidsTest::TearDown();
+    RenderTexture::ClearPool();
+    GlDevice::Close();  // opened on demand by the first picture
+  }
   void SetUp() override {
     DevAidsTest::SetUp();
     Scene& s = NewScene();
@@ -116,6 +128,38 @@ TEST_F(ScreenshotTest, ARequestSavesTheNextFrameOfTheCameraAndGivesTheCameraBack
   EXPECT_EQ(PngSize(File()), std::make_pair(320, 200));
   EXPECT_EQ(Log::Count("Saved CameraScreenshot.png"), 2u);
   EXPECT_LE(RenderTexture::PoolSize(), pooled + 1);
+}
+
+// A headless run draws nothing until a picture is asked for; the picture must still show the
+// camera's view: the sky above and a red box right of centre, not a black frame.
+TEST_F(ScreenshotTest, AHeadlessPictureShowsWhatTheCameraSees) {
+  ASSERT_EQ(GlDevice::Get(), nullptr) << "this run draws nothing";
+  GameObject* box = engine->activeScene()->CreateGameObject("Box");
+  box->transform().SetPosition({1.5f, 0, 6});
+  auto* r = box->AddComponent<MeshRenderer>();
+  auto m = std::make_shared<Material>();
+  m->color = Color(0.9f, 0.1f, 0.1f, 1);
+  m->lit = false;
+  r->SetSharedMaterial(m);
+  ScreenshotHandler::TakeScreenshot_Static(320, 180);
+  if (!GlDevice::Get()) GTEST_SKIP() << "no off-screen GLES 3 context on this machine";
+  Step(1);
+  int w = 0, h = 0, n = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> px(stbi_load(File().c_str(), &w, &h, &n, 4), stbi_image_free);
+  ASSERT_TRUE(px);
+  ASSERT_EQ(std::make_pair(w, h), std::make_pair(320, 180));
+  auto at = [&](int x, int y) { return px.get() + (static_cast<size_t>(y) * w + x) * 4; };
+  int black = 0, redLeft = 0, redRight = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = at(x, y);
+      if (p[0] < 8 && p[1] < 8 && p[2] < 8) ++black;
+      if (p[0] > 120 && p[1] < 80 && p[2] < 80) (x < w / 2 ? redLeft : redRight)++;
+    }
+  EXPECT_LT(black, w * h / 10) << "the picture is mostly black";
+  EXPECT_GT(redRight, 300);
+  EXPECT_EQ(redLeft, 0);
+  EXPECT_GT(at(160, 2)[2], at(160, 2)[0]) << "a blue sky above";
 }
 
 TEST_F(ScreenshotTest, AFileThatCannotBeWrittenIsLoggedAndTheCameraGoesBackToTheScreen) {

@@ -45,6 +45,8 @@ class GameUITest : public testsupport::EngineTest {
     ui->panels.rewardContinuePanel = group("Continue");
     ui->panels.rewardContinuePanel->gameObject().AddComponent<game::BaseMenu>();
     ui->panels.continueCounterText = panel("Counter")->AddComponent<eng::Text>();
+    ui->panels.winMessage = panel("WinMessage")->AddComponent<eng::Text>();
+    ui->panels.winMessage->text = "Every wave is down. Next district unlocked.";
     ui->panels.playerControl = panel("Controls");
     ui->panels.playerControl->AddComponent<eng::CanvasGroup>();
     ui->pauseButton = panel("PauseButton")->AddComponent<eng::Button>();
@@ -108,6 +110,33 @@ TEST_F(GameUITest, ContinueWaitsForTheRewardedVideoAndReloadsAtTheStoredWave) {
   Step(70);  // the video is watched: the wave in play is stored and the level reloads
   EXPECT_EQ(eng::Prefs::GetInt("continue", -1), 1);
   EXPECT_EQ(engine->activeScene()->name(), "Scenario");  // build index 2 of the test build
+}
+
+TEST_F(GameUITest, ContinueTakenWhilePausedReloadsALevelThatRuns) {
+  eng::AdsMediation::settings.rewardedVideoSeconds = 1;
+  engine->LoadBuildList();
+  Go();
+  ui->OnGameOver(false, 2.0f);
+  ui->SetPaused(true);
+  ui->RewardContinueButtonEvent();
+  Step(90);  // the video plays in real time while the game stands still
+  ASSERT_EQ(engine->activeScene()->name(), "Scenario");
+  EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+  double before = eng::Time::time();
+  Step(10);
+  EXPECT_GT(eng::Time::time(), before);
+}
+
+TEST_F(GameUITest, TheWinPanelAfterTheLastLevelSaysNextLevelStartsAgain) {
+  engine->LoadBuildList();  // the test build has three scenes; this level is the last
+  Go();
+  ui->OnGameOver(true, 0.0f);
+  EXPECT_EQ(ui->panels.winMessage->text, ui->lastLevelWinText);
+  EXPECT_EQ(ui->panels.winMessage->text.find("unlocked"), std::string::npos);
+  EXPECT_NE(ui->panels.winMessage->text.find("first district"), std::string::npos);
+  ui->LoadNextLevel();
+  Step();
+  EXPECT_EQ(engine->activeScene()->buildIndex(), 1);
 }
 
 TEST_F(GameUITest, AFailedVideoShowsTheLosePanelAndAContinuedRunOffersNoMore) {

@@ -170,6 +170,20 @@ TEST_F(MenuScreensTest, SlidersStoreAndShowTheirValueTruncated) {
   EXPECT_EQ(Prefs::GetInt("maxcars", -1), 30);  // the other setting is left alone
 }
 
+TEST_F(MenuScreensTest, StoredCountsOutsideTheSlidersStayUntilThePlayerMovesOne) {
+  Prefs::SetInt("maxcars", 250);
+  Prefs::SetInt("maxhumans", -12);
+  LoadMenu();
+  OptionsMenu& o = options();
+  EXPECT_EQ(Prefs::GetInt("maxcars", 0), 250);
+  EXPECT_EQ(Prefs::GetInt("maxhumans", 0), -12);
+  EXPECT_EQ(o.carCounterText->text, "250");
+  EXPECT_EQ(o.humanCounterText->text, "-12");
+  ASSERT_TRUE(UiDriver::Get()->SetSliderValue(o.carSlider->gameObject(), 12.0f));
+  EXPECT_EQ(Prefs::GetInt("maxcars", 0), 12);
+  EXPECT_EQ(Prefs::GetInt("maxhumans", 0), -12);  // the slider not touched keeps its stored count
+}
+
 TEST_F(MenuScreensTest, FadesRunOnRealTimeAndTouchesFollowThem) {
   LoadMenu();
   Time::SetTimeScale(0);  // a paused game does not hold up the menus

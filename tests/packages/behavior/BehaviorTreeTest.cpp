@@ -116,6 +116,7 @@ TEST_F(BehaviorTreeTest, BadTreesAreReportedNamingTheNodeAndField) {
       {R"({"root": {"type": "Inverter"}})", "exactly one \"child\""},
       {R"({"variables": {"Pell": {"type": "enemy"}}, "root": {"type": "Wait"}})", "variable 'Pell'"},
       {R"({"tree": {}})", "unknown key 'tree'"},
+      {R"({"root": {"type": "Wait", "seconds": 1e39}})", "field 'seconds': the number 1e+39 is too large to store"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.doc);
@@ -126,6 +127,27 @@ TEST_F(BehaviorTreeTest, BadTreesAreReportedNamingTheNodeAndField) {
       EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
     }
   }
+
+  // Trees nested past the limit: 40 inverters (a tree too deep) and 100,000 sequences in a file
+  // (JSON too deep) are refused with a message, never a stack overflow.
+  std::string inverters = R"({"type": "Wait"})";
+  for (int i = 0; i < 40; ++i) inverters = R"({"type": "Inverter", "child": )" + inverters + "}";
+  try {
+    MakeTree(R"({"root": )" + inverters + "}");
+    ADD_FAILURE() << "a tree 40 deep was accepted";
+  } catch (const eng::SceneDataError& e) {
+    EXPECT_NE(std::string(e.what()).find("nodes are nested deeper than 32 levels"), std::string::npos) << e.what();
+  }
+  std::string sequences;
+  for (int i = 0; i < 100000; ++i) sequences += R"({"type": "Sequence", "children": [)";
+  sequences += R"({"type": "Wait"})";
+  for (int i = 0; i < 100000; ++i) sequences += "]}";
+  WriteContent("behavior/deep.json", R"({"root": )" + sequences + "}");
+  eng::GameObject* deep = NewScene().CreateGameObject("Deep");
+  auto* dt = deep->AddComponent<BehaviorTree>();
+  dt->treeFile = "behavior/deep.json";
+  EXPECT_FALSE(dt->Load());
+  EXPECT_TRUE(eng::Log::Contains("nested deeper than 128 levels"));
 
   // A component whose file cannot be used logs why and stays still.
   WriteContent("behavior/broken.json", R"({"root": {"type": "Wait", "seconds": -1}})");

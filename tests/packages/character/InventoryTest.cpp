@@ -81,6 +81,9 @@ TEST_F(InventoryTest, BadItemDataIsRejectedNamingTheItemAndField) {
       {R"({"items": [{"name": "Pistol", "kind": "weapon", "dammage": 3}]})", "field 'dammage'"},
       {R"({"items": [{"kind": "armour"}]})", "item '#0'"},
       {R"({"things": []})", "expected {\"items\""},
+      {R"({"items": [{"name": "Pistol", "kind": "weapon", "magazineSize": -2147483649, "ammo": "Nope"}]})",
+       "field 'magazineSize': the integer -2147483649 does not fit an int"},
+      {R"({"items": [{"name": "Pistol", "kind": "weapon", "damage": 1e39}]})", "field 'damage': the number 1e+39 is too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.doc);

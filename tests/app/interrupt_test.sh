@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# SIGTERM and SIGINT end a headless run, a bot run and a scenario at the end of the frame with
+# exit status 130, the preferences set so far on disk.
+#   interrupt_test.sh CITYGAME DATA_DIR
+set -uo pipefail
+bin=$1
+data=$2
+rm -rf "$data"
+mkdir -p "$data"
+printf 'load 1\nprefs set sound 0\nstep 100000000\n' >"$data/long.scenario"
+failed=0
+for sig in TERM INT; do
+  for mode in "--headless --scene 1 --seconds 100000" "--headless --autoplay --scene 1 --seconds 100000" \
+              "--script $data/long.scenario"; do
+    log="$data/run.log"
+    rm -f "$data/prefs.json"
+    : >"$log"  # emptied here, before the run starts, so the last run's lines are never read as this one's
+    # shellcheck disable=SC2086
+    "$bin" $mode --data-dir "$data" >"$log" 2>&1 &
+    pid=$!
+    # The run is under way once its level is loaded (the handlers are set before that; the log
+    # writes each line at once); the scenario once its preference is on disk.
+    for _ in $(seq 1200); do
+      case "$mode" in
+        --script*) grep -q '"sound": 0' "$data/prefs.json" 2>/dev/null && break ;;
+        *) grep -q "loaded scene 'level1'" "$log" && break ;;
+      esac
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -s "$sig" "$pid"
+    wait "$pid"
+    rc=$?
+    if [ "$rc" -ne 130 ]; then
+      echo "FAIL: SIG$sig, $mode: exit $rc, expected 130"; cat "$log"; failed=1
+    elif ! grep -q "citygame: interrupted" "$log"; then
+      echo "FAIL: SIG$sig, $mode: no 'interrupted' line"; cat "$log"; failed=1
+    fi
+    case "$mode" in
+      --script*) grep -q '"sound": 0' "$data/prefs.json" 2>/dev/null || { echo "FAIL: SIG$sig: the preference set before the signal is not on disk"; failed=1; } ;;
+    esac
+    echo "SIG$sig, $mode: exit $rc"
+  done
+done
+exit $failed
