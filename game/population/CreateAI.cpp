@@ -170,6 +170,7 @@ void CreateAI::CeateAIHuman(const eng::TemplateRef& AIHuman) {
   ai.currentHumans += 1;
   eng::GameObject* human = eng::Instantiate(AIHuman, hit.position, eng::Quat::Identity());
   lastHumanPlaced_ = true;
+  human->name = "AIHuman";
   if (auto* remover = human->GetComponent<traffic::FarObjectRemover>()) {
     eng::Ref<AIContoller> owner = &ai;
     if (ai.player) remover->reference = ai.player;
