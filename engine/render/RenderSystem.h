@@ -19,6 +19,8 @@
 
 namespace eng {
 
+class MeshRenderer;
+struct BatchKey;
 struct ShadowMap;  // the sun's depth map, shared by the cameras
 
 struct RenderStats {
@@ -53,10 +55,18 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
 
   // Rebuilds the merged batches of static objects (after static objects were added or moved).
   void RebuildStaticBatches();
+  // Brings the batches up to date before drawing: members that lost their static mark or were
+  // switched off leave their batch, those static and on again rejoin it, and only the batches
+  // that changed are merged again.
+  void RefreshStaticBatches();
+  // Batches merged again by RefreshStaticBatches since the scene started.
+  long long rebatchCount() const { return rebatches_; }
+  int staticBatchCount() const { return static_cast<int>(batches_.size()); }
 
  private:
   struct Batch;
   struct CameraPass;
+  void JoinBatch(MeshRenderer& r);
   void CollectCameras(std::vector<Camera*>& out) const;
   // One camera's passes, each a function below in drawing order.
   void DrawCamera(Camera& cam);
@@ -89,6 +99,8 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   bool watching_ = false;
 
   std::vector<std::unique_ptr<Batch>> batches_;
+  std::vector<Ref<MeshRenderer>> left_;  // members that left their batch and may rejoin it
+  long long rebatches_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<Frustum> frusta_;
   long long frustaFrame_ = -1;
