@@ -190,10 +190,10 @@ void RenderSystem::JoinBatch(MeshRenderer& r) {
   r.batch_ = static_cast<int>(i);
 }
 
-// Keeps the batches current one batch at a time. A member that loses its static mark or is
-// switched off leaves its batch and is drawn on its own, like any moving object (a knocked
-// street prop); it rejoins its batch once it is static and on again. A static member that was
-// moved stays, and only its own batch is merged again. Nothing else in the scene is touched.
+// Keeps the batches current one batch at a time. A member that moves, loses its static mark or
+// is switched off leaves its batch and is drawn on its own, like any moving object (a knocked
+// street prop); it rejoins its batch once it is static and on again and has held still for a
+// frame. Only the batches that lost or gained a member are merged again.
 void RenderSystem::RefreshStaticBatches() {
   std::vector<size_t> dirty;
   for (size_t i = 0; i < batches_.size(); ++i) {
@@ -202,17 +202,13 @@ void RenderSystem::RefreshStaticBatches() {
     for (size_t k = 0; k < b.members.size();) {
       auto& [ref, count] = b.members[k];
       MeshRenderer* m = ref.Get();
-      if (m && Batchable(*m)) {
-        if (m->transform().changeCount() != count) {
-          count = m->transform().changeCount();
-          changed = true;
-        }
+      if (m && Batchable(*m) && m->transform().changeCount() == count) {
         ++k;
         continue;
       }
       if (m) {
         m->batch_ = -1;
-        left_.push_back(ref);
+        left_.push_back({ref, m->transform().changeCount()});
       }
       b.members.erase(b.members.begin() + static_cast<long>(k));
       changed = true;
@@ -220,8 +216,10 @@ void RenderSystem::RefreshStaticBatches() {
     if (changed) dirty.push_back(i);
   }
   for (size_t k = 0; k < left_.size();) {
-    MeshRenderer* m = left_[k].Get();
-    if (m && m->batch_ < 0 && !Batchable(*m)) {
+    auto& [ref, count] = left_[k];
+    MeshRenderer* m = ref.Get();
+    if (m && m->batch_ < 0 && !(Batchable(*m) && m->transform().changeCount() == count)) {
+      count = m->transform().changeCount();
       ++k;
       continue;
     }
@@ -231,7 +229,7 @@ void RenderSystem::RefreshStaticBatches() {
       size_t i = 0;
       while (i < before && !(batches_[i]->key == key)) ++i;
       if (i < before) {
-        batches_[i]->members.push_back({left_[k], m->transform().changeCount()});
+        batches_[i]->members.push_back({ref, m->transform().changeCount()});
         m->batch_ = static_cast<int>(i);
         dirty.push_back(i);
       } else {

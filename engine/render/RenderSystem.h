@@ -5,6 +5,7 @@
 // object. Static objects are merged into batches by material and area. Without a drawing
 // device (RenderMode::None) visibility and the after-render callbacks still run; only the
 // pixels are skipped.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,9 +56,9 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
 
   // Rebuilds the merged batches of static objects (after static objects were added or moved).
   void RebuildStaticBatches();
-  // Brings the batches up to date before drawing: members that lost their static mark or were
-  // switched off leave their batch, those static and on again rejoin it, and only the batches
-  // that changed are merged again.
+  // Brings the batches up to date before drawing: members that moved, lost their static mark or
+  // were switched off leave their batch; once static, on and still again they rejoin it. Only
+  // the batches that changed are merged again.
   void RefreshStaticBatches();
   // Batches merged again by RefreshStaticBatches since the scene started.
   long long rebatchCount() const { return rebatches_; }
@@ -99,7 +100,8 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   bool watching_ = false;
 
   std::vector<std::unique_ptr<Batch>> batches_;
-  std::vector<Ref<MeshRenderer>> left_;  // members that left their batch and may rejoin it
+  // Members that left their batch and may rejoin it, with their transform's change count.
+  std::vector<std::pair<Ref<MeshRenderer>, uint32_t>> left_;
   long long rebatches_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<Frustum> frusta_;

@@ -8,9 +8,17 @@
 
 namespace game {
 
+namespace {
+// The prop as a whole is one static object: its parts carry the mark with it.
+void SetStaticMark(eng::GameObject& o, bool on) {
+  o.isStatic = on;
+  for (eng::Transform* child : o.transform().children()) SetStaticMark(child->gameObject(), on);
+}
+}  // namespace
+
 void InteractableObject::Interact() {
   eng::GameObject& prop = gameObject();
-  prop.isStatic = false;
+  SetStaticMark(prop, false);
   position = transform().position();
   rotation = transform().rotation();
   if (!prop.GetComponent<eng::Rigidbody>()) prop.AddComponent<eng::Rigidbody>();
@@ -23,7 +31,7 @@ void InteractableObject::ResetProp() {
     eng::GameObject& prop = gameObject();
     if (auto* body = prop.GetComponent<eng::Rigidbody>()) prop.scene()->DestroyImmediate(*body);
     transform().SetPositionAndRotation(position, rotation);
-    prop.isStatic = true;
+    SetStaticMark(prop, true);
   }
   SetEnabled(false);
 }

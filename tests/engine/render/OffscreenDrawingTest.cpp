@@ -159,7 +159,7 @@ TEST_F(OffscreenDrawingTest, AStaticObjectThatStartsMovingLeavesItsBatchAndRejoi
   // Put back and marked static again: it rejoins its batch.
   prop->transform().SetPosition({1.0f, 0, 8});
   prop->isStatic = true;
-  Step();
+  Step(2);  // it rejoins once it has held still for a frame
   EXPECT_EQ(rs->rebatchCount(), merged + 2);
   EXPECT_EQ(eng::RenderSystem::stats().drawCalls, still);
   Step(5);
