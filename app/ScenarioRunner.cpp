@@ -184,6 +184,10 @@ std::string CheckPrint(const Words& w) {
   return w.size() == 3 && !TakesArgument(w[1]) ? "print takes one WHAT" : "";
 }
 
+std::string CheckRemember(const Words& w) {
+  return w.size() == 4 && !TakesArgument(w[2]) ? "remember takes NAME and one WHAT" : "";
+}
+
 std::string CheckExpect(const Words& w) {
   size_t whatLen = TakesArgument(w[1]) ? 2 : 1;
   if (w.size() - 1 != whatLen + 2) return "expect takes WHAT OP VALUE";
@@ -264,6 +268,18 @@ const ScenarioRunner::Command* ScenarioRunner::FindCommand(const std::string& na
          if (w[1] == "set") eng::Prefs::SetInt(w[2], std::stoi(w[3]));
          else if (w[1] == "delete") eng::Prefs::DeleteKey(w[2]);
          else eng::Prefs::DeleteAll();
+         return true;
+       }},
+      {"remember", 2, 3, CheckRemember,
+       [](ScenarioRunner& r, Line l) {
+         std::string error;
+         std::vector<std::string> what(l.words.begin() + 2, l.words.end());
+         std::optional<json> v = r.Read(what, error);
+         if (!v) {
+           r.Report(l, "remember: " + error);
+           return false;
+         }
+         r.remembered_[l.words[1]] = *v;
          return true;
        }},
       {"print", 1, 2, CheckPrint,
@@ -539,6 +555,11 @@ bool ScenarioRunner::Expect(const ScenarioLine& line) {
   std::optional<json> actual = Read(what, error);
   if (!actual) return fail(error);
   json expected = ParseLiteral(literal);
+  if (literal.size() > 1 && literal[0] == '$') {
+    auto it = remembered_.find(literal.substr(1));
+    if (it == remembered_.end()) return fail("nothing remembered as " + literal.substr(1));
+    expected = it->second;
+  }
   std::optional<double> a = AsNumber(*actual), e = AsNumber(expected);
   bool ok = false;
   if (op == "==" || op == "!=") {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <optional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ class ScenarioRunner {
   float frameDt_;
   std::ostream& out_;
   std::string name_;
+  std::map<std::string, nlohmann::json> remembered_;  // `remember NAME WHAT`, read back as $NAME
   std::vector<int> releaseAfterFrame_;  // keys pressed with `press`, released after one frame
   int passed_ = 0, failed_ = 0;
 };

@@ -6,8 +6,10 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshModifier.h"
@@ -68,8 +70,16 @@ rcConfig TileConfig(const rcConfig& base, int tx, int tz, const float* meshMin) 
 // `error` saying which stage) when Recast fails.
 
 // Voxelises the triangles and drops the spans an agent cannot stand on.
-bool RasterizeTile(rcContext& ctx, const NavMeshBuildInput& in, const std::vector<unsigned char>& triAreas,
-                   const rcConfig& cfg, RecastTile& t, std::string& error) {
+// What falls inside one tile's box (border included), in the input's order: the same spans and
+// marks as the whole input gives there, since Recast leaves everything outside the box alone.
+struct TileInput {
+  std::vector<int> indices;           // three per triangle
+  std::vector<unsigned char> areas;   // one per triangle
+  std::vector<const NavMeshBox*> blockers;
+};
+
+bool RasterizeTile(rcContext& ctx, const NavMeshBuildInput& in, const TileInput& ti, const rcConfig& cfg,
+                   RecastTile& t, std::string& error) {
   t.solid = rcAllocHeightfield();
   if (!rcCreateHeightfield(&ctx, *t.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     error = "out of memory for the heightfield";
@@ -77,8 +87,9 @@ bool RasterizeTile(rcContext& ctx, const NavMeshBuildInput& in, const std::vecto
   }
   const float* verts = &in.vertices[0].x;
   int nv = static_cast<int>(in.vertices.size());
-  int nt = static_cast<int>(in.indices.size() / 3);
-  if (!rcRasterizeTriangles(&ctx, verts, nv, in.indices.data(), triAreas.data(), nt, *t.solid, cfg.walkableClimb)) {
+  int nt = static_cast<int>(ti.areas.size());
+  if (nt > 0 &&
+      !rcRasterizeTriangles(&ctx, verts, nv, ti.indices.data(), ti.areas.data(), nt, *t.solid, cfg.walkableClimb)) {
     error = "rasterising the triangles failed";
     return false;
   }
@@ -90,8 +101,8 @@ bool RasterizeTile(rcContext& ctx, const NavMeshBuildInput& in, const std::vecto
 
 // The walkable surface, hollowed inside closed volumes, eroded by the agent radius and marked
 // with the area boxes.
-bool BuildWalkableSurface(rcContext& ctx, const NavMeshBuildInput& in, const rcConfig& cfg, RecastTile& t,
-                          std::string& error) {
+bool BuildWalkableSurface(rcContext& ctx, const NavMeshBuildInput& in, const TileInput& ti, const rcConfig& cfg,
+                          RecastTile& t, std::string& error) {
   t.chf = rcAllocCompactHeightfield();
   if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *t.solid, *t.chf)) {
     error = "building the compact heightfield failed";
@@ -99,7 +110,8 @@ bool BuildWalkableSurface(rcContext& ctx, const NavMeshBuildInput& in, const rcC
   }
   // Closed volumes are hollow to Recast: clear their insides before eroding by the agent radius,
   // so agents keep their radius away from the walls too.
-  for (const NavMeshBox& b : in.blockers) {
+  for (const NavMeshBox* box : ti.blockers) {
+    const NavMeshBox& b = *box;
     float lo[3] = {b.min.x, b.min.y - cfg.ch, b.min.z}, hi[3] = {b.max.x, b.max.y + cfg.ch, b.max.z};
     rcMarkBoxArea(&ctx, lo, hi, RC_NULL_AREA, *t.chf);
   }
@@ -190,13 +202,12 @@ unsigned char* CreateTileData(const rcConfig& cfg, const RecastTile& t, int tx, 
 }
 
 // Builds one tile; returns the Detour tile data (nullptr when the tile holds nothing walkable).
-unsigned char* BuildTile(rcContext& ctx, const NavMeshBuildInput& in, const std::vector<unsigned char>& triAreas,
-                         const rcConfig& base, int tx, int tz, const float* meshMin, int& dataSize,
-                         std::string& error) {
+unsigned char* BuildTile(rcContext& ctx, const NavMeshBuildInput& in, const TileInput& ti, const rcConfig& base,
+                         int tx, int tz, const float* meshMin, int& dataSize, std::string& error) {
   rcConfig cfg = TileConfig(base, tx, tz, meshMin);
   RecastTile t;
-  if (!RasterizeTile(ctx, in, triAreas, cfg, t, error)) return nullptr;
-  if (!BuildWalkableSurface(ctx, in, cfg, t, error)) return nullptr;
+  if (!RasterizeTile(ctx, in, ti, cfg, t, error)) return nullptr;
+  if (!BuildWalkableSurface(ctx, in, ti, cfg, t, error)) return nullptr;
   if (!BuildTileContours(ctx, cfg, t, error)) return nullptr;
   if (t.cset->nconts == 0) return nullptr;
   if (!BuildTilePolygons(ctx, cfg, t, error)) return nullptr;
@@ -304,18 +315,70 @@ std::shared_ptr<NavMeshAsset> NavMeshBuilder::Build(const NavMeshBuildInput& in,
   std::vector<unsigned char> triAreas = TriangleAreas(ctx, in, s, nt);
   rcConfig cfg = BaseConfig(s, meshMin, meshMax);
 
-  for (int tz = 0; tz < tilesZ; ++tz)
-    for (int tx = 0; tx < tilesX; ++tx) {
-      int size = 0;
-      unsigned char* data = BuildTile(ctx, in, triAreas, cfg, tx, tz, meshMin, size, error);
-      if (!error.empty()) return nullptr;
-      if (!data) continue;
-      if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-        dtFree(data);
-        error = "cannot add tile " + std::to_string(tx) + "," + std::to_string(tz);
-        return nullptr;
-      }
+  // Each tile gets the triangles and blocked boxes that reach into its box, in input order.
+  const int tileCount = tilesX * tilesZ;
+  std::vector<TileInput> inputs(static_cast<size_t>(tileCount));
+  const float tileWorld = cfg.tileSize * cfg.cs, border = (cfg.borderSize + 1) * cfg.cs;
+  auto forTilesOver = [&](float x0, float x1, float z0, float z1, auto&& visit) {
+    int tx0 = std::max(0, static_cast<int>(std::floor((x0 - meshMin[0] - border) / tileWorld)));
+    int tx1 = std::min(tilesX - 1, static_cast<int>(std::floor((x1 - meshMin[0] + border) / tileWorld)));
+    int tz0 = std::max(0, static_cast<int>(std::floor((z0 - meshMin[2] - border) / tileWorld)));
+    int tz1 = std::min(tilesZ - 1, static_cast<int>(std::floor((z1 - meshMin[2] + border) / tileWorld)));
+    for (int tz = tz0; tz <= tz1; ++tz)
+      for (int tx = tx0; tx <= tx1; ++tx) visit(inputs[static_cast<size_t>(tz * tilesX + tx)]);
+  };
+  for (int i = 0; i < nt; ++i) {
+    const Vec3& a = in.vertices[in.indices[3 * i]];
+    const Vec3& b = in.vertices[in.indices[3 * i + 1]];
+    const Vec3& c = in.vertices[in.indices[3 * i + 2]];
+    forTilesOver(std::min({a.x, b.x, c.x}), std::max({a.x, b.x, c.x}), std::min({a.z, b.z, c.z}),
+                 std::max({a.z, b.z, c.z}), [&](TileInput& t) {
+                   t.indices.insert(t.indices.end(), {in.indices[3 * i], in.indices[3 * i + 1], in.indices[3 * i + 2]});
+                   t.areas.push_back(triAreas[static_cast<size_t>(i)]);
+                 });
+  }
+  for (const NavMeshBox& b : in.blockers)
+    forTilesOver(b.min.x, b.max.x, b.min.z, b.max.z, [&](TileInput& t) { t.blockers.push_back(&b); });
+
+  // Tiles are independent: bake them on every core, then add them in tile order, so the mesh
+  // comes out the same byte for byte however many threads ran.
+  struct TileResult {
+    unsigned char* data = nullptr;
+    int size = 0;
+    std::string error;
+  };
+  std::vector<TileResult> results(static_cast<size_t>(tileCount));
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    rcContext tileCtx(false);
+    for (int i = next++; i < tileCount; i = next++) {
+      TileResult& r = results[static_cast<size_t>(i)];
+      r.data = BuildTile(tileCtx, in, inputs[static_cast<size_t>(i)], cfg, i % tilesX, i / tilesX, meshMin, r.size, r.error);
     }
+  };
+  int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(tileCount, 16));
+  std::vector<std::thread> pool;
+  for (int k = 1; k < threads; ++k) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+
+  bool failed = false;
+  for (int i = 0; i < tileCount; ++i) {
+    TileResult& r = results[static_cast<size_t>(i)];
+    if (failed || !r.error.empty()) {
+      if (!failed) error = r.error;
+      failed = true;
+      if (r.data) dtFree(r.data);
+      continue;
+    }
+    if (!r.data) continue;
+    if (dtStatusFailed(mesh->addTile(r.data, r.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(r.data);
+      error = "cannot add tile " + std::to_string(i % tilesX) + "," + std::to_string(i / tilesX);
+      failed = true;
+    }
+  }
+  if (failed) return nullptr;
   return asset;
 }
 

@@ -110,11 +110,42 @@ Mat4 Ortho(float halfW, float halfH, float n, float f) {
   return r;
 }
 
+struct BatchKey {
+  Texture2D* texture;
+  bool lit;
+  float glossiness;
+  int cellX, cellZ;
+  bool operator==(const BatchKey&) const = default;
+};
+
 struct RenderSystem::Batch {
   std::shared_ptr<Material> material;  // the members' shared material (colour baked into vertices)
   Mesh mesh;
   std::vector<std::pair<Ref<MeshRenderer>, uint32_t>> members;  // with the transform change count
+  BatchKey key;
 };
+
+namespace {
+// What a static renderer is merged by: texture, lighting, gloss and its cell of the batch grid.
+BatchKey KeyOf(MeshRenderer& r) {
+  const MaterialRef& m = r.sharedMaterial();
+  Vec3 c = r.worldBounds().center();
+  return {m ? m->mainTexture.get() : nullptr, m ? m->lit : true, m ? m->glossiness : 0.2f,
+          static_cast<int>(std::floor(c.x / kBatchCell)), static_cast<int>(std::floor(c.z / kBatchCell))};
+}
+
+bool Batchable(MeshRenderer& r) {
+  if (!r.gameObject().isStatic || !r.sharedMesh() || !r.isActiveAndEnabled()) return false;
+  const MaterialRef& m = r.sharedMaterial();
+  return !(m && m->color.a < 1);  // see-through surfaces are drawn one by one, sorted
+}
+
+void AppendMember(Mesh& mesh, MeshRenderer& r) {
+  const MaterialRef& m = r.sharedMaterial();
+  mesh.Append(*r.sharedMesh(), r.transform().localToWorldMatrix(), m ? m->color : Color::White(),
+              m ? m->tiling : Vec2{1, 1});
+}
+}  // namespace
 
 RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() {
@@ -140,37 +171,92 @@ void RenderSystem::RebuildStaticBatches() {
     for (auto& [r, count] : b->members)
       if (MeshRenderer* m = r.Get()) m->batch_ = -1;
   batches_.clear();
-  using Key = std::tuple<Texture2D*, bool, float, int, int>;
-  std::map<Key, size_t> index;
+  left_.clear();
   for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
     if (!r->gameObject().isStatic || !r->sharedMesh()) continue;
     const MaterialRef& m = r->sharedMaterial();
     if (m && m->color.a < 1) continue;  // see-through surfaces are drawn one by one, sorted
-    Bounds b = r->worldBounds();
-    Vec3 c = b.center();
-    Key key{m ? m->mainTexture.get() : nullptr, m ? m->lit : true, m ? m->glossiness : 0.2f, static_cast<int>(std::floor(c.x / kBatchCell)), static_cast<int>(std::floor(c.z / kBatchCell))};
-    auto [it, added] = index.emplace(key, batches_.size());
-    if (added) {
-      batches_.push_back(std::make_unique<Batch>());
-      // The batch's own material: colour and tiling are baked into the merged vertices.
-      batches_.back()->material = m ? m->Clone() : std::make_shared<Material>();
-      batches_.back()->material->tiling = {1, 1};
-    }
-    Batch& batch = *batches_[it->second];
-    batch.mesh.Append(*r->sharedMesh(), r->transform().localToWorldMatrix(), m ? m->color : Color::White(),
-                      m ? m->tiling : Vec2{1, 1});
-    batch.members.push_back({Ref<MeshRenderer>(r), r->transform().changeCount()});
-    r->batch_ = static_cast<int>(it->second);
+    JoinBatch(*r);
   }
 }
 
-bool RenderSystem::BatchesStale() const {
-  for (const auto& b : batches_)
-    for (const auto& [r, count] : b->members) {
-      MeshRenderer* m = r.Get();
-      if (!m || !m->isActiveAndEnabled() || m->transform().changeCount() != count || m->batch_ < 0) return true;
+void RenderSystem::JoinBatch(MeshRenderer& r) {
+  BatchKey key = KeyOf(r);
+  size_t i = 0;
+  while (i < batches_.size() && !(batches_[i]->key == key)) ++i;
+  if (i == batches_.size()) {
+    batches_.push_back(std::make_unique<Batch>());
+    const MaterialRef& m = r.sharedMaterial();
+    // The batch's own material: colour and tiling are baked into the merged vertices.
+    batches_.back()->material = m ? m->Clone() : std::make_shared<Material>();
+    batches_.back()->material->tiling = {1, 1};
+    batches_.back()->key = key;
+  }
+  Batch& batch = *batches_[i];
+  AppendMember(batch.mesh, r);
+  batch.members.push_back({Ref<MeshRenderer>(&r), r.transform().changeCount()});
+  r.batch_ = static_cast<int>(i);
+}
+
+// Keeps the batches current one batch at a time. A member that moves, loses its static mark or
+// is switched off leaves its batch and is drawn on its own, like any moving object (a knocked
+// street prop); it rejoins its batch once it is static and on again and has held still for a
+// frame. Only the batches that lost or gained a member are merged again.
+void RenderSystem::RefreshStaticBatches() {
+  std::vector<size_t> dirty;
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    Batch& b = *batches_[i];
+    bool changed = false;
+    for (size_t k = 0; k < b.members.size();) {
+      auto& [ref, count] = b.members[k];
+      MeshRenderer* m = ref.Get();
+      if (m && Batchable(*m) && m->transform().changeCount() == count) {
+        ++k;
+        continue;
+      }
+      if (m) {
+        m->batch_ = -1;
+        left_.push_back({ref, m->transform().changeCount()});
+      }
+      b.members.erase(b.members.begin() + static_cast<long>(k));
+      changed = true;
     }
-  return false;
+    if (changed) dirty.push_back(i);
+  }
+  for (size_t k = 0; k < left_.size();) {
+    auto& [ref, count] = left_[k];
+    MeshRenderer* m = ref.Get();
+    if (m && m->batch_ < 0 && !(Batchable(*m) && m->transform().changeCount() == count)) {
+      count = m->transform().changeCount();
+      ++k;
+      continue;
+    }
+    if (m && m->batch_ < 0) {
+      size_t before = batches_.size();
+      BatchKey key = KeyOf(*m);
+      size_t i = 0;
+      while (i < before && !(batches_[i]->key == key)) ++i;
+      if (i < before) {
+        batches_[i]->members.push_back({ref, m->transform().changeCount()});
+        m->batch_ = static_cast<int>(i);
+        dirty.push_back(i);
+      } else {
+        JoinBatch(*m);
+      }
+    }
+    left_.erase(left_.begin() + static_cast<long>(k));
+  }
+  std::sort(dirty.begin(), dirty.end());
+  dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+  for (size_t i : dirty) {
+    Batch& b = *batches_[i];
+    b.mesh.vertices.clear();
+    b.mesh.indices.clear();
+    for (auto& [ref, count] : b.members)
+      if (MeshRenderer* m = ref.Get()) AppendMember(b.mesh, *m);
+    b.mesh.MarkChanged();
+    ++rebatches_;
+  }
 }
 
 void RenderSystem::CollectCameras(std::vector<Camera*>& out) const {
@@ -311,7 +397,7 @@ void RenderSystem::Render() {
   gCounting.cameras = 0;
   GlDevice* device = GlDevice::Get();
   if (device && Programs()) {
-    if (BatchesStale()) RebuildStaticBatches();
+    RefreshStaticBatches();
     device->BeginSceneDrawing();
     int w, h;
     device->SceneSize(w, h);
@@ -529,7 +615,7 @@ template <class Fn>
 void RenderSystem::ForEachOpaque(const Frustum& f, const Fn& fn) {
   const Material& kDefault = DefaultMaterial();
   for (auto& b : batches_)
-    if (f.Test(b->mesh.bounds()) != FrustumTest::Outside) fn(b->mesh, Mat4::Identity(), *b->material, Color::White());
+    if (!b->members.empty() && f.Test(b->mesh.bounds()) != FrustumTest::Outside) fn(b->mesh, Mat4::Identity(), *b->material, Color::White());
   for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
     if (r->batch_ >= 0) continue;
     std::shared_ptr<Mesh> mesh = r->sharedMesh();

@@ -5,6 +5,7 @@
 // object. Static objects are merged into batches by material and area. Without a drawing
 // device (RenderMode::None) visibility and the after-render callbacks still run; only the
 // pixels are skipped.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 
 namespace eng {
 
+class MeshRenderer;
+struct BatchKey;
 struct ShadowMap;  // the sun's depth map, shared by the cameras
 
 struct RenderStats {
@@ -53,10 +56,18 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
 
   // Rebuilds the merged batches of static objects (after static objects were added or moved).
   void RebuildStaticBatches();
+  // Brings the batches up to date before drawing: members that moved, lost their static mark or
+  // were switched off leave their batch; once static, on and still again they rejoin it. Only
+  // the batches that changed are merged again.
+  void RefreshStaticBatches();
+  // Batches merged again by RefreshStaticBatches since the scene started.
+  long long rebatchCount() const { return rebatches_; }
+  int staticBatchCount() const { return static_cast<int>(batches_.size()); }
 
  private:
   struct Batch;
   struct CameraPass;
+  void JoinBatch(MeshRenderer& r);
   void CollectCameras(std::vector<Camera*>& out) const;
   // One camera's passes, each a function below in drawing order.
   void DrawCamera(Camera& cam);
@@ -70,7 +81,6 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   void ForEachOpaque(const Frustum& f, const Fn& fn);
   void DrawLines(const CameraPass& pass);
   void DrawSeeThrough(const CameraPass& pass);
-  bool BatchesStale() const;
   void OnWatchedComponentChanged(Component& c) override;
   void TrackNewRenderers();
   bool SeenByAnyCamera(const Renderer& r) const;
@@ -89,6 +99,9 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   bool watching_ = false;
 
   std::vector<std::unique_ptr<Batch>> batches_;
+  // Members that left their batch and may rejoin it, with their transform's change count.
+  std::vector<std::pair<Ref<MeshRenderer>, uint32_t>> left_;
+  long long rebatches_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<Frustum> frusta_;
   long long frustaFrame_ = -1;

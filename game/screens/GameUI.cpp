@@ -165,8 +165,14 @@ void GameUI::FreeWalk() {
 
 void GameUI::CleanScene() {
   eng::Scene& scene = *gameObject().scene();
-  for (const char* tag : {"Human", "Enemy"})
-    for (eng::GameObject* o : scene.FindGameObjectsWithTag(tag)) eng::DestroyImmediate(o);
+  // Pedestrians carry the tag on their root and on their body parts, so destroying a root also
+  // destroys tagged objects later in the list: hold them weakly and skip the ones gone.
+  for (const char* tag : {"Human", "Enemy"}) {
+    std::vector<eng::Ref<eng::GameObject>> tagged;
+    for (eng::GameObject* o : scene.FindGameObjectsWithTag(tag)) tagged.emplace_back(o);
+    for (const eng::Ref<eng::GameObject>& o : tagged)
+      if (o) eng::DestroyImmediate(o.Get());
+  }
 }
 
 void GameUI::BeginSceneChange() {

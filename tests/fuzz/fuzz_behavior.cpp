@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nlohmann::json j = eng::ParseJsonText(fuzzsupport::AsText(data, size), "behavior/fuzz.json");
     eng::Scene& scene = engine.NewEmptyScene("fuzz");
     eng::GameObject* g = scene.CreateGameObject("Enemy");
-    auto* tree = g->AddComponent<eng::BehaviorTree>();
+    auto* tree = g->AddComponent<behavior::BehaviorTree>();
     tree->LoadFromJson(j, "behavior/fuzz.json");
     tree->Tick(0.02f);
   } catch (const eng::JsonTextError&) {

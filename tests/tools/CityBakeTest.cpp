@@ -20,6 +20,7 @@
 #include "packages/traffic/JunctionController.h"
 #include "support/EngineFixture.h"
 #include "tools/citybake/Bake.h"
+#include "tools/citybake/CityReport.h"
 
 namespace {
 
@@ -249,6 +250,18 @@ TEST_F(CityBakeTest, BakedSceneLoadsBackWithItsNetworkNavigationMeshAndZebrasFac
   eng::NavMeshHit hit;
   EXPECT_TRUE(eng::NavMesh::SamplePosition({20, 0.3f, 20}, hit, 1.0f, eng::NavMesh::AllAreas));
   EXPECT_FALSE(eng::NavMesh::SamplePosition({0, 1.0f, 0}, hit, 0.5f, eng::NavMesh::AllAreas));
+}
+
+TEST(CityBakeMapTest, TemplatesAreMarkedByWholeWordsOfTheirFileName) {
+  using citybake::MapMark;
+  struct Case {
+    const char* name;
+    MapMark mark;
+  } cases[] = {{"city/tree", MapMark::Tree},         {"city/park_tree", MapMark::Tree},
+               {"city/street_light", MapMark::Light}, {"city/light", MapMark::Light},
+               {"city/street", MapMark::None},        {"city/treehouse", MapMark::None},
+               {"city/hydrant", MapMark::None},       {"street_tree", MapMark::Tree}};
+  for (const Case& c : cases) EXPECT_EQ(citybake::MapMarkOf(c.name), c.mark) << c.name;
 }
 
 }  // namespace

@@ -186,6 +186,21 @@ bool PartColour(const eng::GameObject& g, const std::string& part, Rgb& out) {
 
 }  // namespace
 
+MapMark MapMarkOf(const std::string& templateName) {
+  std::string base = templateName.substr(templateName.find_last_of('/') + 1);
+  bool tree = false, light = false;
+  size_t start = 0;
+  while (start <= base.size()) {
+    size_t end = base.find('_', start);
+    std::string word = base.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    tree = tree || word == "tree";
+    light = light || word == "light";
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return tree ? MapMark::Tree : light ? MapMark::Light : MapMark::None;
+}
+
 std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityModel& model,
                                    const std::vector<TrafficEntry>& traffic) {
   const city::CellGrid& cells = model.cells;
@@ -232,10 +247,12 @@ std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityMode
       eng::Vec3 bp = b->position();
       canvas.Rect(static_cast<int>(px(bp - half)), static_cast<int>(py(bp + half)), static_cast<int>(px(bp + half)),
                   static_cast<int>(py(bp - half)), c);
-    } else if (t.find("tree") != std::string::npos) {
+    } else if (MapMarkOf(t) == MapMark::Tree) {
       canvas.Dot(px(p), py(p), std::max(1, s / 6), {30, 96, 40});
-    } else if (t.find("light") != std::string::npos) {
+    } else if (MapMarkOf(t) == MapMark::Light) {
       canvas.Dot(px(p), py(p), std::max(1, s / 10), {250, 220, 90});
+    } else if (o->CompareTag("Interactable")) {
+      canvas.Dot(px(p), py(p), std::max(1, s / 12), {230, 120, 40});
     } else if (const eng::Transform* stripes = o->transform().Find("Stripes")) {
       eng::Vec3 sp = stripes->position();
       int r = std::max(1, s / 5);

@@ -32,6 +32,12 @@ nlohmann::json MakeReport(const eng::Scene& scene, const city::GridCityBuilder& 
 std::string ReportText(const nlohmann::json& report);
 
 // Top-down picture, +x to the right and +z up; returns the PNG bytes (empty on failure).
+// What the map draws a placed visual as, from its template name: a whole word of the file name
+// ("city/tree", "city/park_tree" are trees, "city/street_light" a light, never a tree because
+// "street" holds the letters of "tree").
+enum class MapMark { None, Tree, Light };
+MapMark MapMarkOf(const std::string& templateName);
+
 std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityModel& model,
                                    const std::vector<TrafficEntry>& traffic);
 

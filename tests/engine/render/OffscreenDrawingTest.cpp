@@ -137,6 +137,38 @@ TEST_F(OffscreenDrawingTest, StaticObjectsDrawInOneMergedBatch) {
   EXPECT_EQ(s.visibleRenderers, 13);
 }
 
+TEST_F(OffscreenDrawingTest, AStaticObjectThatStartsMovingLeavesItsBatchAndRejoinsIt) {
+  std::vector<eng::GameObject*> boxes;
+  for (int i = 0; i < 4; ++i) boxes.push_back(&RedBox({0.5f + 0.5f * i, 0, 8}, true)->gameObject());
+  RedBox({100, 0, 8}, true);  // a batch of its own, in another cell
+  auto* rs = scene->GetSystem<eng::RenderSystem>();
+  rs->RebuildStaticBatches();
+  Step();
+  ASSERT_EQ(eng::RenderSystem::stats().staticBatches, 2);
+  int still = eng::RenderSystem::stats().drawCalls;
+  long long merged = rs->rebatchCount();
+
+  // Knocked loose: the mark is cleared and it moves every frame.
+  eng::GameObject* prop = boxes[1];
+  prop->isStatic = false;
+  for (int f = 0; f < 10; ++f) {
+    prop->transform().SetPosition({1.0f, 0.1f * f, 8});
+    Step();
+  }
+  EXPECT_EQ(rs->rebatchCount(), merged + 1) << "its batch alone was merged again, once";
+  EXPECT_EQ(eng::RenderSystem::stats().drawCalls, still + 2) << "drawn on its own (depth map and screen)";
+  EXPECT_EQ(eng::RenderSystem::stats().staticBatches, 2);
+
+  // Put back and marked static again: it rejoins its batch.
+  prop->transform().SetPosition({1.0f, 0, 8});
+  prop->isStatic = true;
+  Step(2);  // it rejoins once it has held still for a frame
+  EXPECT_EQ(rs->rebatchCount(), merged + 2);
+  EXPECT_EQ(eng::RenderSystem::stats().drawCalls, still);
+  Step(5);
+  EXPECT_EQ(rs->rebatchCount(), merged + 2) << "nothing more to merge while everything holds still";
+}
+
 TEST_F(OffscreenDrawingTest, ScreenCaptureHoldsTheInterfaceOverThe3DView) {
   camObj->AddComponent<Label>();
   std::string file = dataDir + "/screen.png";

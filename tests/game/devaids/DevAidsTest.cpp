@@ -18,6 +18,7 @@
 #include "support/GameContentFixture.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Text.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace {
 

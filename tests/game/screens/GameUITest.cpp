@@ -113,7 +113,7 @@ TEST_F(GameUITest, ContinueWaitsForTheRewardedVideoAndReloadsAtTheStoredWave) {
 }
 
 TEST_F(GameUITest, ContinueTakenWhilePausedReloadsALevelThatRuns) {
-  eng::AdsMediation::settings.rewardedVideoSeconds = 1;
+  ads::AdsMediation::settings.rewardedVideoSeconds = 1;
   engine->LoadBuildList();
   Go();
   ui->OnGameOver(false, 2.0f);

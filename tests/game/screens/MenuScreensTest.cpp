@@ -174,7 +174,7 @@ TEST_F(MenuScreensTest, StoredCountsOutsideTheSlidersStayUntilThePlayerMovesOne)
   Prefs::SetInt("maxcars", 250);
   Prefs::SetInt("maxhumans", -12);
   LoadMenu();
-  OptionsMenu& o = options();
+  game::OptionsMenu& o = options();
   EXPECT_EQ(Prefs::GetInt("maxcars", 0), 250);
   EXPECT_EQ(Prefs::GetInt("maxhumans", 0), -12);
   EXPECT_EQ(o.carCounterText->text, "250");
