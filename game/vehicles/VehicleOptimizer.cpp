@@ -1,0 +1,49 @@
+#include "game/vehicles/VehicleOptimizer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "game/vehicles/CarComponents.h"
+#include "game/vehicles/ExplodeCar.h"
+#include "packages/traffic/AIVehicle.h"
+#include "packages/traffic/VehicleControl.h"
+
+namespace game {
+
+ENG_REGISTER_COMPONENT(VehicleOptimizer, "VehicleOptimizer") {
+  c.ReadOnly("seen", [](const VehicleOptimizer& o) { return eng::Json(o.seen()); });
+}
+
+// The car's root draws nothing itself; the car counts as seen while any of its parts is.
+bool VehicleOptimizer::seen() const {
+  for (const eng::Ref<eng::Renderer>& r : renderers_)
+    if (eng::Renderer* p = r.Get(); p && p->isVisible()) return true;
+  return false;
+}
+
+void VehicleOptimizer::Start() {
+  for (eng::Renderer* r : gameObject().GetComponentsInChildren<eng::Renderer>(true)) renderers_.push_back(r);
+  wasSeen_ = seen();
+  if (!wasSeen_) SetVehicleActive(false);
+}
+
+void VehicleOptimizer::Update() {
+  bool now = seen();
+  if (now == wasSeen_) return;
+  wasSeen_ = now;
+  SetVehicleActive(now);
+}
+
+void VehicleOptimizer::SetVehicleActive(bool active) {
+  eng::GameObject& car = gameObject();
+  auto* ai = car.GetComponent<traffic::AIVehicle>();
+  if (ai && ai->vehicleStatus == traffic::VehicleStatus::Player) return;
+  if (auto* body = car.GetComponent<eng::Rigidbody>()) body->SetKinematic(!active);
+  if (auto* cc = car.GetComponent<CarComponents>()) cc->SetEnabled(active);
+  if (ai) ai->SetEnabled(active);
+  if (auto* control = car.GetComponent<traffic::VehicleControl>()) control->SetEnabled(active);
+  if (auto* wreck = car.GetComponent<ExplodeCar>()) wreck->SetEnabled(active);
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+// On the root of every car: freezes the car while no camera sees any part of it (kinematic
+// body, driver, controls and wreck switched off) and wakes it when one does. The car the hero
+// drives is never frozen; a wreck loses this component and burns on unseen.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+class Renderer;
+}
+
+namespace game {
+
+class VehicleOptimizer : public eng::Component {
+ public:
+  void Start() override;
+  void Update() override;
+
+  void SetVehicleActive(bool active);
+  bool seen() const;
+
+ private:
+  std::vector<eng::Ref<eng::Renderer>> renderers_;
+  bool wasSeen_ = false;
+};
+
+}  // namespace game
