@@ -1,0 +1,214 @@
+#include "game/population/CreateAI.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "game/population/AIContoller.h"
+#include "packages/traffic/AIVehicle.h"
+#include "packages/traffic/FarObjectRemover.h"
+#include "packages/traffic/TrafficNode.h"
+
+namespace game {
+
+eng::Ref<CreateAI> CreateAI::manager;
+
+namespace {
+constexpr float kHumanSearchRadius = 200.0f;  // world units around the spawner, and to the mesh
+constexpr float kDropHeight = 0.5f;           // a new car falls onto its wheels from this high
+
+// True when the bounds lie wholly outside the main camera's view volume (with no main camera
+// nothing is in view).
+bool OutOfView(const eng::Collider& c) {
+  eng::Camera* cam = eng::Camera::main();
+  return !cam || cam->frustum().Test(c.bounds()) == eng::FrustumTest::Outside;
+}
+
+bool TaggedAny(const eng::GameObject& o, std::initializer_list<const char*> tags) {
+  for (const char* t : tags)
+    if (o.CompareTag(t)) return true;
+  return false;
+}
+}  // namespace
+
+void CreateAI::Awake() {
+  AICScript = AIContoller::manager.Get();
+  manager = this;
+}
+
+void CreateAI::Start() {
+  if (eng::GameObject* hero = gameObject().scene()->FindWithTag("Player")) player = hero;
+  if (createVehicles) CreateVehicles();
+  if (createHumans) CreatPedestrians();
+}
+
+std::vector<eng::Collider*> CreateAI::CollectNodes() const {
+  std::vector<eng::Collider*> nodes = eng::Physics::OverlapSphere(transform().position(), worldArea, nodeMask,
+                                                                   eng::QueryTriggerInteraction::Collide);
+  ShuffleNodes(nodes);
+  return nodes;
+}
+
+void CreateAI::CreateVehicles() {
+  std::vector<eng::Collider*> nodes = CollectNodes();
+  for (eng::Collider* c : nodes) {
+    auto* node = c->gameObject().GetComponent<traffic::TrafficNode>();
+    if (node && !AICScript->vehiclesPrefabs.empty() && canCreateVehicle(node->transform().position()) &&
+        OutOfView(*c))
+      InstantiateVehicle(node->gameObject());
+    // The count is checked after each node, so even a maximum of 0 may get the first car.
+    if (AICScript->currentVehicles >= AICScript->maxVehicles) break;
+  }
+}
+
+void CreateAI::CreateVehicle() {
+  std::vector<eng::Collider*> nodes = CollectNodes();
+  for (eng::Collider* c : nodes) {
+    auto* node = c->gameObject().GetComponent<traffic::TrafficNode>();
+    if (!node) continue;
+    eng::Vec3 p = node->transform().position();
+    if (farFromPlayer(p) && canCreateVehicle(p) && OutOfView(*c)) {
+      InstantiateVehicle(node->gameObject());
+      return;
+    }
+  }
+}
+
+void CreateAI::InstantiateVehicle(eng::GameObject& CurrentNode) {
+  AIContoller& ai = *AICScript;
+  if (ai.vehiclesPrefabs.empty()) return;
+  AIVehicle = ai.vehiclesPrefabs[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(ai.vehiclesPrefabs.size())))];
+  if (!AIVehicle) return;
+  eng::Transform& nodeT = CurrentNode.transform();
+  eng::GameObject* car =
+      eng::Instantiate(AIVehicle, nodeT.position() + eng::Vec3{0, kDropHeight, 0}, eng::Quat::Identity());
+  AiVehicleCreated = car;
+  ai.currentVehicles += 1;
+  car->name = "AIVehicle";
+  if (auto* remover = car->GetComponent<traffic::FarObjectRemover>()) {
+    eng::Ref<AIContoller> owner = &ai;
+    if (ai.player) remover->reference = ai.player;
+    remover->onRemoved = [owner](eng::GameObject&) {
+      if (owner) owner->currentVehicles -= 1;
+    };
+  }
+  auto* driver = car->GetComponent<traffic::AIVehicle>();
+  if (!driver) return;  // counted, but not set up
+  auto* node = CurrentNode.GetComponent<traffic::TrafficNode>();
+  eng::Transform& carT = car->transform();
+  if (node->mode == "TwoWay") {
+    randomWay = eng::Random::Range(1, 3);
+    if (randomWay == 1) {
+      driver->laneSide = traffic::LaneSide::Left;
+      driver->travelStatus = "NextPoint";
+      if (node->previousNode) carT.LookAt(node->previousNode->transform().position());
+      driver->currentNode = &CurrentNode;
+      driver->nextNode = node->nextNode.Get();
+    } else {
+      driver->laneSide = traffic::LaneSide::Right;
+      driver->travelStatus = "PreviousPoint";
+      if (node->nextNode) carT.LookAt(node->nextNode->transform().position());
+      driver->currentNode = &CurrentNode;
+      driver->nextNode = node->previousNode.Get();
+    }
+    carT.SetPosition(carT.TransformPoint({node->widthDistance, 0, 0}));
+  } else {
+    driver->laneSide = traffic::LaneSide::Right;
+    driver->travelStatus = "PreviousPoint";
+    if (node->nextNode) carT.LookAt(node->nextNode->transform().position());
+    driver->currentNode = &CurrentNode;
+    driver->nextNode = node->nextNode.Get();
+    float r = eng::Random::Range(-node->widthDistance, node->widthDistance);
+    carT.SetPosition(carT.TransformPoint({0.5f * r, 0, 0}));
+    eng::Log::Info(node->mode);
+  }
+}
+
+void CreateAI::CreatPedestrians() {
+  AIContoller& ai = *AICScript;
+  if (ai.humansPrefabs.empty()) return;
+  // Each failed draw is cheap, but a mesh too small or crowded for the maximum at this spacing
+  // would never fill: give up after a bounded number of failures and say how many stand.
+  int failures = 0;
+  while (ai.currentHumans < ai.maxHumans) {
+    CreatePedestrian();
+    if (lastHumanPlaced_) continue;
+    if (++failures >= maxFailedHumanAttempts) {
+      eng::Log::Warning("pedestrian fill gave up after " + std::to_string(failures) + " failed placements: " +
+                        std::to_string(ai.currentHumans) + " of " + std::to_string(ai.maxHumans) + " placed");
+      break;
+    }
+  }
+}
+
+void CreateAI::CreatePedestrian() {
+  AIContoller& ai = *AICScript;
+  lastHumanPlaced_ = false;
+  if (ai.humansPrefabs.empty()) return;
+  const eng::TemplateRef& t =
+      ai.humansPrefabs[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(ai.humansPrefabs.size())))];
+  CeateAIHuman(t);
+}
+
+void CreateAI::CeateAIHuman(const eng::TemplateRef& AIHuman) {
+  AIContoller& ai = *AICScript;
+  lastHumanPlaced_ = false;
+  eng::Vec3 candidate = transform().position() + eng::Random::insideUnitSphere() * kHumanSearchRadius;
+  eng::NavMeshHit hit;
+  if (!eng::NavMesh::SamplePosition(candidate, hit, kHumanSearchRadius, eng::NavMesh::AllAreas)) return;
+  for (eng::Collider* c : eng::Physics::OverlapSphere(hit.position, kHumanSpacing))
+    if (TaggedAny(c->gameObject(), {"Human", "Vehicle"})) return;
+  if (ai.currentHumans >= ai.maxHumans) return;
+  if (!AIHuman) return;
+  ai.currentHumans += 1;
+  eng::GameObject* human = eng::Instantiate(AIHuman, hit.position, eng::Quat::Identity());
+  lastHumanPlaced_ = true;
+  if (auto* remover = human->GetComponent<traffic::FarObjectRemover>()) {
+    eng::Ref<AIContoller> owner = &ai;
+    if (ai.player) remover->reference = ai.player;
+    remover->onRemoved = [owner](eng::GameObject&) {
+      if (owner) owner->currentHumans -= 1;
+    };
+  }
+}
+
+void CreateAI::ShuffleNodes(std::vector<eng::Collider*>& array) {
+  int n = static_cast<int>(array.size());
+  for (int i = n - 1; i >= 1; --i) {
+    int j = i == 1 ? 1 : eng::Random::Range(1, i);
+    std::swap(array[static_cast<size_t>(i)], array[static_cast<size_t>(j)]);
+  }
+}
+
+bool CreateAI::canCreateVehicle(const eng::Vec3& nodePosition) const {
+  for (eng::Collider* c : eng::Physics::OverlapSphere(nodePosition, offsetDistance))
+    if (c->gameObject().CompareTag("Vehicle")) return false;
+  return true;
+}
+
+bool CreateAI::farFromPlayer(const eng::Vec3& nodePosition) const {
+  return eng::Distance(nodePosition, player->transform().position()) > kReplacementDistance;
+}
+
+ENG_REGISTER_COMPONENT(CreateAI, "CreateAI") {
+  c.Field("worldArea", &CreateAI::worldArea);
+  c.Field("nodeMask", &CreateAI::nodeMask);
+  c.Field("createVehicles", &CreateAI::createVehicles);
+  c.Field("createHumans", &CreateAI::createHumans);
+  c.Field("AICScript", &CreateAI::AICScript);
+  c.Field("AiVehicleCreated", &CreateAI::AiVehicleCreated);
+  c.Field("AIVehicle", &CreateAI::AIVehicle);
+  c.Field("offsetDistance", &CreateAI::offsetDistance);
+  c.Field("randomWay", &CreateAI::randomWay);
+  c.Field("player", &CreateAI::player);
+  c.Field("maxFailedHumanAttempts", &CreateAI::maxFailedHumanAttempts);
+}
+
+}  // namespace game
