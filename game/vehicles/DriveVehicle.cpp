@@ -9,6 +9,7 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "game/mission/GameController.h"
 #include "game/population/AIContoller.h"
 #include "game/vehicles/BikeComponents.h"
@@ -155,7 +156,7 @@ void DriveVehicle::SetDriverInCar(bool inCar) {
     animator.SetFloat("CarStatus", 1.0f);
     animator.Play(animator.GetCurrentAnimatorStateInfo(0).name, 0, 0.0f);
     animator.SetBool("DriveCar", true);
-    traffic.playerCamera->SetEnabled(false);
+    SetHeroCamera(traffic, false);
 
     traffic::VehicleCamera& chase = *traffic.vehicleCamera;
     const CameraViewSetting& view = car.cameraViewSetting;
@@ -180,10 +181,18 @@ void DriveVehicle::SetDriverInCar(bool inCar) {
   StandBesideTheCar();
   ComponentsStatus(true);
   animator.SetBool("DriveCar", false);
-  traffic.playerCamera->SetEnabled(true);
+  SetHeroCamera(traffic, true);
   traffic.vehicleCamera->SetEnabled(false);
   if (eng::Scene* scene = gameObject().scene())
     if (auto* hub = scene->FindObjectOfType<traffic::VehicleControlHub>(true)) hub->driving = false;
+}
+
+// The hero's camera is its orbit control and the engine camera it moves: both go off while the
+// chase camera draws, so the level has one main camera and only it decides what is seen.
+void DriveVehicle::SetHeroCamera(AIContoller& traffic, bool on) {
+  character::OrbitCamera& orbit = *traffic.playerCamera;
+  orbit.SetEnabled(on);
+  if (auto* camera = orbit.gameObject().GetComponent<eng::Camera>()) camera->SetEnabled(on);
 }
 
 // Out of the seat the hero would stand inside the car's body: he steps out at the walkable

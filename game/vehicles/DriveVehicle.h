@@ -26,6 +26,7 @@ class VehicleControlHub;
 
 namespace game {
 
+class AIContoller;
 class CarComponents;
 class BikeComponents;
 
@@ -60,6 +61,7 @@ class DriveVehicle : public eng::Component {
   bool AskedToBoard(const traffic::VehicleControlHub& hub) const;
   bool AskedToLeave(const traffic::VehicleControlHub& hub) const;
   void StandBesideTheCar();
+  void SetHeroCamera(AIContoller& traffic, bool on);
 
   bool pressPending_ = false;  // F went down and no boarding check has seen it yet
   bool pressOffered_ = false;  // a physics step has offered the pending press
