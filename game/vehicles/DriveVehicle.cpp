@@ -14,6 +14,7 @@
 #include "game/population/AIContoller.h"
 #include "game/vehicles/BikeComponents.h"
 #include "game/vehicles/CarComponents.h"
+#include "game/vehicles/VehicleOptimizer.h"
 #include "packages/character/AnimatorMonitor.h"
 #include "packages/character/CharacterIK.h"
 #include "packages/character/CharacterLocomotion.h"
@@ -80,14 +81,14 @@ void DriveVehicle::FixedUpdate() {
   }
 }
 
+// F works in both control modes (it is a developer key of every level); in the touch mode it
+// stands for the get-in and get-out buttons, so the driving request stays true to the state.
 bool DriveVehicle::AskedToBoard(const traffic::VehicleControlHub& hub) const {
-  if (hub.controlMode == ControlMode::Simple) return pressPending_;
-  return hub.controlMode == ControlMode::Touch && hub.driving;
+  return pressPending_ || (hub.controlMode == ControlMode::Touch && hub.driving);
 }
 
 bool DriveVehicle::AskedToLeave(const traffic::VehicleControlHub& hub) const {
-  if (hub.controlMode == ControlMode::Simple) return leavePress_;
-  return hub.controlMode == ControlMode::Touch && !hub.driving;
+  return leavePress_ || (hub.controlMode == ControlMode::Touch && !hub.driving);
 }
 
 void DriveVehicle::OnTriggerStay(eng::Collider& other) {
@@ -96,6 +97,7 @@ void DriveVehicle::OnTriggerStay(eng::Collider& other) {
   if (hub.getInButton) hub.getInButton->SetActive(true);
   if (!AskedToBoard(hub)) return;
   pressPending_ = pressOffered_ = false;
+  if (hub.controlMode == ControlMode::Touch) hub.driving = true;
 
   eng::GameObject& root = other.transform().root().gameObject();
   if (auto* car = root.GetComponent<CarComponents>()) {
@@ -147,6 +149,7 @@ void DriveVehicle::SetDriverInCar(bool inCar) {
   eng::Transform& hero = transform();
   if (inCar) {
     CarComponents& car = *carComponents;
+    if (auto* optimizer = car.gameObject().GetComponent<VehicleOptimizer>()) optimizer->WakeForDriver();
     car.GetOffDriver();
     hero.SetParent(&car.sitPoint->transform(), false);
     hero.SetLocalPosition(eng::Vec3::Zero());
@@ -205,7 +208,8 @@ void DriveVehicle::StandBesideTheCar() {
 }
 
 void DriveVehicle::ComponentsStatus(bool active) {
-  if (!active) GameController::Instance->DisableLockTarget();
+  if (!active)
+    if (GameController* mission = GameController::Instance.Get()) mission->DisableLockTarget();
   CharacterComponents& parts = characterComponents;
   parts.uInput->SetEnabled(active);
   parts.monitor->SetEnabled(active);

@@ -7,7 +7,8 @@
 //
 // F acts on each press, not while held: a press seen in one frame is offered to the next
 // physics step's boarding check, and a press while driving leaves. (Acting while F is merely
-// held would get the hero in and straight out again on a single tap.)
+// held would get the hero in and straight out again on a single tap.) F works in the touch
+// mode too, standing for the buttons.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"

@@ -13,6 +13,7 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(VehicleOptimizer, "VehicleOptimizer") {
   c.ReadOnly("seen", [](const VehicleOptimizer& o) { return eng::Json(o.seen()); });
+  c.ReadOnly("awake", [](const VehicleOptimizer& o) { return eng::Json(o.awake()); });
 }
 
 // The car's root draws nothing itself; the car counts as seen while any of its parts is.
@@ -24,15 +25,14 @@ bool VehicleOptimizer::seen() const {
 
 void VehicleOptimizer::Start() {
   for (eng::Renderer* r : gameObject().GetComponentsInChildren<eng::Renderer>(true)) renderers_.push_back(r);
-  wasSeen_ = seen();
-  if (!wasSeen_) SetVehicleActive(false);
+  if (!seen()) SetVehicleActive(false);
 }
 
+// Checked every frame against the state last applied, so a car the hero leaves out of sight
+// falls asleep at once, like any other unseen car.
 void VehicleOptimizer::Update() {
   bool now = seen();
-  if (now == wasSeen_) return;
-  wasSeen_ = now;
-  SetVehicleActive(now);
+  if (now != awake_) SetVehicleActive(now);
 }
 
 void VehicleOptimizer::SetVehicleActive(bool active) {
@@ -44,6 +44,13 @@ void VehicleOptimizer::SetVehicleActive(bool active) {
   if (ai) ai->SetEnabled(active);
   if (auto* control = car.GetComponent<traffic::VehicleControl>()) control->SetEnabled(active);
   if (auto* wreck = car.GetComponent<ExplodeCar>()) wreck->SetEnabled(active);
+  awake_ = active;
+}
+
+void VehicleOptimizer::WakeForDriver() {
+  auto* ai = gameObject().GetComponent<traffic::AIVehicle>();
+  if (ai && ai->vehicleStatus == traffic::VehicleStatus::Player) return;
+  SetVehicleActive(true);
 }
 
 }  // namespace game

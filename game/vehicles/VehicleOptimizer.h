@@ -19,11 +19,14 @@ class VehicleOptimizer : public eng::Component {
   void Update() override;
 
   void SetVehicleActive(bool active);
+  // Boarding: the hero may get into a car that was asleep; it wakes before it becomes his.
+  void WakeForDriver();
   bool seen() const;
+  bool awake() const { return awake_; }
 
  private:
   std::vector<eng::Ref<eng::Renderer>> renderers_;
-  bool wasSeen_ = false;
+  bool awake_ = true;  // the state last applied
 };
 
 }  // namespace game
