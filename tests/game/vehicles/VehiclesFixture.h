@@ -20,6 +20,7 @@
 #include "game/population/AIContoller.h"
 #include "game/vehicles/CarComponents.h"
 #include "game/vehicles/DriveVehicle.h"
+#include "game/vehicles/VehicleOptimizer.h"
 #include "packages/character/Health.h"
 #include "packages/character/OrbitCamera.h"
 #include "packages/traffic/AIVehicle.h"
@@ -75,6 +76,14 @@ class VehiclesTest : public GameContentTest {
     eng::Quat turn = eng::Quat::Euler(0, headingDeg, 0);
     eng::Vec3 at = turn * eng::Vec3{1.35f, 0, -0.2f} + eng::Vec3{0, 0.45f, 0};
     return eng::Instantiate(eng::TemplateRef::Named(kind), at, turn);
+  }
+
+  // Keeps a car awake whatever the cameras see (tests that are not about sleeping cars).
+  static void KeepAwake(eng::GameObject& car) {
+    if (auto* optimizer = car.GetComponent<game::VehicleOptimizer>()) {
+      optimizer->SetVehicleActive(true);
+      eng::DestroyImmediate(optimizer);
+    }
   }
 
   void Step(int frames = 1) { EngineTest::Step(frames); }
