@@ -35,6 +35,18 @@ void VehicleImpacts::FixedUpdate() {
   if (auto* body = gameObject().GetComponent<eng::Rigidbody>()) velocityBeforeStep_ = body->velocity();
 }
 
+// The hit is reported once the car already sits in the prop, which only then gets its body:
+// left to the solver it would be squeezed out sideways at walking pace. It leaves as a struck
+// object does, ahead of the car and upward.
+void VehicleImpacts::Launch(eng::GameObject& prop, const eng::Vec3& carVelocity) {
+  auto* body = prop.GetComponent<eng::Rigidbody>();
+  float s = carVelocity.Length();
+  if (!body || body->isKinematic || s < 0.5f) return;
+  eng::Vec3 kick = carVelocity * kPropLaunchShare + eng::Vec3{0, s * kPropLaunchLift, 0};
+  if (body->velocity().Length() < kick.Length()) body->SetVelocity(kick);
+  body->SetAngularVelocity(eng::Cross(eng::Vec3::Up(), carVelocity) * 0.6f);  // tumbles forward
+}
+
 void VehicleImpacts::OnImpact(traffic::VehicleControl& car, eng::GameObject& touched, const eng::Vec3& carVelocity,
                               const eng::Vec3& relativeVelocity) {
   float s = carVelocity.Length();
@@ -53,6 +65,7 @@ void VehicleImpacts::OnImpact(traffic::VehicleControl& car, eng::GameObject& tou
     if (prop) prop->SetEnabled(true);
     else prop = touched.AddComponent<InteractableObject>();
     prop->Interact();
+    Launch(touched, carVelocity);
     return;
   }
 

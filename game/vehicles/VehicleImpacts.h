@@ -20,6 +20,8 @@ class VehicleImpacts : public eng::Component {
  public:
   static constexpr float kTakedownSpeed = 3.0f;     // m/s a car must beat to knock an enemy down
   static constexpr float kTakedownForce = 3000.0f;  // push along the car's travel
+  static constexpr float kPropLaunchShare = 1.3f;   // a prop leaves at this share of the car's speed
+  static constexpr float kPropLaunchLift = 0.35f;   // and rises at this share of it
 
   void Start() override;
   void FixedUpdate() override;
@@ -31,6 +33,8 @@ class VehicleImpacts : public eng::Component {
                 const eng::Vec3& relativeVelocity);
 
  private:
+  void Launch(eng::GameObject& prop, const eng::Vec3& carVelocity);
+
   int listener_ = 0;
   eng::Vec3 velocityBeforeStep_;
 };

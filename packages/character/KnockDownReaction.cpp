@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
@@ -57,6 +58,7 @@ void KnockDownReaction::KnockDown(const Vec3& force) {
     if (NavMesh::SamplePosition(wanted, hit, 1.5f, NavMesh::AllAreas)) slideTo_ = hit.position;
   }
   if (auto* agent = gameObject().GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
+  SetBodyBlocks(false);
   SetLying(true);
   bool wasDown = down();
   state_ = KnockDownState::Falling;
@@ -94,9 +96,26 @@ void KnockDownReaction::Update() {
   }
 }
 
+// The standing body's colliders are off while it lies: a car rolls over it instead of piling
+// into a standing capsule, and it is no obstacle to walk round.
+void KnockDownReaction::SetBodyBlocks(bool blocks) {
+  if (blocks) {
+    for (const Ref<Collider>& c : switchedOff_)
+      if (Collider* p = c.Get()) p->SetEnabled(true);
+    switchedOff_.clear();
+    return;
+  }
+  for (Collider* c : gameObject().GetComponents<Collider>())
+    if (c->enabled() && !c->isTrigger) {
+      c->SetEnabled(false);
+      switchedOff_.emplace_back(c);
+    }
+}
+
 void KnockDownReaction::StandUp() {
   state_ = KnockDownState::Standing;
   timer_ = 0;
+  SetBodyBlocks(true);
   if (auto* agent = gameObject().GetComponent<NavMeshAgent>()) {
     agent->SetEnabled(true);
     agent->Warp(transform().position());

@@ -2,11 +2,18 @@
 // The knock-down of a character that walks by its navigation agent (the enemies): a takedown
 // ("OnTakedown") throws it along the push and lays it on the ground, where it lies `lieTime`
 // seconds and then gets up over `getUpTime` if it is still alive; a dead one stays down. While
-// it is down its agent is off, and it raises "OnKnockDown" on its object when it falls and
+// it is down its agent and its body's own colliders are off, and it raises "OnKnockDown" on its object when it falls and
 // "OnGetUp" when it stands again, so its brain can stand still meanwhile. The animator's bool
 // "Lying" (when the animator has it) shows the fall.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+class Collider;
+}
 
 namespace character {
 using namespace eng;
@@ -32,6 +39,7 @@ class KnockDownReaction : public Component {
 
  private:
   void SetLying(bool lying);
+  void SetBodyBlocks(bool blocks);
   void StandUp();
   bool Alive() const;
 
@@ -39,6 +47,7 @@ class KnockDownReaction : public Component {
   float timer_ = 0;
   Vec3 slideFrom_, slideTo_;
   int knockDowns_ = 0;
+  std::vector<Ref<Collider>> switchedOff_;  // the body's colliders, off while it lies
 };
 
 }  // namespace character
