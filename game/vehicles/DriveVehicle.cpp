@@ -151,6 +151,7 @@ void DriveVehicle::SetDriverInCar(bool inCar) {
     CarComponents& car = *carComponents;
     if (auto* optimizer = car.gameObject().GetComponent<VehicleOptimizer>()) optimizer->WakeForDriver();
     car.GetOffDriver();
+    homeParent_ = hero.parent() ? &hero.parent()->gameObject() : nullptr;
     hero.SetParent(&car.sitPoint->transform(), false);
     hero.SetLocalPosition(eng::Vec3::Zero());
     hero.SetLocalRotation(eng::Quat::Identity());
@@ -179,7 +180,9 @@ void DriveVehicle::SetDriverInCar(bool inCar) {
   if (m_AIVehicle) m_AIVehicle->vehicleStatus = traffic::VehicleStatus::EmptyOn;
   gettingOnCar = false;
   leaveFrom_ = handleTrigger ? handleTrigger->transform().position() : hero.position();
-  hero.SetParent(nullptr, true);
+  // Off the seat and back where he belongs in the scene (the level kit), upright.
+  eng::GameObject* home = homeParent_.Get();
+  hero.SetParent(home ? &home->transform() : nullptr, true);
   hero.SetRotation(eng::Quat::Identity());
   StandBesideTheCar();
   ComponentsStatus(true);

@@ -12,6 +12,7 @@
 #include "game/population/CreateAI.h"
 #include "game/vehicles/CarComponents.h"
 #include "game/vehicles/DriveVehicle.h"
+#include "game/vehicles/FlameSmoke.h"
 #include "game/vehicles/VehicleOptimizer.h"
 #include "packages/character/DecalRemover.h"
 #include "packages/character/EventHandler.h"
@@ -73,15 +74,16 @@ void ExplodeCar::Explode() {
   if (ai) ai->SetEnabled(false);
   if (control) control->SetEnabled(false);
 
-  // Everything that is still the car's chars: body, cabin, door, bumpers (not the wheels).
-  auto isWheel = [&](const eng::Transform& t) {
+  // Everything that is still the car's chars: body, cabin, door, bumpers; not the wheels, nor
+  // the fire and steam drawn over it.
+  auto keepsItsLook = [&](const eng::Transform& t) {
     for (const eng::Ref<eng::GameObject>* w : {&wheels.frontRight, &wheels.frontLeft, &wheels.backRight, &wheels.backLeft})
       if (*w && t.IsChildOf((*w)->transform())) return true;
-    return false;
+    return t.gameObject().GetComponentInParent<FlameSmoke>() != nullptr;
   };
   if (burnedMaterial)
     for (eng::MeshRenderer* r : car.GetComponentsInChildren<eng::MeshRenderer>(true))
-      if (!isWheel(r->transform())) r->SetSharedMaterial(burnedMaterial);
+      if (!keepsItsLook(r->transform())) r->SetSharedMaterial(burnedMaterial);
 
   eng::Vec3 right = transform().right();
   if (wheels.frontRight) AddWheelForce(*wheels.frontRight, right * wheelForce);
