@@ -63,11 +63,10 @@ ENG_REGISTER_COMPONENT(DriveVehicle, "DriveVehicle") {
 
 void DriveVehicle::Start() { m_Animator = gameObject().GetComponent<eng::Animator>(); }
 
+// The level's driving controls; a scene without them (a test town) has no boarding.
 traffic::VehicleControlHub* DriveVehicle::Hub() const {
   eng::Scene* scene = gameObject().scene();
-  auto* hub = scene ? scene->FindObjectOfType<traffic::VehicleControlHub>(true) : nullptr;
-  if (!hub) throw eng::MissingReferenceError("the level has no driving controls");
-  return hub;
+  return scene ? scene->FindObjectOfType<traffic::VehicleControlHub>(true) : nullptr;
 }
 
 // A press of F is kept for the boarding check of the next physics step, and dropped after it,
@@ -93,7 +92,9 @@ bool DriveVehicle::AskedToLeave(const traffic::VehicleControlHub& hub) const {
 
 void DriveVehicle::OnTriggerStay(eng::Collider& other) {
   if (gettingOnCar || !other.gameObject().CompareTag("HandleTrigger")) return;
-  traffic::VehicleControlHub& hub = *Hub();
+  traffic::VehicleControlHub* controls = Hub();
+  if (!controls) return;
+  traffic::VehicleControlHub& hub = *controls;
   if (hub.getInButton) hub.getInButton->SetActive(true);
   if (!AskedToBoard(hub)) return;
   pressPending_ = pressOffered_ = false;
@@ -126,10 +127,11 @@ void DriveVehicle::OnTriggerStay(eng::Collider& other) {
 
 void DriveVehicle::OnTriggerExit(eng::Collider& other) {
   if (!other.gameObject().CompareTag("HandleTrigger")) return;
-  traffic::VehicleControlHub& hub = *Hub();
-  if (hub.getInButton) hub.getInButton->SetActive(false);
+  traffic::VehicleControlHub* hub = Hub();
+  if (!hub) return;
+  if (hub->getInButton) hub->getInButton->SetActive(false);
   // Walking away from the door takes back a get-in request nobody acted on.
-  if (!gettingOnCar) hub.driving = false;
+  if (!gettingOnCar) hub->driving = false;
 }
 
 void DriveVehicle::Update() {
@@ -140,7 +142,7 @@ void DriveVehicle::Update() {
     pressOffered_ = false;
   }
   if (!gettingOnCar) return;
-  if (AskedToLeave(*Hub())) SetDriverInCar(false);
+  if (traffic::VehicleControlHub* hub = Hub(); hub && AskedToLeave(*hub)) SetDriverInCar(false);
   leavePress_ = false;
 }
 
