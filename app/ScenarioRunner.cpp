@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -208,6 +209,7 @@ std::string CheckTeleport(const Words& w) {
   double d = 0;
   for (size_t k = 2; k <= 4; ++k)
     if (!IsFloat(w[k], d)) return "teleport needs three coordinates X Y Z";
+  if (w.size() > 5 && !IsFloat(w[5], d)) return "teleport takes a heading in degrees after X Y Z";
   return "";
 }
 
@@ -307,7 +309,7 @@ const ScenarioRunner::Command* ScenarioRunner::FindCommand(const std::string& na
          else h->InstantDeath();
          return h != nullptr;
        }},
-      {"teleport", 4, 4, CheckTeleport,
+      {"teleport", 4, 5, CheckTeleport,
        [](ScenarioRunner& r, Line l) {
          const auto& w = l.words;
          eng::Scene* s = r.engine_.activeScene();
@@ -316,7 +318,9 @@ const ScenarioRunner::Command* ScenarioRunner::FindCommand(const std::string& na
            r.Report(l, "teleport: no object at '" + w[1] + "'");
            return false;
          }
-         Teleport(*g, {std::stof(w[2]), std::stof(w[3]), std::stof(w[4])});
+         std::optional<float> heading;
+         if (w.size() > 5) heading = std::stof(w[5]);
+         Teleport(*g, {std::stof(w[2]), std::stof(w[3]), std::stof(w[4])}, heading);
          return true;
        }},
   };
@@ -440,10 +444,12 @@ character::Health* ScenarioRunner::HealthAt(const std::string& path) const {
 
 // Moves an object as a respawn would: a body is put there with its motion stopped, an agent is
 // warped onto the navigation mesh, anything else just gets the new position.
-void ScenarioRunner::Teleport(eng::GameObject& g, const eng::Vec3& to) {
+void ScenarioRunner::Teleport(eng::GameObject& g, const eng::Vec3& to, std::optional<float> heading) {
   g.transform().SetPosition(to);
+  if (heading) g.transform().SetRotation(eng::Quat::Euler(0, *heading, 0));
   if (auto* body = g.GetComponent<eng::Rigidbody>()) {
     body->MovePosition(to);
+    if (heading) body->MoveRotation(eng::Quat::Euler(0, *heading, 0));
     body->SetVelocity(eng::Vec3::Zero());
     body->SetAngularVelocity(eng::Vec3::Zero());
   }

@@ -63,7 +63,8 @@ class ScenarioRunner {
   bool Click(const std::string& path);
   bool Screenshot(const ScenarioLine& line, const std::string& file);
   character::Health* HealthAt(const std::string& path) const;
-  static void Teleport(eng::GameObject& g, const eng::Vec3& to);
+  // Moves the object (body, agent) to `to`, turned upright to `heading` degrees when given.
+  static void Teleport(eng::GameObject& g, const eng::Vec3& to, std::optional<float> heading = std::nullopt);
   void Report(const ScenarioLine& line, const std::string& message) const;
 
   eng::Engine& engine_;

@@ -1,5 +1,9 @@
 #include "game/screens/GameUI.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -11,10 +15,17 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/mission/GameController.h"
+#include "game/population/AIContoller.h"
 #include "game/screens/BaseMenu.h"
+#include "game/screens/DialNeedle.h"
 #include "packages/ads/AdsMediation.h"
+#include "packages/character/OrbitCamera.h"
+#include "packages/traffic/AIVehicle.h"
+#include "packages/traffic/VehicleCamera.h"
+#include "packages/traffic/VehicleControl.h"
 
 namespace game {
 
@@ -35,14 +46,21 @@ void GameUI::Start() {
     eng::Prefs::DeleteKey("continue");
     canContinue = false;
   }
+  if (eng::Scene* scene = gameObject().scene()) player = scene->FindWithTag("Player");
+  if (AIContoller* traffic = AIContoller::manager.Get())
+    if (character::OrbitCamera* orbit = traffic->playerCamera.Get()) camera = &orbit->gameObject();
 }
 
-// The hero drives while the traffic manager's chase camera is enabled. Levels have no traffic
-// manager yet, so the hero is always on foot.
-bool GameUI::HeroDrives() const { return false; }
+// The hero drives while the traffic manager's chase camera is enabled.
+bool GameUI::HeroDrives() const {
+  AIContoller* traffic = AIContoller::manager.Get();
+  traffic::VehicleCamera* chase = traffic ? traffic->vehicleCamera.Get() : nullptr;
+  return chase && chase->enabled();
+}
 
 void GameUI::Update() {
-  if (HeroDrives()) {
+  bool drives = HeroDrives();
+  if (drives) {
     ShowVehicleUI();
     if (panels.vehicleControl) panels.vehicleControl->SetActive(true);
     if (panels.playerControl) SetPlayerControlsEnabled(false);
@@ -50,9 +68,38 @@ void GameUI::Update() {
     if (panels.vehicleControl) panels.vehicleControl->SetActive(false);
     if (panels.playerControl) SetPlayerControlsEnabled(true);
   }
+  if (panels.tachometer) panels.tachometer->SetActive(drives);
 }
 
-void GameUI::ShowVehicleUI() {}
+// The driven car is the chase camera's target; the needle angle follows its engine.
+void GameUI::ShowVehicleUI() {
+  eng::GameObject& car = *AIContoller::manager->vehicleCamera->target;
+  AIVehicleComponent = car.GetComponent<traffic::AIVehicle>();
+  thisAngle = std::clamp(AIVehicleComponent->engineRPM() / 20.0f - 175.0f, -180.0f, 90.0f);
+  ShowReadouts(car);
+}
+
+// Speed in km/h, the gear ("R" backwards, "N" in neutral), the needle at `thisAngle`, and the
+// shift bar filling up towards the gearbox's shift point.
+void GameUI::ShowReadouts(eng::GameObject& car) {
+  auto* control = car.GetComponent<traffic::VehicleControl>();
+  if (!control) return;
+  if (eng::Text* speed = vehicleUI.speedText.Get()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(std::lround(std::fabs(control->speed()) * 3.6f)));
+    speed->text = text;
+  }
+  int gear = control->currentGear();
+  if (eng::Text* gearText = vehicleUI.gearText.Get())
+    gearText->text = gear < 0 ? "R" : gear == 0 ? "N" : std::to_string(gear);
+  if (eng::Image* needle = vehicleUI.tachometerNeedle.Get())
+    if (auto* dial = needle->gameObject().GetComponent<DialNeedle>()) dial->angle = thisAngle;
+  if (eng::Image* bar = vehicleUI.barShiftGUI.Get()) {
+    float share = std::clamp(control->motorRPM() / std::max(1.0f, control->shiftUpRPM), 0.0f, 1.0f);
+    if (auto* rect = bar->gameObject().GetComponent<eng::RectTransform>()) rect->anchorMax.x = share;
+    bar->color = share > 0.9f ? eng::Color{0.95f, 0.3f, 0.2f, 1} : eng::Color{0.35f, 0.85f, 0.45f, 1};
+  }
+}
 
 void GameUI::SetPlayerControlsEnabled(bool enabled) {
   auto* group = panels.playerControl->GetComponent<eng::CanvasGroup>();
@@ -226,6 +273,7 @@ ENG_REGISTER_COMPONENT(GameUI, "GameUI") {
   c.Field("lastLevelWinText", &GameUI::lastLevelWinText);
   c.ReadOnly("counter", [](const GameUI& g) -> eng::Json { return g.counterValue(); });
   c.ReadOnly("isGameOver", [](const GameUI& g) -> eng::Json { return g.gameOver(); });
+  c.ReadOnly("thisAngle", [](const GameUI& g) -> eng::Json { return g.tachometerAngle(); });
   c.Handler("SetPaused", &GameUI::SetPausedFromButton);
   c.Handler("RestartGame", &GameUI::RestartGame);
   c.Handler("ExitGame", &GameUI::ExitGame);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -18,6 +20,10 @@ class CanvasGroup;
 class Image;
 class Text;
 }  // namespace eng
+
+namespace traffic {
+class AIVehicle;
+}  // namespace traffic
 
 namespace game {
 
@@ -70,6 +76,7 @@ class GameUI : public eng::Component, public ScreenFlow {
   void SetPausedFromButton(int paused) { SetPaused(paused != 0); }
 
   int counterValue() const { return counter; }
+  float tachometerAngle() const { return thisAngle; }
   bool gameOver() const { return isGameOver; }
 
  private:
@@ -86,7 +93,14 @@ class GameUI : public eng::Component, public ScreenFlow {
   void BeginSceneChange();
   bool HeroDrives() const;
   bool IsLastLevel() const;  // the active scene is the build's last
+  void ShowReadouts(eng::GameObject& car);
 
+  eng::Ref<eng::GameObject> player;  // the hero (transforms are held through their objects)
+  eng::Ref<eng::GameObject> camera;  // the hero camera's object
+  int gearst = 0;
+  float thisAngle = -150.0f;         // tachometer needle, degrees: engine rpm / 20 - 175 in [-180, 90]
+  eng::Ref<traffic::AIVehicle> AIVehicleComponent;  // the AI driver of the car being driven
+  eng::Vec3 curPosBigMap;
   bool canContinue = true;
   bool isRewardedVideoLoading = false;
   bool isRewardedVideoCancelled = false;

@@ -31,6 +31,14 @@ ENG_REGISTER_COMPONENT(Enemy, "Enemy") {
 
 void Enemy::Awake() {
   character::EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] { OnDeath(); });
+  // Knocked down (KnockDownReaction): the tree stands still until the enemy is on its feet.
+  character::EventHandler::RegisterEvent(gameObject(), "OnKnockDown", this, [this] {
+    if (auto* tree = gameObject().GetComponent<BehaviorTree>()) tree->SetEnabled(false);
+  });
+  character::EventHandler::RegisterEvent(gameObject(), "OnGetUp", this, [this] {
+    if (dead_) return;
+    if (auto* tree = gameObject().GetComponent<BehaviorTree>()) tree->SetEnabled(true);
+  });
   character::EventHandler::RegisterEvent<character::DamageInfo>(gameObject(), "OnHealthDamage", this, [this](character::DamageInfo info) {
     // Shot from out of sight: go and look where the shot came from.
     if (dead_ || !info.attacker) return;

@@ -5,6 +5,7 @@
 // "Speed" from the navigation agent, sends it to look where a shot came from ("LastSeen" and
 // "Alert" of the tree, when it was not alert already), and on death stops the
 // tree and the agent, plays the "Dead" pose, drops a bonus and clears the body away later.
+// While it is knocked down ("OnKnockDown" until "OnGetUp") its tree stands still.
 #include <string>
 #include <vector>
 

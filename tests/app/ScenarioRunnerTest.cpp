@@ -91,7 +91,8 @@ TEST_F(ScenarioRunnerTest, MalformedScriptsExitTwoNamingTheLine) {
       {"prefs set sound loud\n", "test.scenario:1: prefs takes"},
       // One row per argument check, each message whole to the end of its line.
       {"load\n", "test.scenario:1: 'load' takes 1 arguments\n"},
-      {"teleport Hero 1 2\n", "test.scenario:1: 'teleport' takes 4 arguments\n"},
+      {"teleport Hero 1 2\n", "test.scenario:1: 'teleport' takes 4 to 5 arguments\n"},
+      {"teleport Hero 1 2 3 4 5\n", "test.scenario:1: 'teleport' takes 4 to 5 arguments\n"},
       {"load -1\n", "test.scenario:1: load needs a build index or a scene file\n"},
       {"step many\n", "test.scenario:1: step needs a frame count\n"},
       {"step -2\n", "test.scenario:1: step needs a frame count\n"},
@@ -103,6 +104,7 @@ TEST_F(ScenarioRunnerTest, MalformedScriptsExitTwoNamingTheLine) {
       {"call Counter ScenarioClicker Add four\n", "test.scenario:1: call's argument must be an integer\n"},
       {"damage Hero 0\n", "test.scenario:1: damage needs a positive amount\n"},
       {"teleport Hero 1 2 up\n", "test.scenario:1: teleport needs three coordinates X Y Z\n"},
+      {"teleport Hero 1 2 3 north\n", "test.scenario:1: teleport takes a heading in degrees after X Y Z\n"},
       {"prefs delete\n", "test.scenario:1: prefs takes: set KEY INTEGER | delete KEY | clear\n"},
       {"prefs clear sound\n", "test.scenario:1: prefs takes: set KEY INTEGER | delete KEY | clear\n"},
       {"print scene frame\n", "test.scenario:1: print takes one WHAT\n"},

@@ -1,0 +1,56 @@
+#include "game/vehicles/VehicleOptimizer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "game/vehicles/CarComponents.h"
+#include "game/vehicles/ExplodeCar.h"
+#include "packages/traffic/AIVehicle.h"
+#include "packages/traffic/VehicleControl.h"
+
+namespace game {
+
+ENG_REGISTER_COMPONENT(VehicleOptimizer, "VehicleOptimizer") {
+  c.ReadOnly("seen", [](const VehicleOptimizer& o) { return eng::Json(o.seen()); });
+  c.ReadOnly("awake", [](const VehicleOptimizer& o) { return eng::Json(o.awake()); });
+}
+
+// The car's root draws nothing itself; the car counts as seen while any of its parts is.
+bool VehicleOptimizer::seen() const {
+  for (const eng::Ref<eng::Renderer>& r : renderers_)
+    if (eng::Renderer* p = r.Get(); p && p->isVisible()) return true;
+  return false;
+}
+
+void VehicleOptimizer::Start() {
+  for (eng::Renderer* r : gameObject().GetComponentsInChildren<eng::Renderer>(true)) renderers_.push_back(r);
+  if (!seen()) SetVehicleActive(false);
+}
+
+// Checked every frame against the state last applied, so a car the hero leaves out of sight
+// falls asleep at once, like any other unseen car.
+void VehicleOptimizer::Update() {
+  bool now = seen();
+  if (now != awake_) SetVehicleActive(now);
+}
+
+void VehicleOptimizer::SetVehicleActive(bool active) {
+  eng::GameObject& car = gameObject();
+  auto* ai = car.GetComponent<traffic::AIVehicle>();
+  if (ai && ai->vehicleStatus == traffic::VehicleStatus::Player) return;
+  if (auto* body = car.GetComponent<eng::Rigidbody>()) body->SetKinematic(!active);
+  if (auto* cc = car.GetComponent<CarComponents>()) cc->SetEnabled(active);
+  if (ai) ai->SetEnabled(active);
+  if (auto* control = car.GetComponent<traffic::VehicleControl>()) control->SetEnabled(active);
+  if (auto* wreck = car.GetComponent<ExplodeCar>()) wreck->SetEnabled(active);
+  awake_ = active;
+}
+
+void VehicleOptimizer::WakeForDriver() {
+  auto* ai = gameObject().GetComponent<traffic::AIVehicle>();
+  if (ai && ai->vehicleStatus == traffic::VehicleStatus::Player) return;
+  SetVehicleActive(true);
+}
+
+}  // namespace game

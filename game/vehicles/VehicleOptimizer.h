@@ -1,0 +1,32 @@
+#pragma once
+// On the root of every car: freezes the car while no camera sees any part of it (kinematic
+// body, driver, controls and wreck switched off) and wakes it when one does. The car the hero
+// drives is never frozen; a wreck loses this component and burns on unseen.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+class Renderer;
+}
+
+namespace game {
+
+class VehicleOptimizer : public eng::Component {
+ public:
+  void Start() override;
+  void Update() override;
+
+  void SetVehicleActive(bool active);
+  // Boarding: the hero may get into a car that was asleep; it wakes before it becomes his.
+  void WakeForDriver();
+  bool seen() const;
+  bool awake() const { return awake_; }
+
+ private:
+  std::vector<eng::Ref<eng::Renderer>> renderers_;
+  bool awake_ = true;  // the state last applied
+};
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+// Calls scene-data bindings once when the health on its object first falls below a share of
+// its maximum (a car's engine starts steaming at a third), and arms again once the health is
+// back above it (a respawn).
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/HandlerBinding.h"
+
+namespace character {
+using namespace eng;
+
+class HealthThreshold : public Component {
+ public:
+  float fraction = 1.0f / 3.0f;        // of the maximum health, [0, 1]
+  std::vector<HandlerBinding> onBelow;  // called when the health drops below it (alive or not)
+
+  void Awake() override;
+
+  bool below() const { return below_; }
+
+ private:
+  void OnHealth(float health);
+
+  bool below_ = false;
+};
+
+}  // namespace character

@@ -1,0 +1,245 @@
+// Boarding and leaving: the hero gets into a car at its door handle (thrown-out driver, his
+// parts off, the chase camera on), with the keyboard's F or the on-screen buttons, and gets out
+// upright beside it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/vehicles/BikeComponents.h"
+#include "packages/character/AnimatorMonitor.h"
+#include "packages/character/CharacterIK.h"
+#include "packages/character/CharacterLocomotion.h"
+#include "packages/character/Footsteps.h"
+#include "packages/character/InventoryHandler.h"
+#include "packages/character/ItemHandler.h"
+#include "packages/character/LocomotionHandler.h"
+#include "packages/character/Inventory.h"
+#include "packages/character/PlayerInput.h"
+#include "tests/game/vehicles/VehiclesFixture.h"
+
+namespace {
+
+using traffic::VehicleStatus;
+
+class DriveVehicleTest : public testsupport::VehiclesTest {
+ protected:
+  void ExpectDriving(eng::GameObject& car) {
+    auto* cc = car.GetComponent<game::CarComponents>();
+    EXPECT_TRUE(drive->gettingOnCar);
+    EXPECT_EQ(hero->transform().parent(), &cc->sitPoint->transform());
+    EXPECT_LT(eng::Distance(hero->transform().position(), cc->sitPoint->transform().position()), 1e-3f);
+    EXPECT_EQ(car.GetComponent<traffic::AIVehicle>()->vehicleStatus, VehicleStatus::Player);
+    EXPECT_TRUE(chase->enabled());
+    EXPECT_EQ(chase->target.Get(), &car);
+    EXPECT_FALSE(traffic->playerCamera->enabled());
+    EXPECT_FALSE(getIn->activeSelf());
+    auto* animator = hero->GetComponent<eng::Animator>();
+    EXPECT_TRUE(animator->GetBool("DriveCar"));
+    EXPECT_FLOAT_EQ(animator->GetFloat("CarStatus"), 1.0f);
+  }
+  void ExpectOnFoot(eng::GameObject& car) {
+    EXPECT_FALSE(drive->gettingOnCar);
+    EXPECT_EQ(hero->transform().parent(), nullptr);
+    EXPECT_EQ(car.GetComponent<traffic::AIVehicle>()->vehicleStatus, VehicleStatus::EmptyOn);
+    EXPECT_FALSE(chase->enabled());
+    EXPECT_TRUE(traffic->playerCamera->enabled());
+    EXPECT_FALSE(hero->GetComponent<eng::Animator>()->GetBool("DriveCar"));
+  }
+};
+
+// With and without an AI driver in the car: one is thrown out as a loose body, the other case
+// throws nobody, and either way the hero ends up in the seat.
+class BoardingTest : public DriveVehicleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BoardingTest, BoardsACarWithOrWithoutItsDriver) {
+  bool withDriver = GetParam();
+  eng::GameObject* car = CarAtTheHero();
+  auto* cc = car->GetComponent<game::CarComponents>();
+  eng::GameObject* driver = cc->driver.Get();
+  ASSERT_NE(driver, nullptr);
+  if (!withDriver) {
+    eng::DestroyImmediate(driver);
+    car->GetComponent<traffic::AIVehicle>()->vehicleStatus = VehicleStatus::EmptyOn;
+  }
+  Step(5);
+  EXPECT_TRUE(getIn->activeSelf()) << "the get-in button shows at the door handle";
+  TouchIn();
+  ExpectDriving(*car);
+  EXPECT_FALSE(cc->driver);
+  if (withDriver) {
+    eng::Ref<eng::GameObject> thrown(driver);
+    ASSERT_TRUE(thrown) << "the driver lies beside the car until removed";
+    EXPECT_EQ(driver->transform().parent(), nullptr);
+    for (auto* body : driver->GetComponentsInChildren<eng::Rigidbody>(true)) EXPECT_FALSE(body->isKinematic);
+    for (auto* collider : driver->GetComponentsInChildren<eng::Collider>(true)) EXPECT_TRUE(collider->enabled());
+    EXPECT_GT(eng::Distance(driver->transform().position(), hero->transform().position()), 0.8f);
+    Step(static_cast<int>(5.2f * 60));
+    EXPECT_FALSE(thrown) << "removed 5 s after it was thrown out";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, BoardingTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithDriver" : "Empty"; });
+
+// F acts on each press: a press boards, F held on afterwards keeps the hero in, the next press
+// gets him out, and a press away from any car does nothing later.
+TEST_F(DriveVehicleTest, KeyboardModeBoardsAndLeavesOnEachPressOfF) {
+  hub->controlMode = traffic::ControlMode::Simple;
+  eng::GameObject* car = CarAtTheHero();
+  Step(2);
+  eng::Input::QueueKey(eng::Key::F, true);
+  Step(3);
+  ExpectDriving(*car);
+  Step(30);
+  ExpectDriving(*car);  // still held: stays in
+  eng::Input::QueueKey(eng::Key::F, false);
+  Step(2);
+  Press(eng::Key::F);
+  ExpectOnFoot(*car);
+  EXPECT_FALSE(hub->driving);
+}
+
+TEST_F(DriveVehicleTest, APressAwayFromTheCarIsNotKeptForLater) {
+  hub->controlMode = traffic::ControlMode::Simple;
+  hero->transform().SetPosition({-20, 0.02f, 0});
+  eng::GameObject* car = CarAtTheHero();
+  Step(2);
+  Press(eng::Key::F);
+  Step(5);
+  hero->transform().SetPosition({0, 0.02f, 0});
+  Step(10);
+  EXPECT_FALSE(drive->gettingOnCar);
+  EXPECT_TRUE(getIn->activeSelf());
+  EXPECT_EQ(car->GetComponent<traffic::AIVehicle>()->vehicleStatus, VehicleStatus::AI);
+}
+
+// Touch mode: in while the driving request stays set, out on the frame after it is cleared.
+TEST_F(DriveVehicleTest, TouchModeStaysInWhileTheRequestHoldsAndLeavesTheFrameAfter) {
+  eng::GameObject* car = CarAtTheHero();
+  Step(2);
+  TouchIn();
+  Step(120);
+  ExpectDriving(*car);
+  hub->GetOutButtonEvent();
+  Step();
+  ExpectOnFoot(*car);
+}
+
+// The F key is a developer key in every level, also in touch mode: it stands for the buttons.
+TEST_F(DriveVehicleTest, FInTouchModeActsLikeTheButtons) {
+  eng::GameObject* car = CarAtTheHero();
+  Step(2);
+  Press(eng::Key::F);
+  Step();
+  ExpectDriving(*car);
+  EXPECT_TRUE(hub->driving);
+  Step(10);
+  ExpectDriving(*car);
+  Press(eng::Key::F);
+  ExpectOnFoot(*car);
+}
+
+// Whatever way the car faces (or lies), the hero gets out standing upright.
+struct Heading {
+  const char* name;
+  float heading;
+  eng::Vec3 tilt;  // degrees the car is turned to while he sits in it (none: left as it stands)
+};
+
+class LeavingTest : public DriveVehicleTest, public ::testing::WithParamInterface<Heading> {};
+
+TEST_P(LeavingTest, LeavesUprightWhateverTheCarsHeading) {
+  const Heading& c = GetParam();
+  eng::GameObject* car = CarAtTheHero(c.heading);
+  Step(2);
+  TouchIn();
+  ASSERT_TRUE(drive->gettingOnCar);
+  if (c.tilt.SqrLength() > 0) car->transform().SetRotation(eng::Quat::Euler(c.tilt));
+  Step();
+  TouchOut();
+  ExpectOnFoot(*car);
+  eng::Quat r = hero->transform().rotation();
+  EXPECT_NEAR(r.x, 0, 1e-5f);
+  EXPECT_NEAR(r.y, 0, 1e-5f);
+  EXPECT_NEAR(r.z, 0, 1e-5f);
+  EXPECT_NEAR(std::abs(r.w), 1, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, LeavingTest,
+                         ::testing::Values(Heading{"North", 0, {}}, Heading{"East", 90, {}}, Heading{"South", 180, {}},
+                                           Heading{"SouthWest", -135, {}}, Heading{"OnItsSide", 30, {0, 30, 80}},
+                                           Heading{"NoseDown", 0, {35, 0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While he drives, the hero's parts are off (health, inventory, input, movement, collider, the
+// navigation obstacle; the body kinematic) and the aim lock is released; leaving turns them on.
+TEST_F(DriveVehicleTest, WhileDrivingHisPartsAreOffAndTheAimLockIsReleased) {
+  auto* movement = hero->GetComponent<character::CharacterLocomotion>();
+  movement->alwaysAim = true;
+  eng::GameObject* car = CarAtTheHero();
+  Step(2);
+  TouchIn();
+  ExpectDriving(*car);
+  game::CharacterComponents& parts = drive->characterComponents;
+  const eng::Component* switched[] = {
+      parts.uInput.Get(), parts.monitor.Get(), parts.controller.Get(), parts.controllerHandler.Get(),
+      parts.inventory.Get(), parts.inventoryHandler.Get(), parts.footsteps.Get(), parts.itemHandler.Get(),
+      parts.characterIK.Get(), parts.health.Get(), parts.myNavMeshObstacle.Get(), parts.myCollider.Get()};
+  for (const eng::Component* part : switched) {
+    ASSERT_NE(part, nullptr);
+    EXPECT_FALSE(part->enabled()) << part->ClassName();
+  }
+  EXPECT_TRUE(parts.myRigidbody->isKinematic);
+  EXPECT_FALSE(movement->alwaysAim);
+
+  // Off means off: a shot at the driver changes nothing.
+  HeroHealth().Damage(30);
+  EXPECT_FLOAT_EQ(HeroHealth().HealthAmount(), 100);
+
+  TouchOut();
+  for (const eng::Component* part : switched) EXPECT_TRUE(part->enabled()) << part->ClassName();
+  EXPECT_FALSE(parts.myRigidbody->isKinematic);
+}
+
+// A two-wheeler's handle cannot be used: touching it with a request only hides the button.
+TEST_F(DriveVehicleTest, ATwoWheelersHandleOnlyHidesTheButton) {
+  eng::GameObject* bike = scene->CreateGameObject("Bike");
+  bike->transform().SetPosition({0.9f, 0, 0});
+  auto* parts = bike->AddComponent<game::BikeComponents>();
+  eng::GameObject* handle = scene->CreateGameObject("Handle", &bike->transform());
+  handle->tag = "HandleTrigger";
+  handle->transform().SetLocalPosition({-0.9f, 0.9f, 0});
+  auto* box = handle->AddComponent<eng::BoxCollider>();
+  box->isTrigger = true;
+  box->size = {1, 1.6f, 1};
+  eng::GameObject* seat = scene->CreateGameObject("Seat", &bike->transform());
+  parts->handleTrigger = handle;
+  parts->sitPoint = seat;
+  Step(5);
+  EXPECT_TRUE(getIn->activeSelf());
+  TouchIn();
+  EXPECT_TRUE(drive->gettingOnBike);
+  EXPECT_FALSE(drive->gettingOnCar);
+  EXPECT_FALSE(getIn->activeSelf());
+  EXPECT_EQ(hero->transform().parent(), nullptr);
+  EXPECT_FALSE(chase->enabled());
+  EXPECT_TRUE(hero->GetComponent<character::PlayerInput>()->enabled());
+}
+
+// Walking away from the door hides the button again.
+TEST_F(DriveVehicleTest, WalkingAwayFromTheHandleHidesTheButton) {
+  CarAtTheHero();
+  Step(5);
+  EXPECT_TRUE(getIn->activeSelf());
+  hero->transform().SetPosition({-10, 0.02f, 0});
+  Step(3);
+  EXPECT_FALSE(getIn->activeSelf());
+  EXPECT_FALSE(drive->gettingOnCar);
+}
+
+}  // namespace
