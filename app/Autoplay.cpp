@@ -24,24 +24,34 @@ namespace {
 
 AutoplayActivity FetchingFor(PickupGoal goal) {
   switch (goal) {
-    case PickupGoal::Weapon: return AutoplayActivity::FetchingWeapon;
-    case PickupGoal::Health: return AutoplayActivity::FetchingHealth;
-    case PickupGoal::Armour: return AutoplayActivity::FetchingArmour;
-    default: return AutoplayActivity::FetchingAmmunition;
+    case PickupGoal::Weapon:
+      return AutoplayActivity::FetchingWeapon;
+    case PickupGoal::Health:
+      return AutoplayActivity::FetchingHealth;
+    case PickupGoal::Armour:
+      return AutoplayActivity::FetchingArmour;
+    default:
+      return AutoplayActivity::FetchingAmmunition;
   }
 }
 
 }  // namespace
 
 Autoplay::Autoplay(eng::Engine& engine, std::ostream& log, uint64_t seed, float statusInterval)
-    : engine_(engine), log_(log), seed_(seed), statusInterval_(statusInterval),
-      mission_(engine, log, stats_, perception_, controls_), pickups_(log),
+    : engine_(engine),
+      log_(log),
+      seed_(seed),
+      statusInterval_(statusInterval),
+      mission_(engine, log, stats_, perception_, controls_),
+      pickups_(log),
       fight_(perception_, controls_, route_, seed) {}
 
 std::string Autoplay::SummaryLine() const {
   std::ostringstream s;
   s << std::fixed << std::setprecision(1) << "autoplay: "
-    << (outcome_ == AutoplayOutcome::Won ? "won" : outcome_ == AutoplayOutcome::Lost ? "lost" : "did not finish")
+    << (outcome_ == AutoplayOutcome::Won    ? "won"
+        : outcome_ == AutoplayOutcome::Lost ? "lost"
+                                            : "did not finish")
     << " level '" << levelName_ << "' seed " << seed_ << " in " << stats_.gameTime << " s of game time, "
     << stats_.heroDeaths << " hero death" << (stats_.heroDeaths == 1 ? "" : "s") << ", " << stats_.enemiesKilled
     << " enem" << (stats_.enemiesKilled == 1 ? "y" : "ies") << " killed";

@@ -9,9 +9,7 @@ bool ParseWholeDouble(const std::string& text, double& out) {
     size_t used = 0;
     out = std::stod(text, &used);
     return used == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
+  } catch (const std::exception&) { return false; }
 }
 
 bool ParseWholeInteger(const std::string& text, long long& out) {
@@ -19,9 +17,7 @@ bool ParseWholeInteger(const std::string& text, long long& out) {
     size_t used = 0;
     out = std::stoll(text, &used);
     return used == text.size();
-  } catch (const std::exception&) {
-    return false;
-  }
+  } catch (const std::exception&) { return false; }
 }
 
 }  // namespace app

@@ -32,7 +32,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) { r.error = a + " needs a value"; return false; }
+      if (i + 1 >= args.size()) {
+        r.error = a + " needs a value";
+        return false;
+      }
       out = args[++i];
       return true;
     };
@@ -40,37 +43,57 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
-    else if (a == "--content") { if (!value(o.contentDir)) return r; }
-    else if (a == "--script") { if (!value(o.script)) return r; }
-    else if (a == "--level-file") { if (!value(o.levelFile)) return r; }
-    else if (a == "--screenshot") { if (!value(o.screenshot)) return r; }
-    else if (a == "--seed") {
+    else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return r;
+    } else if (a == "--content") {
+      if (!value(o.contentDir)) return r;
+    } else if (a == "--script") {
+      if (!value(o.script)) return r;
+    } else if (a == "--level-file") {
+      if (!value(o.levelFile)) return r;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return r;
+    } else if (a == "--seed") {
       long long n = 0;
       if (!value(v)) return r;
-      if (!ParseWholeInteger(v, n) || n < 0) { r.error = "--seed needs a non-negative integer, got '" + v + "'"; return r; }
+      if (!ParseWholeInteger(v, n) || n < 0) {
+        r.error = "--seed needs a non-negative integer, got '" + v + "'";
+        return r;
+      }
       o.seed = static_cast<uint64_t>(n);
     } else if (a == "--scene") {
       long long n = 0;
       if (!value(v)) return r;
-      if (!ParseWholeInteger(v, n) || n < 0) { r.error = "--scene needs a build index (0 or more), got '" + v + "'"; return r; }
+      if (!ParseWholeInteger(v, n) || n < 0) {
+        r.error = "--scene needs a build index (0 or more), got '" + v + "'";
+        return r;
+      }
       o.scene = static_cast<int>(n);
     } else if (a == "--seconds") {
       double s = 0;
       if (!value(v)) return r;
-      if (!ParseWholeDouble(v, s) || s < 0) { r.error = "--seconds needs a number of seconds (0 or more), got '" + v + "'"; return r; }
+      if (!ParseWholeDouble(v, s) || s < 0) {
+        r.error = "--seconds needs a number of seconds (0 or more), got '" + v + "'";
+        return r;
+      }
       o.seconds = s;
     } else if (a == "--frame-dt") {
       double s = 0;
       if (!value(v)) return r;
-      if (!ParseWholeDouble(v, s) || s <= 0 || s > 1) { r.error = "--frame-dt needs seconds in (0, 1], got '" + v + "'"; return r; }
+      if (!ParseWholeDouble(v, s) || s <= 0 || s > 1) {
+        r.error = "--frame-dt needs seconds in (0, 1], got '" + v + "'";
+        return r;
+      }
       o.frameDt = static_cast<float>(s);
     } else if (a == "--quality") {
       if (!value(v)) return r;
       if (v == "auto") o.quality = 0;
       else if (v == "low") o.quality = 1;
       else if (v == "high") o.quality = 2;
-      else { r.error = "--quality needs low, high or auto, got '" + v + "'"; return r; }
+      else {
+        r.error = "--quality needs low, high or auto, got '" + v + "'";
+        return r;
+      }
     } else {
       r.error = "unknown option '" + a + "'";
       return r;

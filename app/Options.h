@@ -8,9 +8,9 @@
 namespace app {
 
 struct Options {
-  bool headless = false;       // forced with --headless; also when there is no display
-  std::string dataDir;         // empty: the per-user data folder
-  std::string contentDir;      // empty: the content folder of this build
+  bool headless = false;   // forced with --headless; also when there is no display
+  std::string dataDir;     // empty: the per-user data folder
+  std::string contentDir;  // empty: the content folder of this build
   uint64_t seed = 1;
   int scene = 0;
   std::optional<double> seconds;  // game time after which the run ends

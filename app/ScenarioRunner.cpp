@@ -56,7 +56,10 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
       have = true;
     }
   }
-  if (inQuotes) { error = "a quoted text is not closed"; return false; }
+  if (inQuotes) {
+    error = "a quoted text is not closed";
+    return false;
+  }
   if (have) words.push_back(cur);
   return true;
 }
@@ -65,9 +68,7 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
 json ParseLiteral(const std::string& s) {
   try {
     return json::parse(s);
-  } catch (...) {
-    return s;
-  }
+  } catch (...) { return s; }
 }
 
 std::optional<double> AsNumber(const json& j) {
@@ -87,7 +88,10 @@ bool TakesArgument(const std::string& w) { return w == "prefs" || w == "count" |
 std::optional<json> Navigate(json v, const std::string& path, std::string& error) {
   size_t i = 0;
   while (i < path.size()) {
-    if (path[i] == '.') { ++i; continue; }
+    if (path[i] == '.') {
+      ++i;
+      continue;
+    }
     if (path[i] == '[') {
       size_t close = path.find(']', i);
       long long idx = 0;
@@ -96,7 +100,8 @@ std::optional<json> Navigate(json v, const std::string& path, std::string& error
         return std::nullopt;
       }
       if (!v.is_array() || idx < 0 || static_cast<size_t>(idx) >= v.size()) {
-        error = "index [" + std::to_string(idx) + "] is outside " + (v.is_array() ? "an array of " + std::to_string(v.size()) : "a non-array value");
+        error = "index [" + std::to_string(idx) + "] is outside " +
+                (v.is_array() ? "an array of " + std::to_string(v.size()) : "a non-array value");
         return std::nullopt;
       }
       v = json(v[static_cast<size_t>(idx)]);
@@ -129,7 +134,9 @@ json TransformJson(const eng::Transform& t) {
 using Words = std::vector<std::string>;
 
 // A number the command stores as a float: finite and within float range.
-bool IsFloat(const std::string& word, double& d) { return ParseWholeDouble(word, d) && std::isfinite(d) && std::fabs(d) <= FLT_MAX; }
+bool IsFloat(const std::string& word, double& d) {
+  return ParseWholeDouble(word, d) && std::isfinite(d) && std::fabs(d) <= FLT_MAX;
+}
 bool IsInt(long long i) { return i >= INT_MIN && i <= INT_MAX; }
 
 std::string CheckLoad(const Words& w) {
@@ -181,9 +188,7 @@ std::string CheckPrefs(const Words& w) {
   return "";
 }
 
-std::string CheckPrint(const Words& w) {
-  return w.size() == 3 && !TakesArgument(w[1]) ? "print takes one WHAT" : "";
-}
+std::string CheckPrint(const Words& w) { return w.size() == 3 && !TakesArgument(w[1]) ? "print takes one WHAT" : ""; }
 
 std::string CheckRemember(const Words& w) {
   return w.size() == 4 && !TakesArgument(w[2]) ? "remember takes NAME and one WHAT" : "";
@@ -218,7 +223,7 @@ std::string CheckTeleport(const Words& w) {
 struct ScenarioRunner::Command {
   const char* name;
   size_t minArgs, maxArgs;
-  std::string (*check)(const Words& words);                 // null when any arguments will do
+  std::string (*check)(const Words& words);                       // null when any arguments will do
   bool (*run)(ScenarioRunner& runner, const ScenarioLine& line);  // false when it could not be carried out
 };
 
@@ -403,11 +408,20 @@ void ScenarioRunner::Step(int frames, float dt) {
 bool ScenarioRunner::Click(const std::string& path) {
   eng::Scene* s = engine_.activeScene();
   eng::GameObject* g = s ? s->FindByPath(path) : nullptr;
-  if (!g) { out_ << "  no object at '" << path << "'\n"; return false; }
+  if (!g) {
+    out_ << "  no object at '" << path << "'\n";
+    return false;
+  }
   eng::UiDriver* ui = eng::UiDriver::Get();
-  if (!ui) { out_ << "  this build has no interface toolkit to click '" << path << "'\n"; return false; }
+  if (!ui) {
+    out_ << "  this build has no interface toolkit to click '" << path << "'\n";
+    return false;
+  }
   std::optional<eng::Vec2> p = ui->ScreenPointOf(*g);
-  if (!p) { out_ << "  '" << path << "' is not a UI element\n"; return false; }
+  if (!p) {
+    out_ << "  '" << path << "' is not a UI element\n";
+    return false;
+  }
   eng::GameObject* hit = ui->HitTest(*p);
   if (!hit || !(hit == g || hit->transform().IsChildOf(g->transform())))
     out_ << "  '" << path << "' does not take this click: it goes to "
@@ -473,7 +487,10 @@ bool ScenarioRunner::Slider(const ScenarioLine& line) {
   eng::GameObject* g = s ? s->FindByPath(w[1]) : nullptr;
   eng::UiDriver* ui = eng::UiDriver::Get();
   if (g && ui && ui->SetSliderValue(*g, std::stof(w[2]))) return true;
-  Report(line, "slider " + w[1] + ": " + (!g ? "no such object" : !ui ? "this build has no interface toolkit" : "no slider on it"));
+  Report(line, "slider " + w[1] + ": " +
+                   (!g    ? "no such object"
+                    : !ui ? "this build has no interface toolkit"
+                          : "no slider on it"));
   return false;
 }
 
@@ -482,13 +499,25 @@ bool ScenarioRunner::Call(const ScenarioLine& line) {
   const auto& w = line.words;
   eng::Scene* s = engine_.activeScene();
   eng::GameObject* g = s ? s->FindByPath(w[1]) : nullptr;
-  if (!g) { Report(line, "call: no object at '" + w[1] + "'"); return false; }
+  if (!g) {
+    Report(line, "call: no object at '" + w[1] + "'");
+    return false;
+  }
   eng::HandlerBinding b{eng::Ref<eng::GameObject>(g), w[2], w[3], w.size() > 4 ? std::stoi(w[4]) : 0, w.size() > 4};
   const eng::ClassInfo* info = eng::ClassRegistry::Instance().Find(w[2]);
   const eng::HandlerInfo* h = info ? info->FindHandler(w[3]) : nullptr;
-  if (!h) { Report(line, "call: " + w[2] + " has no handler " + w[3]); return false; }
-  if (h->takesInt != b.hasArgument) { Report(line, "call: " + w[2] + "." + w[3] + (h->takesInt ? " needs an integer argument" : " takes no argument")); return false; }
-  if (!b.Invoke()) { Report(line, "call: the handler could not be reached"); return false; }
+  if (!h) {
+    Report(line, "call: " + w[2] + " has no handler " + w[3]);
+    return false;
+  }
+  if (h->takesInt != b.hasArgument) {
+    Report(line, "call: " + w[2] + "." + w[3] + (h->takesInt ? " needs an integer argument" : " takes no argument"));
+    return false;
+  }
+  if (!b.Invoke()) {
+    Report(line, "call: the handler could not be reached");
+    return false;
+  }
   return true;
 }
 
@@ -507,15 +536,24 @@ std::optional<json> ScenarioRunner::Read(const std::vector<std::string>& what, s
   if (w == "exists") return json(s && s->FindByPath(what[1]) != nullptr);
   if (w == "active") {
     eng::GameObject* g = s ? s->FindByPath(what[1]) : nullptr;
-    if (!g) { error = "no object at '" + what[1] + "'"; return std::nullopt; }
+    if (!g) {
+      error = "no object at '" + what[1] + "'";
+      return std::nullopt;
+    }
     return json(g->activeInHierarchy());
   }
   // PATH.COMPONENT.FIELD...
   size_t dot = w.find('.');
-  if (dot == std::string::npos) { error = "expected PATH.COMPONENT.FIELD, scene, timescale, time, frame, prefs, count, active, exists or log"; return std::nullopt; }
+  if (dot == std::string::npos) {
+    error = "expected PATH.COMPONENT.FIELD, scene, timescale, time, frame, prefs, count, active, exists or log";
+    return std::nullopt;
+  }
   std::string path = w.substr(0, dot);
   eng::GameObject* g = s ? s->FindByPath(path) : nullptr;
-  if (!g) { error = "no object at '" + path + "'"; return std::nullopt; }
+  if (!g) {
+    error = "no object at '" + path + "'";
+    return std::nullopt;
+  }
   std::string rest = w.substr(dot + 1);
   size_t dot2 = rest.find_first_of(".[");
   std::string compName = rest.substr(0, dot2);
@@ -524,11 +562,17 @@ std::optional<json> ScenarioRunner::Read(const std::vector<std::string>& what, s
   if (compName == "Transform") {
     value = TransformJson(g->transform());
   } else if (compName == "GameObject") {
-    value = {{"name", g->name}, {"tag", g->tag}, {"layer", g->layer()}, {"activeSelf", g->activeSelf()},
+    value = {{"name", g->name},
+             {"tag", g->tag},
+             {"layer", g->layer()},
+             {"activeSelf", g->activeSelf()},
              {"activeInHierarchy", g->activeInHierarchy()}};
   } else {
     eng::Component* c = g->GetComponent(compName);
-    if (!c) { error = "'" + path + "' has no " + compName + " component"; return std::nullopt; }
+    if (!c) {
+      error = "'" + path + "' has no " + compName + " component";
+      return std::nullopt;
+    }
     const eng::ClassInfo* info = eng::ClassRegistry::Instance().Find(std::type_index(typeid(*c)));
     value = json::object();
     for (const eng::FieldInfo* f : info->AllFields()) value[f->name] = f->save(c);

@@ -5,8 +5,8 @@
 // command could not be carried out), 2 the script is malformed.
 #include <functional>
 #include <iosfwd>
-#include <optional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace eng {
 class Engine;
 class GameObject;
 struct Vec3;
-}
+}  // namespace eng
 
 namespace character {
 class Health;
@@ -72,7 +72,7 @@ class ScenarioRunner {
   std::ostream& out_;
   std::string name_;
   std::map<std::string, nlohmann::json> remembered_;  // `remember NAME WHAT`, read back as $NAME
-  std::vector<int> releaseAfterFrame_;  // keys pressed with `press`, released after one frame
+  std::vector<int> releaseAfterFrame_;                // keys pressed with `press`, released after one frame
   int passed_ = 0, failed_ = 0;
 };
 

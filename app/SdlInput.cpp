@@ -11,31 +11,51 @@ eng::Key MapKey(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
   switch (k) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_RETURN: return Key::Return;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftControl;
-    case SDLK_RCTRL: return Key::RightControl;
-    case SDLK_LALT: return Key::LeftAlt;
-    case SDLK_RALT: return Key::RightAlt;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    default: return Key::None;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_RETURN:
+      return Key::Return;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftControl;
+    case SDLK_RCTRL:
+      return Key::RightControl;
+    case SDLK_LALT:
+      return Key::LeftAlt;
+    case SDLK_RALT:
+      return Key::RightAlt;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    default:
+      return Key::None;
   }
 }
 
 eng::Key MouseKey(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return eng::Key::Mouse0;
-    case SDL_BUTTON_RIGHT: return eng::Key::Mouse1;
-    case SDL_BUTTON_MIDDLE: return eng::Key::Mouse2;
-    default: return eng::Key::None;
+    case SDL_BUTTON_LEFT:
+      return eng::Key::Mouse0;
+    case SDL_BUTTON_RIGHT:
+      return eng::Key::Mouse1;
+    case SDL_BUTTON_MIDDLE:
+      return eng::Key::Mouse2;
+    default:
+      return eng::Key::None;
   }
 }
 
@@ -57,7 +77,8 @@ void FeedSdlEvent(const SDL_Event& e, int windowW, int windowH) {
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
       Input::QueueKey(MouseKey(e.button.button), down);
       if (e.button.button == SDL_BUTTON_LEFT)
-        Input::QueuePointer({0, down ? eng::PointerPhase::Down : eng::PointerPhase::Up, {float(e.button.x), float(e.button.y)}});
+        Input::QueuePointer(
+            {0, down ? eng::PointerPhase::Down : eng::PointerPhase::Up, {float(e.button.x), float(e.button.y)}});
       break;
     }
     case SDL_FINGERDOWN:

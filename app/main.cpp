@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -119,8 +119,9 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
   auto fps = [](long long n, double t) { return std::to_string(t > 0 ? static_cast<int>(n / t + 0.5) : 0); };
   if (played > 0)
     eng::Log::Info("average " + fps(frames, played) + " FPS over " + std::to_string(frames) + " frames, " +
-                   fps(settledFrames, settledTime) + " FPS after the first " + std::to_string(static_cast<int>(kSettle)) +
-                   " s, at quality " + eng::QualitySettings::Name(eng::QualitySettings::Level()));
+                   fps(settledFrames, settledTime) + " FPS after the first " +
+                   std::to_string(static_cast<int>(kSettle)) + " s, at quality " +
+                   eng::QualitySettings::Name(eng::QualitySettings::Level()));
   eng::GlDevice::Close();
   return 0;
 }
@@ -146,8 +147,8 @@ int main(int argc, char** argv) {
   else config.contentDirs = {o.contentDir};
   config.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
   config.seed = o.seed;
-  config.renderMode = headless ? (o.screenshot.empty() ? eng::RenderMode::None : eng::RenderMode::Offscreen)
-                               : eng::RenderMode::Window;
+  config.renderMode =
+      headless ? (o.screenshot.empty() ? eng::RenderMode::None : eng::RenderMode::Offscreen) : eng::RenderMode::Window;
   if (config.renderMode == eng::RenderMode::Offscreen) {
     config.windowWidth = kShotWidth;
     config.windowHeight = kShotHeight;
@@ -199,7 +200,8 @@ int main(int argc, char** argv) {
         SDL_Event e;
         while (SDL_PollEvent(&e))
           if (e.type == SDL_QUIT) return false;
-        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
+        next +=
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
         std::this_thread::sleep_until(next);
         return true;
       };

@@ -10,9 +10,9 @@
 #include "engine/core/Template.h"
 #include "engine/physics/BoxCollider.h"
 #include "packages/character/Health.h"
+#include "packages/character/HitscanWeapon.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
-#include "packages/character/HitscanWeapon.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ static void BM_FightFrame(benchmark::State& state) {
   eng::Scene& s = *engine.activeScene();
   if (auto* t = s.Find("Target")) t->GetComponent<character::Health>()->invincible = true;  // the fight goes on
   for (int i = 3; i < state.range(0); ++i)
-    eng::Instantiate(eng::TemplateRef::Named("enemies/soldier"), {-24.0f + 3.0f * static_cast<float>(i % 16), 0, 20.0f - 3.0f * static_cast<float>(i / 16)},
+    eng::Instantiate(eng::TemplateRef::Named("enemies/soldier"),
+                     {-24.0f + 3.0f * static_cast<float>(i % 16), 0, 20.0f - 3.0f * static_cast<float>(i / 16)},
                      eng::Quat::Euler(0, 180, 0));
   for (int i = 0; i < 180; ++i) engine.Frame(1.0f / 60.0f);  // everyone has noticed the target
   for (auto _ : state) engine.Frame(1.0f / 60.0f);

@@ -29,8 +29,8 @@ void BM_HeroesWalking(benchmark::State& state) {
   for (int i = 0; i < 40; ++i) box({-100.0f + i * 5, 0.5f, 20}, {1, 1, 1});
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) {
-    eng::GameObject* h = eng::Instantiate(eng::TemplateRef::Named("characters/hero"),
-                                          {-50.0f + i * 4, 0.02f, 0}, eng::Quat::Identity());
+    eng::GameObject* h =
+        eng::Instantiate(eng::TemplateRef::Named("characters/hero"), {-50.0f + i * 4, 0.02f, 0}, eng::Quat::Identity());
     h->GetComponent<character::CharacterLocomotion>()->alwaysAim = (i % 2) == 1;
   }
   eng::Input::QueueKey(eng::Key::W, true);  // every hero reads the same keyboard

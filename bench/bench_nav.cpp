@@ -97,7 +97,8 @@ void BM_Crowd100Agents10s(benchmark::State& state) {
   state.counters["agents"] = 100;
   state.counters["arrivals"] = arrivals;
   state.counters["destinations"] = retargets;
-  state.counters["on_mesh"] = static_cast<double>(std::count_if(agents.begin(), agents.end(), [](NavMeshAgent* a) { return a->isOnNavMesh(); }));
+  state.counters["on_mesh"] = static_cast<double>(
+      std::count_if(agents.begin(), agents.end(), [](NavMeshAgent* a) { return a->isOnNavMesh(); }));
   benchmark::DoNotOptimize(steps);
 }
 BENCHMARK(BM_Crowd100Agents10s)->Unit(benchmark::kMillisecond);

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   // own culling switches them off; unseen pedestrians sleep).
   for (auto [cars, humans] : {std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
     Run r = MsPerFrame(file, frames, cars, humans);
-    std::printf("%2d cars, %2d pedestrians     %.3f ms/frame  (%.2fx without)\n", r.cars, r.humans, r.ms, r.ms / bare.ms);
+    std::printf("%2d cars, %2d pedestrians     %.3f ms/frame  (%.2fx without)\n", r.cars, r.humans, r.ms,
+                r.ms / bare.ms);
   }
   return 0;
 }

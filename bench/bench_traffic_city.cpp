@@ -373,7 +373,9 @@ int main(int argc, char** argv) {
   double mean = 0;
   for (double v : ms) mean += v;
   mean /= static_cast<double>(std::max<size_t>(ms.size(), 1));
-  auto pct = [&](double p) { return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))]; };
+  auto pct = [&](double p) {
+    return sorted.empty() ? 0.0 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
+  };
   std::printf(
       "ours N=%d M=%d R=%d frames=%d mean_ms=%.3f p50_ms=%.3f p95_ms=%.3f max_ms=%.3f wall_s=%.3f setup_s=%.3f "
       "bake_ms=%.1f nav_polys=%d physics=Bullet\n",

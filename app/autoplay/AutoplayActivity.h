@@ -5,9 +5,9 @@ namespace app {
 
 enum class AutoplayActivity {
   Starting,
-  Fighting,    // target in sight and in reach: strafing and firing
-  ClosingIn,   // target in sight, out of reach
-  Hunting,     // target out of sight
+  Fighting,   // target in sight and in reach: strafing and firing
+  ClosingIn,  // target in sight, out of reach
+  Hunting,    // target out of sight
   TakingCover,
   FetchingWeapon,
   FetchingHealth,

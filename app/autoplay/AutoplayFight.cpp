@@ -7,10 +7,10 @@
 #include "app/autoplay/AutoplayGeometry.h"
 #include "app/autoplay/AutoplayPerception.h"
 #include "app/autoplay/AutoplayRoute.h"
-#include "engine/physics/Physics.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemType.h"
@@ -27,7 +27,9 @@ constexpr float kLongGunReach = 32.0f;  // metres: the fighting distance with a 
 
 AutoplayFight::AutoplayFight(AutoplayPerception& perception, AutoplayControls& controls, AutoplayRoute& route,
                              uint64_t seed)
-    : perception_(perception), controls_(controls), route_(route),
+    : perception_(perception),
+      controls_(controls),
+      route_(route),
       rng_(static_cast<uint32_t>(seed * 2654435761u + 17)) {}
 
 void AutoplayFight::OnSceneChanged() {
@@ -49,8 +51,8 @@ void AutoplayFight::ManageWeapon(const HeroSight& hero) {
     switchClock_ = 0;
     return;
   }
-  if (const character::ItemType* t = inv.EquippedType(); t && t->NeedsAmmo() && inv.EquippedLoadedAmmo() == 0 &&
-                                                         inv.EquippedSpareAmmo() > 0 && switchClock_ > 0.35f) {
+  if (const character::ItemType* t = inv.EquippedType();
+      t && t->NeedsAmmo() && inv.EquippedLoadedAmmo() == 0 && inv.EquippedSpareAmmo() > 0 && switchClock_ > 0.35f) {
     controls_.Tap(Key::T);
     switchClock_ = 0;
   }
@@ -106,7 +108,8 @@ void AutoplayFight::CheckCover(const HeroSight& hero, const TargetSight& target,
 }
 
 AutoplayActivity AutoplayFight::TakeCover(const HeroSight& hero, const TargetSight& target, float dt) {
-  if (Distance(Flat(hero.pos), Flat(cover_)) > 0.5f) route_.SteerTowards(hero.hero, hero.pos, cover_, *hero.cam, true, false);
+  if (Distance(Flat(hero.pos), Flat(cover_)) > 0.5f)
+    route_.SteerTowards(hero.hero, hero.pos, cover_, *hero.cam, true, false);
   controls_.TurnCamera(hero.hero, *hero.cam, target.enemy->transform().position() + Vec3{0, kChestHeight, 0}, dt);
   return AutoplayActivity::TakingCover;
 }

@@ -68,9 +68,9 @@ class AutoplayFight {
   int strafeDir_ = 1;   // +1 right, -1 left
   bool inCover_ = false;
   eng::Vec3 cover_;
-  float coverClock_ = 0;     // seconds until the next cover check
-  float switchClock_ = 10;   // seconds since the last Tab or T
-  float triggerClock_ = 0;   // seconds since the last tap of the trigger
+  float coverClock_ = 0;    // seconds until the next cover check
+  float switchClock_ = 10;  // seconds since the last Tab or T
+  float triggerClock_ = 0;  // seconds since the last tap of the trigger
 };
 
 }  // namespace app

@@ -13,9 +13,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Text.h"
 #include "game/mission/GameController.h"
 #include "game/screens/GameUI.h"
 #include "packages/character/Health.h"
@@ -38,8 +35,8 @@ AutoplayOutcome AutoplayMission::Watch(eng::Scene& scene) {
   if (eng::GameObject* m = scene.Find("MissionText"))
     if (auto* t = m->GetComponent<eng::Text>(); t && !t->text.empty() && t->text != lastMissionText_) {
       lastMissionText_ = t->text;
-      log_ << "autoplay: [" << std::fixed << std::setprecision(1) << stats_.gameTime << " s] wave started: "
-           << t->text << "\n";
+      log_ << "autoplay: [" << std::fixed << std::setprecision(1) << stats_.gameTime << " s] wave started: " << t->text
+           << "\n";
     }
   for (int died = perception_.TrackEnemies(scene); died > 0; --died) {
     ++stats_.enemiesKilled;
@@ -112,8 +109,9 @@ void AutoplayMission::AnswerOffer(eng::GameObject& offer, float alpha) {
   }
   if (continuePressed_ || alpha <= 0.5f) return;
   for (eng::Button* b : offer.GetComponentsInChildren<eng::Button>()) {
-    bool isContinue = std::any_of(b->onClick.begin(), b->onClick.end(),
-                                  [](const eng::HandlerBinding& h) { return h.handler == "RewardContinueButtonEvent"; });
+    bool isContinue = std::any_of(b->onClick.begin(), b->onClick.end(), [](const eng::HandlerBinding& h) {
+      return h.handler == "RewardContinueButtonEvent";
+    });
     if (!isContinue) continue;
     controls_.Click(b->gameObject());
     continuePressed_ = true;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/physics/Physics.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemType.h"
@@ -139,8 +139,9 @@ bool AutoplayPerception::SeesPoint(eng::GameObject& enemy, const Vec3& point) co
   eng::RaycastHit hit;
   if (!eng::Physics::RaycastPast(&enemy, eye, to / d, hit, d)) return true;
   eng::GameObject* hero = hero_.Get();
-  return hero && hit.collider && hit.collider->gameObject().GetComponentInParent<character::Health>() ==
-                                     hero->GetComponent<character::Health>();
+  return hero && hit.collider &&
+         hit.collider->gameObject().GetComponentInParent<character::Health>() ==
+             hero->GetComponent<character::Health>();
 }
 
 }  // namespace app

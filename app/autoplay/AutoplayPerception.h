@@ -37,8 +37,8 @@ struct HeroSight {
   character::OrbitCamera* cam = nullptr;
   character::Inventory* inv = nullptr;
   character::Health* health = nullptr;
-  eng::Vec3 pos;  // world, at his feet
-  eng::Vec3 eye;  // world: the camera's aim origin, where shots start
+  eng::Vec3 pos;                              // world, at his feet
+  eng::Vec3 eye;                              // world: the camera's aim origin, where shots start
   const character::ItemType* best = nullptr;  // BestWeapon of his inventory
   bool armed = false;                         // the best is more than bare hands
 };

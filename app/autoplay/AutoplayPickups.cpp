@@ -70,8 +70,8 @@ PickupNeeds AutoplayPickups::WhatIsNeeded(const HeroSight& hero, float nearestEn
   return n;
 }
 
-std::optional<Vec3> AutoplayPickups::Next(eng::Scene& scene, const HeroSight& hero, const PickupNeeds& needs,
-                                          float dt, double gameTime, PickupGoal& goal) {
+std::optional<Vec3> AutoplayPickups::Next(eng::Scene& scene, const HeroSight& hero, const PickupNeeds& needs, float dt,
+                                          double gameTime, PickupGoal& goal) {
   std::optional<Vec3> pickup = Choose(scene, hero, needs, goal);
   if (!pickup) return pickup;
   float d = Distance(Flat(hero.pos), Flat(*pickup));
@@ -83,8 +83,8 @@ std::optional<Vec3> AutoplayPickups::Next(eng::Scene& scene, const HeroSight& he
   pickupClock_ += dt;
   if (pickupClock_ > kPickupPatience) {
     unreachablePickups_.push_back(*pickup);
-    log_ << "autoplay: [" << gameTime << " s] giving up on the pickup at (" << std::setprecision(0) << pickup->x
-         << ", " << pickup->z << "): no closer in " << kPickupPatience << " s, still " << d << " m away\n"
+    log_ << "autoplay: [" << gameTime << " s] giving up on the pickup at (" << std::setprecision(0) << pickup->x << ", "
+         << pickup->z << "): no closer in " << kPickupPatience << " s, still " << d << " m away\n"
          << std::setprecision(1);
     pickup = Choose(scene, hero, needs, goal);
     pickupClock_ = 0;

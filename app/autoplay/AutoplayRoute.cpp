@@ -21,8 +21,7 @@ void AutoplayRoute::SteerTowards(const eng::GameObject* hero, const Vec3& from, 
     path_.clear();
     if (eng::NavMesh::CalculatePath(from, to, eng::NavMesh::AllAreas, p) && p.corners.size() > 1)
       path_.assign(p.corners.begin() + 1, p.corners.end());
-    else
-      path_ = {to};  // off the mesh: head straight for it
+    else path_ = {to};  // off the mesh: head straight for it
     pathGoal_ = to;
     repathIn_ = 0.5f;
   }

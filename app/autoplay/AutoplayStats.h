@@ -6,7 +6,7 @@ namespace app {
 enum class AutoplayOutcome { Running, Won, Lost };
 
 struct AutoplayStats {
-  double gameTime = 0;      // scaled game time played, summed over reloads of the level
+  double gameTime = 0;  // scaled game time played, summed over reloads of the level
   int heroDeaths = 0;
   int enemiesKilled = 0;
   int continuesTaken = 0;

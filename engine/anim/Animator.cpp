@@ -16,10 +16,14 @@ namespace {
 
 const char* TypeName(AnimatorParameterType t) {
   switch (t) {
-    case AnimatorParameterType::Bool: return "bool";
-    case AnimatorParameterType::Float: return "float";
-    case AnimatorParameterType::Int: return "int";
-    case AnimatorParameterType::Trigger: return "trigger";
+    case AnimatorParameterType::Bool:
+      return "bool";
+    case AnimatorParameterType::Float:
+      return "float";
+    case AnimatorParameterType::Int:
+      return "int";
+    case AnimatorParameterType::Trigger:
+      return "trigger";
   }
   return "?";
 }
@@ -74,9 +78,15 @@ void Animator::BuildParameters() {
   for (size_t i = 0; i < parameters.size(); ++i) {
     const AnimatorParameterDef& p = parameters[i];
     std::string at = Where() + ".parameters[" + std::to_string(i) + "]: ";
-    if (p.name.empty()) { Log::Error(at + "a parameter needs a name; it is ignored"); continue; }
+    if (p.name.empty()) {
+      Log::Error(at + "a parameter needs a name; it is ignored");
+      continue;
+    }
     bool dup = std::any_of(params_.begin(), params_.end(), [&](const Param& q) { return q.name == p.name; });
-    if (dup) { Log::Error(at + "parameter '" + p.name + "' is declared twice; the second one is ignored"); continue; }
+    if (dup) {
+      Log::Error(at + "parameter '" + p.name + "' is declared twice; the second one is ignored");
+      continue;
+    }
     float v = p.type == AnimatorParameterType::Int ? std::trunc(p.value.number) : p.value.number;
     if (p.type == AnimatorParameterType::Bool || p.type == AnimatorParameterType::Trigger) v = v != 0 ? 1.0f : 0.0f;
     params_.push_back({p.name, p.type, v});
@@ -89,9 +99,18 @@ void Animator::BuildStates() {
   for (size_t i = 0; i < states.size(); ++i) {
     const AnimatorStateDef& d = states[i];
     std::string at = Where() + ".states[" + std::to_string(i) + "]: ";
-    if (d.name.empty()) { Log::Error(at + "a state needs a name; it is ignored"); continue; }
-    if (d.layer < 0 || d.layer > 7) { Log::Error(at + "layer must be 0..7, got " + std::to_string(d.layer) + "; the state is ignored"); continue; }
-    if (FindState(d.name, -1) >= 0) { Log::Error(at + "state '" + d.name + "' is declared twice; the second one is ignored"); continue; }
+    if (d.name.empty()) {
+      Log::Error(at + "a state needs a name; it is ignored");
+      continue;
+    }
+    if (d.layer < 0 || d.layer > 7) {
+      Log::Error(at + "layer must be 0..7, got " + std::to_string(d.layer) + "; the state is ignored");
+      continue;
+    }
+    if (FindState(d.name, -1) >= 0) {
+      Log::Error(at + "state '" + d.name + "' is declared twice; the second one is ignored");
+      continue;
+    }
     int speedParam = -1;
     if (!d.speedParam.empty()) {
       auto it = std::find_if(params_.begin(), params_.end(), [&](const Param& p) { return p.name == d.speedParam; });
@@ -125,11 +144,17 @@ void Animator::BuildTransitions() {
     const AnimatorTransitionDef& t = transitions[i];
     std::string at = Where() + ".transitions[" + std::to_string(i) + "]: ";
     int to = FindState(t.to, -1);
-    if (to < 0) { Log::Error(at + "goes to unknown state '" + t.to + "'; the transition is ignored"); continue; }
+    if (to < 0) {
+      Log::Error(at + "goes to unknown state '" + t.to + "'; the transition is ignored");
+      continue;
+    }
     int from = -1;
     if (t.from != "any") {
       from = FindState(t.from, -1);
-      if (from < 0) { Log::Error(at + "comes from unknown state '" + t.from + "'; the transition is ignored"); continue; }
+      if (from < 0) {
+        Log::Error(at + "comes from unknown state '" + t.from + "'; the transition is ignored");
+        continue;
+      }
       if (states_[static_cast<size_t>(from)].def->layer != states_[static_cast<size_t>(to)].def->layer) {
         Log::Error(at + "joins states of different layers; the transition is ignored");
         continue;
@@ -299,7 +324,8 @@ void Animator::Play(const std::string& state, int layer, float normalizedTime) {
   EnsureBuilt();
   int s = FindState(state, layer);
   if (s < 0) {
-    Warn("play:" + state, "no state '" + state + "'" + (layer >= 0 ? " on layer " + std::to_string(layer) : "") + " to play");
+    Warn("play:" + state,
+         "no state '" + state + "'" + (layer >= 0 ? " on layer " + std::to_string(layer) : "") + " to play");
     return;
   }
   int l = states_[static_cast<size_t>(s)].def->layer;
@@ -340,7 +366,8 @@ bool Animator::TryTransitions(int layer) {
     }
     if (!holds) continue;
     for (int p : t.params)  // the transition uses up its triggers
-      if (params_[static_cast<size_t>(p)].type == AnimatorParameterType::Trigger) params_[static_cast<size_t>(p)].value = 0;
+      if (params_[static_cast<size_t>(p)].type == AnimatorParameterType::Trigger)
+        params_[static_cast<size_t>(p)].value = 0;
     Switch(layer, t.to, 0, std::max(0.0f, t.def->duration));
     return true;
   }

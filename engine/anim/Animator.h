@@ -92,10 +92,10 @@ class Animator : public Component {
   };
   struct Layer {
     int defaultState = -1;
-    int current = -1;         // index into states_, -1 before the first evaluation
+    int current = -1;  // index into states_, -1 before the first evaluation
     float normalizedTime = 0;
-    float seconds = 0;        // time spent in the current state
-    Pose from;                // pose shown when the last transition began
+    float seconds = 0;  // time spent in the current state
+    Pose from;          // pose shown when the last transition began
     float blend = 0, blendDuration = 0;
     bool started = false;
   };
@@ -131,7 +131,7 @@ class Animator : public Component {
   std::vector<Layer> layers_;
   struct Transition {
     const AnimatorTransitionDef* def;
-    int from;                 // index into states_, -1 for "any"
+    int from;  // index into states_, -1 for "any"
     int to;
     std::vector<int> params;  // index into params_ of each condition
   };

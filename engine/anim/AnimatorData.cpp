@@ -7,12 +7,18 @@ namespace eng {
 
 bool AnimatorConditionDef::Holds(float current) const {
   switch (op) {
-    case ConditionOp::Equal: return current == value.number;
-    case ConditionOp::NotEqual: return current != value.number;
-    case ConditionOp::Greater: return current > value.number;
-    case ConditionOp::Less: return current < value.number;
-    case ConditionOp::GreaterEqual: return current >= value.number;
-    case ConditionOp::LessEqual: return current <= value.number;
+    case ConditionOp::Equal:
+      return current == value.number;
+    case ConditionOp::NotEqual:
+      return current != value.number;
+    case ConditionOp::Greater:
+      return current > value.number;
+    case ConditionOp::Less:
+      return current < value.number;
+    case ConditionOp::GreaterEqual:
+      return current >= value.number;
+    case ConditionOp::LessEqual:
+      return current <= value.number;
   }
   return false;
 }

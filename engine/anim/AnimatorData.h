@@ -51,20 +51,20 @@ struct StateBehaviourName {
 struct AnimatorStateDef {
   std::string name;
   PoseKind pose = PoseKind::Idle;
-  float length = 1.0f;   // seconds of one cycle at speed 1
-  bool loop = true;      // a non-looping state holds its last pose once its time is up
-  float speed = 1.0f;    // playback rate
+  float length = 1.0f;     // seconds of one cycle at speed 1
+  bool loop = true;        // a non-looping state holds its last pose once its time is up
+  float speed = 1.0f;      // playback rate
   std::string speedParam;  // a float parameter multiplying the rate (walk cycles follow "Speed")
-  int layer = 0;         // states of upper layers play over layer 0 in the parts their poses drive
+  int layer = 0;           // states of upper layers play over layer 0 in the parts their poses drive
   std::vector<StateBehaviourName> behaviours;
 };
 
 struct AnimatorTransitionDef {
-  std::string from;      // a state's name, or "any" for every state of the target's layer but the target
+  std::string from;  // a state's name, or "any" for every state of the target's layer but the target
   std::string to;
   std::vector<AnimatorConditionDef> conditions;  // all must hold; none means "as soon as allowed"
-  float duration = 0.2f; // seconds of blending from the old pose to the new one
-  float exitTime = -1;   // when >= 0, taken only once the old state's normalised time reaches it
+  float duration = 0.2f;                         // seconds of blending from the old pose to the new one
+  float exitTime = -1;  // when >= 0, taken only once the old state's normalised time reaches it
 };
 
 template <>
@@ -84,8 +84,8 @@ ENG_ENUM_NAMES(eng::AnimatorParameterType, "a parameter type", {eng::AnimatorPar
                {eng::AnimatorParameterType::Float, "float"}, {eng::AnimatorParameterType::Int, "int"},
                {eng::AnimatorParameterType::Trigger, "trigger"});
 ENG_ENUM_NAMES(eng::ConditionOp, "a comparison", {eng::ConditionOp::Equal, "=="}, {eng::ConditionOp::NotEqual, "!="},
-               {eng::ConditionOp::Greater, ">"}, {eng::ConditionOp::Less, "<"},
-               {eng::ConditionOp::GreaterEqual, ">="}, {eng::ConditionOp::LessEqual, "<="});
+               {eng::ConditionOp::Greater, ">"}, {eng::ConditionOp::Less, "<"}, {eng::ConditionOp::GreaterEqual, ">="},
+               {eng::ConditionOp::LessEqual, "<="});
 ENG_ENUM_NAMES(eng::PoseKind, "a pose", {eng::PoseKind::None, "none"}, {eng::PoseKind::Idle, "idle"},
                {eng::PoseKind::Walk, "walk"}, {eng::PoseKind::Run, "run"}, {eng::PoseKind::Aim, "aim"},
                {eng::PoseKind::Swing, "swing"}, {eng::PoseKind::Drive, "drive"}, {eng::PoseKind::Fall, "fall"},

@@ -5,8 +5,8 @@
 namespace eng {
 namespace {
 
-constexpr const char* kPartNames[kBodyPartCount] = {"Hips",     "Torso",    "Head", "ArmL", "ArmR", "ForearmL",
-                                                    "ForearmR", "LegL",     "LegR", "ShinL", "ShinR"};
+constexpr const char* kPartNames[kBodyPartCount] = {"Hips",     "Torso", "Head", "ArmL",  "ArmR", "ForearmL",
+                                                    "ForearmR", "LegL",  "LegR", "ShinL", "ShinR"};
 
 uint32_t Bit(BodyPart p) { return 1u << static_cast<int>(p); }
 constexpr uint32_t kAllParts = (1u << kBodyPartCount) - 1;
@@ -130,16 +130,26 @@ Pose Pose::Rest() {
 
 Pose SamplePose(PoseKind kind, float phase, float seconds) {
   switch (kind) {
-    case PoseKind::None: return Pose{};
-    case PoseKind::Idle: return Idle(seconds);
-    case PoseKind::Walk: return Gait(phase, 26, 35, 22, 15, 3, 0.035f);
-    case PoseKind::Run: return Gait(phase, 48, 80, 45, 75, 14, 0.07f);
-    case PoseKind::Aim: return Aim(seconds);
-    case PoseKind::Swing: return Swing(phase);
-    case PoseKind::Drive: return Drive(phase);
-    case PoseKind::Fall: return Fall(phase);
-    case PoseKind::Lie: return Lie();
-    case PoseKind::Dead: return Dead();
+    case PoseKind::None:
+      return Pose{};
+    case PoseKind::Idle:
+      return Idle(seconds);
+    case PoseKind::Walk:
+      return Gait(phase, 26, 35, 22, 15, 3, 0.035f);
+    case PoseKind::Run:
+      return Gait(phase, 48, 80, 45, 75, 14, 0.07f);
+    case PoseKind::Aim:
+      return Aim(seconds);
+    case PoseKind::Swing:
+      return Swing(phase);
+    case PoseKind::Drive:
+      return Drive(phase);
+    case PoseKind::Fall:
+      return Fall(phase);
+    case PoseKind::Lie:
+      return Lie();
+    case PoseKind::Dead:
+      return Dead();
   }
   return Pose{};
 }
@@ -165,7 +175,8 @@ Pose BlendPose(const Pose& from, const Pose& to, const Pose& below, float w) {
 Pose LayerPose(const Pose& below, const Pose& top) {
   Pose out = below;
   for (int i = 0; i < kBodyPartCount; ++i)
-    if (top.Drives(static_cast<BodyPart>(i))) out.rotation[static_cast<size_t>(i)] = top.rotation[static_cast<size_t>(i)];
+    if (top.Drives(static_cast<BodyPart>(i)))
+      out.rotation[static_cast<size_t>(i)] = top.rotation[static_cast<size_t>(i)];
   if (top.Drives(BodyPart::Hips)) {
     out.hipsOffset = top.hipsOffset;
     out.hipsDrop = top.hipsDrop;

@@ -36,12 +36,12 @@ enum class PoseKind {
 // pose drives (a pose on an upper layer leaves the parts it does not drive to the layers below).
 struct Pose {
   std::array<Quat, kBodyPartCount> rotation{};
-  Vec3 hipsOffset;        // world units, in the hips' parent space
-  float hipsDrop = 0;     // fraction of the hips' rest height to lower them by, [0, 1]
-  uint32_t mask = 0;      // bit per BodyPart
+  Vec3 hipsOffset;     // world units, in the hips' parent space
+  float hipsDrop = 0;  // fraction of the hips' rest height to lower them by, [0, 1]
+  uint32_t mask = 0;   // bit per BodyPart
 
   bool Drives(BodyPart p) const { return (mask >> static_cast<int>(p)) & 1u; }
-  static Pose Rest();     // every part at rest, all driven
+  static Pose Rest();  // every part at rest, all driven
 };
 
 // The pose of `kind` at `phase` (cycle position, [0, 1)) and `seconds` spent in the state.

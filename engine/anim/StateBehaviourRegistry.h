@@ -23,6 +23,7 @@ class StateBehaviourRegistry {
 #define ENG_STATE_BEHAVIOUR_CAT2(a, b) a##b
 #define ENG_STATE_BEHAVIOUR_CAT(a, b) ENG_STATE_BEHAVIOUR_CAT2(a, b)
 // Registers a StateMachineBehaviour subclass under the name the animator data uses.
-#define ENG_REGISTER_STATE_BEHAVIOUR(Type, Name)                                                     \
-  [[maybe_unused]] static const bool ENG_STATE_BEHAVIOUR_CAT(engStateBehaviour_, __COUNTER__) =     \
-      ::eng::StateBehaviourRegistry::Register(Name, [] { return std::unique_ptr<::eng::StateMachineBehaviour>(new Type()); })
+#define ENG_REGISTER_STATE_BEHAVIOUR(Type, Name)                                                \
+  [[maybe_unused]] static const bool ENG_STATE_BEHAVIOUR_CAT(engStateBehaviour_, __COUNTER__) = \
+      ::eng::StateBehaviourRegistry::Register(                                                  \
+          Name, [] { return std::unique_ptr<::eng::StateMachineBehaviour>(new Type()); })

@@ -44,15 +44,14 @@ AudioClipPtr AudioClip::Load(const std::string& name) {
     if (!clip) {
       std::string known;
       for (const std::string& n : AudioSynth::Names()) known += (known.empty() ? "" : ", ") + n;
-      throw AudioClipError("audio clip '" + name + "': no synthesised sound named '" + sound + "' (known: " + known + ")");
+      throw AudioClipError("audio clip '" + name + "': no synthesised sound named '" + sound + "' (known: " + known +
+                           ")");
     }
   } else {
     std::string path;
     try {
       path = Content::PathOf(name);
-    } catch (const SceneDataError& e) {
-      throw AudioClipError("audio clip '" + name + "': " + e.what());
-    }
+    } catch (const SceneDataError& e) { throw AudioClipError("audio clip '" + name + "': " + e.what()); }
     clip = LoadWav(name, path);
   }
   std::lock_guard<std::mutex> lock(Cache().mutex);
@@ -93,13 +92,15 @@ void AudioClip::ClearCache() {
 }
 
 void FieldCodec<AudioClipPtr>::Load(AudioClipPtr& v, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_null()) { v.reset(); return; }
-  if (!j.is_string()) ctx.Fail("expected an audio clip name (\"synth:NAME\" or a WAV file path), got " + eng::ShortDump(j));
+  if (j.is_null()) {
+    v.reset();
+    return;
+  }
+  if (!j.is_string())
+    ctx.Fail("expected an audio clip name (\"synth:NAME\" or a WAV file path), got " + eng::ShortDump(j));
   try {
     v = AudioClip::Load(j.get<std::string>());
-  } catch (const AudioClipError& e) {
-    ctx.Fail(e.what());
-  }
+  } catch (const AudioClipError& e) { ctx.Fail(e.what()); }
 }
 
 }  // namespace eng

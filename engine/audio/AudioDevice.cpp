@@ -59,9 +59,7 @@ void AudioDevice::EnsureOpen(bool headless) {
   const char* named = std::getenv("SDL_AUDIODRIVER");
   bool driverNamed = named && *named;
   if (driverNamed || !headless) {
-    if (TryOpen(nullptr)) {
-      output_ = driver_ == "dummy" ? AudioOutput::Dummy : AudioOutput::Device;
-    }
+    if (TryOpen(nullptr)) { output_ = driver_ == "dummy" ? AudioOutput::Dummy : AudioOutput::Device; }
   }
   if (output_ == AudioOutput::Closed && !driverNamed && TryOpen("dummy")) output_ = AudioOutput::Dummy;
   if (output_ == AudioOutput::Closed) {

@@ -36,9 +36,9 @@ class AudioMixer {
   struct Voice {
     VoiceId id;
     AudioClipPtr clip;
-    int frame;        // next frame of the clip to mix
-    float volume;     // target gain
-    float lastGain;   // gain at the end of the previous mix, ramped towards the target
+    int frame;       // next frame of the clip to mix
+    float volume;    // target gain
+    float lastGain;  // gain at the end of the previous mix, ramped towards the target
     bool loop;
     bool paused;
   };

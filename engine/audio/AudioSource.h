@@ -13,8 +13,8 @@ namespace eng {
 
 class AudioSource : public Component {
  public:
-  AudioClipPtr clip;        // the main clip
-  float volume = 1.0f;      // [0, 1]; also scales the one-shots
+  AudioClipPtr clip;    // the main clip
+  float volume = 1.0f;  // [0, 1]; also scales the one-shots
   bool loop = false;
   bool playOnAwake = true;  // plays the main clip whenever the source is enabled
   bool mute = false;        // keeps playing, silently

@@ -48,8 +48,7 @@ float MidiToHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(not
 struct Buffer {
   std::vector<float> s;
   bool wrap = false;
-  explicit Buffer(float seconds, bool wrapAround = false)
-      : s(static_cast<size_t>(seconds * kRate)), wrap(wrapAround) {}
+  explicit Buffer(float seconds, bool wrapAround = false) : s(static_cast<size_t>(seconds * kRate)), wrap(wrapAround) {}
   void Add(size_t i, float v) {
     if (i < s.size()) s[i] += v;
     else if (wrap && !s.empty()) s[i % s.size()] += v;
@@ -65,8 +64,8 @@ struct Buffer {
 
 // A note of a pitched voice: attack in seconds, then an exponential decay with `decay`
 // seconds to fall to 1/e; `harmonics` adds the 2nd and 3rd partials for a rounder tone.
-void AddNote(Buffer& b, float start, float length, float hz, float amp, float attack, float decay,
-             float second = 0, float third = 0) {
+void AddNote(Buffer& b, float start, float length, float hz, float amp, float attack, float decay, float second = 0,
+             float third = 0) {
   size_t from = static_cast<size_t>(start * kRate);
   size_t count = static_cast<size_t>(length * kRate);
   for (size_t k = 0; k < count; ++k) {
@@ -248,9 +247,8 @@ AudioClipPtr Music() {
 
 const std::map<std::string, std::function<AudioClipPtr()>>& Makers() {
   static const std::map<std::string, std::function<AudioClipPtr()>> m = {
-      {"gunshot", Gunshot}, {"explosion", Explosion}, {"crash", Crash},   {"hook", Hook},
-      {"hookattach", HookAttach}, {"footstep", Footstep}, {"click", Click}, {"hurt", Hurt},
-      {"music", Music}};
+      {"gunshot", Gunshot},   {"explosion", Explosion}, {"crash", Crash}, {"hook", Hook},  {"hookattach", HookAttach},
+      {"footstep", Footstep}, {"click", Click},         {"hurt", Hurt},   {"music", Music}};
   return m;
 }
 

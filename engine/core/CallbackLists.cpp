@@ -24,8 +24,8 @@ uint8_t ClassHooksOf(const Component& c) {
 }
 
 size_t CallbackList::Find(uint64_t order) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), order,
-                             [](const Entry& e, uint64_t o) { return e.order < o; });
+  auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), order, [](const Entry& e, uint64_t o) { return e.order < o; });
   return static_cast<size_t>(it - entries_.begin());
 }
 

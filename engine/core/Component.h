@@ -41,10 +41,10 @@ class Component : public Object {
   size_t RunningSequenceCount() const;
 
   // Lifecycle ------------------------------------------------------------
-  virtual void Awake() {}      // creation
+  virtual void Awake() {}  // creation
   virtual void OnEnable() {}
-  virtual void Start() {}      // first frame, before the first Update
-  virtual void Update() {}     // every frame
+  virtual void Start() {}        // first frame, before the first Update
+  virtual void Update() {}       // every frame
   virtual void FixedUpdate() {}  // every physics step, before the simulation
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
@@ -67,11 +67,11 @@ class Component : public Object {
   friend class CallbackList;
   friend class SceneIndex;
   GameObject* owner_ = nullptr;
-  uint64_t order_ = 0;         // creation order in its scene
+  uint64_t order_ = 0;                 // creation order in its scene
   uint32_t indexBucket_ = UINT32_MAX;  // its class's list in the scene index
-  uint8_t hooks_ = 0;          // ClassHook bits of its class
-  uint8_t listed_ = 0;         // ClassHook bits of the callback lists it is in
-  bool watched_ = false;       // a scene watcher follows it
+  uint8_t hooks_ = 0;                  // ClassHook bits of its class
+  uint8_t listed_ = 0;                 // ClassHook bits of the callback lists it is in
+  bool watched_ = false;               // a scene watcher follows it
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

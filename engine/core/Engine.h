@@ -20,7 +20,7 @@ enum class RenderMode {
 
 struct EngineConfig {
   std::vector<std::string> contentDirs;  // folders holding build.json, scenes/, templates/; searched in order
-  std::string dataDir;         // writable folder: preferences, screenshots
+  std::string dataDir;                   // writable folder: preferences, screenshots
   uint64_t seed = 1;
   RenderMode renderMode = RenderMode::None;
   int windowWidth = 1280, windowHeight = 720;

@@ -52,7 +52,10 @@ struct NamedEnumCodec : PlainCopy<E> {
     const auto& list = EnumNames<E>::List();
     if (j.is_number_integer()) {
       int i = j.get<int>();
-      if (i >= 0 && i < static_cast<int>(list.size())) { v = list[static_cast<size_t>(i)].first; return; }
+      if (i >= 0 && i < static_cast<int>(list.size())) {
+        v = list[static_cast<size_t>(i)].first;
+        return;
+      }
     } else if (j.is_string() && EnumFromName(j.get<std::string>(), v)) {
       return;
     }
@@ -70,14 +73,14 @@ struct NamedEnumCodec : PlainCopy<E> {
 
 // Declares the names of an enumeration's values, what data calls such a value ("a pose") for
 // messages, and its field codec. Used at global scope.
-#define ENG_ENUM_NAMES(E, what, ...)                                            \
-  template <>                                                                   \
-  struct eng::EnumNames<E> {                                                    \
-    static const std::vector<std::pair<E, const char*>>& List() {               \
-      static const std::vector<std::pair<E, const char*>> l = {__VA_ARGS__};    \
-      return l;                                                                 \
-    }                                                                           \
-    static const char* What() { return what; }                                  \
-  };                                                                            \
-  template <>                                                                   \
+#define ENG_ENUM_NAMES(E, what, ...)                                         \
+  template <>                                                                \
+  struct eng::EnumNames<E> {                                                 \
+    static const std::vector<std::pair<E, const char*>>& List() {            \
+      static const std::vector<std::pair<E, const char*>> l = {__VA_ARGS__}; \
+      return l;                                                              \
+    }                                                                        \
+    static const char* What() { return what; }                               \
+  };                                                                         \
+  template <>                                                                \
   struct eng::FieldCodec<E> : eng::NamedEnumCodec<E> {}

@@ -96,9 +96,7 @@ void FieldCodec<Quat>::Load(Quat& v, const nlohmann::json& j, LoadContext& ctx) 
 void FieldCodec<Color>::Load(Color& v, const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_string()) {
     std::string s = j.get<std::string>();
-    auto hex = [&](size_t at) {
-      return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
-    };
+    auto hex = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
               s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (!ok) ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + eng::ShortDump(j));
@@ -111,10 +109,15 @@ void FieldCodec<Color>::Load(Color& v, const nlohmann::json& j, LoadContext& ctx
 }
 
 void LoadObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void(GameObject*)> assign) {
-  if (j.is_null()) { assign(nullptr); return; }
+  if (j.is_null()) {
+    assign(nullptr);
+    return;
+  }
   bool ok = j.is_object() && j.contains("ref") && j["ref"].is_number_integer() &&
             (j.size() == 1 || (j.size() == 2 && j.contains("path") && j["path"].is_string()));
-  if (!ok) ctx.Fail("expected a reference {\"ref\": id} or {\"ref\": id, \"path\": \"Child/Grandchild\"} or null, got " + eng::ShortDump(j));
+  if (!ok)
+    ctx.Fail("expected a reference {\"ref\": id} or {\"ref\": id, \"path\": \"Child/Grandchild\"} or null, got " +
+             eng::ShortDump(j));
   int64_t id = j["ref"].get<int64_t>();
   // A path reaches into the object's children, which is how data points inside a template copy.
   std::string path = j.contains("path") ? j["path"].get<std::string>() : std::string();
@@ -124,7 +127,9 @@ void LoadObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void
     GameObject* o = c->ResolveId(id, where);
     if (!path.empty()) {
       Transform* t = o->transform().Find(path);
-      if (!t) throw SceneDataError(where + ": object " + std::to_string(id) + " ('" + o->name + "') has no child at '" + path + "'");
+      if (!t)
+        throw SceneDataError(where + ": object " + std::to_string(id) + " ('" + o->name + "') has no child at '" +
+                             path + "'");
       o = &t->gameObject();
     }
     assign(o);

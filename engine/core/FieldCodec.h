@@ -30,8 +30,8 @@ struct LoadContext {
   std::string file;
   std::string objectName;
   std::vector<std::string> fieldPath;
-  int depth = 0;                             // nesting of the object being built
-  std::map<int64_t, GameObject*> ids;        // object ids of this file
+  int depth = 0;                              // nesting of the object being built
+  std::map<int64_t, GameObject*> ids;         // object ids of this file
   std::vector<std::function<void()>> fixups;  // reference resolutions, run once all objects exist
 
   std::string Where() const;  // "file: object 'Hero', field 'waves[2].enemyCount'"
@@ -112,9 +112,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCopy<T> {
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<T> {
-  static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    v = static_cast<T>(FiniteNumber(j, ctx));
-  }
+  static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) { v = static_cast<T>(FiniteNumber(j, ctx)); }
   static nlohmann::json Save(T v) { return v; }
 };
 
@@ -178,13 +176,17 @@ struct FieldCodec<Ref<T>> {
   static void Load(Ref<T>& v, const nlohmann::json& j, LoadContext& ctx) {
     std::string where = ctx.Where();
     LoadObjectRef(j, ctx, [&v, where](GameObject* o) {
-      if (!o) { v.Reset(); return; }
+      if (!o) {
+        v.Reset();
+        return;
+      }
       if constexpr (std::is_same_v<T, GameObject>) {
         v = Ref<T>(o);
       } else {
         T* c = o->template GetComponent<T>();
-        if (!c) throw SceneDataError(where + ": the referenced object '" + o->name + "' has no " +
-                                     ComponentClassNameOf(typeid(T)) + " component");
+        if (!c)
+          throw SceneDataError(where + ": the referenced object '" + o->name + "' has no " +
+                               ComponentClassNameOf(typeid(T)) + " component");
         v = Ref<T>(c);
       }
     });

@@ -23,7 +23,7 @@ class GameObject : public Object {
 
   std::string name;
   GameObjectTag tag{*this};  // assigning it keeps the scene's tag index current
-  bool isStatic = false;  // static mark: never moves, may be drawn in merged batches
+  bool isStatic = false;     // static mark: never moves, may be drawn in merged batches
 
   int layer() const { return layer_; }
   void SetLayer(int layer);  // 0..31; other values are clamped
@@ -112,17 +112,17 @@ class GameObject : public Object {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (T* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* c : transform_.children())
-      c->gameObject().template CollectInChildren<T>(out, includeInactive);
+    for (Transform* c : transform_.children()) c->gameObject().template CollectInChildren<T>(out, includeInactive);
   }
 
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;
   size_t sceneSlot_ = 0;
-  uint64_t order_ = 0;              // creation order in its scene
+  uint64_t order_ = 0;  // creation order in its scene
   uint32_t watchedComponents_ = 0;
-  uint32_t visibilityListeners_ = 0;  // components with OnBecameVisible or OnBecameInvisible  // components a scene watcher follows (see SceneIndex.h)
+  uint32_t visibilityListeners_ = 0;  // components with OnBecameVisible or OnBecameInvisible  // components a scene
+                                      // watcher follows (see SceneIndex.h)
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;

@@ -45,9 +45,8 @@ void FieldCodec<HandlerBinding>::Load(HandlerBinding& v, const nlohmann::json& j
 }
 
 nlohmann::json FieldCodec<HandlerBinding>::Save(const HandlerBinding& v) {
-  nlohmann::json j = {{"target", FieldCodec<Ref<GameObject>>::Save(v.target)},
-                      {"component", v.component},
-                      {"handler", v.handler}};
+  nlohmann::json j = {
+      {"target", FieldCodec<Ref<GameObject>>::Save(v.target)}, {"component", v.component}, {"handler", v.handler}};
   if (v.hasArgument) j["arg"] = v.argument;
   return j;
 }

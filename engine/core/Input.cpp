@@ -8,12 +8,40 @@
 namespace eng {
 namespace {
 
-const char* const kKeyNames[] = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
-    "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "Space", "Return", "Escape", "Tab", "Backspace", "LeftShift", "RightShift", "LeftControl",
-    "RightControl", "LeftAlt", "RightAlt", "Up", "Down", "Left", "Right", "F1", "F2", "F3", "F4",
-    "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Mouse0", "Mouse1", "Mouse2"};
+const char* const kKeyNames[] = {"None",        "A",
+                                 "B",           "C",
+                                 "D",           "E",
+                                 "F",           "G",
+                                 "H",           "I",
+                                 "J",           "K",
+                                 "L",           "M",
+                                 "N",           "O",
+                                 "P",           "Q",
+                                 "R",           "S",
+                                 "T",           "U",
+                                 "V",           "W",
+                                 "X",           "Y",
+                                 "Z",           "0",
+                                 "1",           "2",
+                                 "3",           "4",
+                                 "5",           "6",
+                                 "7",           "8",
+                                 "9",           "Space",
+                                 "Return",      "Escape",
+                                 "Tab",         "Backspace",
+                                 "LeftShift",   "RightShift",
+                                 "LeftControl", "RightControl",
+                                 "LeftAlt",     "RightAlt",
+                                 "Up",          "Down",
+                                 "Left",        "Right",
+                                 "F1",          "F2",
+                                 "F3",          "F4",
+                                 "F5",          "F6",
+                                 "F7",          "F8",
+                                 "F9",          "F10",
+                                 "F11",         "F12",
+                                 "Mouse0",      "Mouse1",
+                                 "Mouse2"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 
 struct QueuedEvent {

@@ -10,8 +10,8 @@ namespace eng {
 
 nlohmann::json ParseJsonText(const std::string& text, const std::string& label) {
   auto limitDepth = [&label](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-    bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                 event == nlohmann::json::parse_event_t::array_start;
+    bool opens =
+        event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start;
     if (opens && depth >= kMaxJsonDepth)
       throw JsonTextError(label + ": arrays and objects are nested deeper than " + std::to_string(kMaxJsonDepth) +
                           " levels");
@@ -19,9 +19,7 @@ nlohmann::json ParseJsonText(const std::string& text, const std::string& label) 
   };
   try {
     return nlohmann::json::parse(text, limitDepth);
-  } catch (const nlohmann::json::exception& e) {
-    throw JsonTextError(label + ": not valid JSON (" + e.what() + ")");
-  }
+  } catch (const nlohmann::json::exception& e) { throw JsonTextError(label + ": not valid JSON (" + e.what() + ")"); }
 }
 
 nlohmann::json ReadJsonText(const std::string& file) {

@@ -51,11 +51,14 @@ class Ref {
   // Follows the reference; raises MissingReferenceError when it is empty.
   T& Follow() const {
     T* p = Get();
-    if (!p) throw MissingReferenceError(target_ ? "the referenced object has been destroyed"
-                                                : "the reference is not set");
+    if (!p)
+      throw MissingReferenceError(target_ ? "the referenced object has been destroyed" : "the reference is not set");
     return *p;
   }
-  void Reset() { token_.reset(); target_ = nullptr; }
+  void Reset() {
+    token_.reset();
+    target_ = nullptr;
+  }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* p) const { return Get() == p; }
 

@@ -8,7 +8,7 @@
 namespace eng {
 namespace {
 
-const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "static", "position",
+const char* const kObjectKeys[] = {"id",       "name",  "tag",        "layer",    "active",   "static",   "position",
                                    "rotation", "scale", "components", "children", "template", "overrides"};
 
 void CheckObjectKeys(const nlohmann::json& j, LoadContext& ctx) {
@@ -20,7 +20,12 @@ void CheckObjectKeys(const nlohmann::json& j, LoadContext& ctx) {
 }
 
 void ApplyTransformAndFlags(GameObject& g, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.contains("tag")) { LoadContext::FieldScope f(ctx, "tag"); std::string tag = g.tag; FieldCodec<std::string>::Load(tag, j["tag"], ctx); g.tag = tag; }
+  if (j.contains("tag")) {
+    LoadContext::FieldScope f(ctx, "tag");
+    std::string tag = g.tag;
+    FieldCodec<std::string>::Load(tag, j["tag"], ctx);
+    g.tag = tag;
+  }
   if (j.contains("layer")) {
     LoadContext::FieldScope f(ctx, "layer");
     int layer = 0;
@@ -28,7 +33,10 @@ void ApplyTransformAndFlags(GameObject& g, const nlohmann::json& j, LoadContext&
     if (layer < 0 || layer > 31) ctx.Fail("layer must be 0..31, got " + std::to_string(layer));
     g.SetLayer(layer);
   }
-  if (j.contains("static")) { LoadContext::FieldScope f(ctx, "static"); FieldCodec<bool>::Load(g.isStatic, j["static"], ctx); }
+  if (j.contains("static")) {
+    LoadContext::FieldScope f(ctx, "static");
+    FieldCodec<bool>::Load(g.isStatic, j["static"], ctx);
+  }
   if (j.contains("position")) {
     LoadContext::FieldScope f(ctx, "position");
     Vec3 p;
@@ -60,8 +68,14 @@ void ApplyTransformAndFlags(GameObject& g, const nlohmann::json& j, LoadContext&
 void CheckWorldPlacement(const GameObject& g, LoadContext& ctx) {
   auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
   const Transform& t = g.transform();
-  if (!finite(t.position())) { LoadContext::FieldScope f(ctx, "position"); ctx.Fail("the position in the world is not finite"); }
-  if (!finite(t.lossyScale())) { LoadContext::FieldScope f(ctx, "scale"); ctx.Fail("the scale in the world is not finite"); }
+  if (!finite(t.position())) {
+    LoadContext::FieldScope f(ctx, "position");
+    ctx.Fail("the position in the world is not finite");
+  }
+  if (!finite(t.lossyScale())) {
+    LoadContext::FieldScope f(ctx, "scale");
+    ctx.Fail("the scale in the world is not finite");
+  }
 }
 
 }  // namespace
@@ -69,9 +83,7 @@ void CheckWorldPlacement(const GameObject& g, LoadContext& ctx) {
 nlohmann::json ObjectFactory::ReadJsonFile(const std::string& file) {
   try {
     return ReadJsonText(file);
-  } catch (const JsonTextError& e) {
-    throw SceneDataError(e.what());
-  }
+  } catch (const JsonTextError& e) { throw SceneDataError(e.what()); }
 }
 
 void ObjectFactory::ApplyFields(Component& c, const nlohmann::json& fields, LoadContext& ctx, bool componentEntry) {
@@ -94,7 +106,10 @@ void ObjectFactory::ApplyFields(Component& c, const nlohmann::json& fields, Load
 }
 
 void ObjectFactory::LoadComponents(GameObject& g, const nlohmann::json& list, LoadContext& ctx) {
-  if (!list.is_array()) { LoadContext::FieldScope f(ctx, "components"); ctx.Fail("expected an array of components"); }
+  if (!list.is_array()) {
+    LoadContext::FieldScope f(ctx, "components");
+    ctx.Fail("expected an array of components");
+  }
   for (size_t i = 0; i < list.size(); ++i) {
     const nlohmann::json& cj = list[i];
     const ClassInfo* info = nullptr;
@@ -134,9 +149,7 @@ void ObjectFactory::BuildObject(const nlohmann::json& j, Transform* parent, Obje
     ObjectTree copy;
     try {
       copy = Clone(t.Get().Prototype());
-    } catch (const SceneDataError& e) {
-      ctx.Fail(std::string("template could not be loaded: ") + e.what());
-    }
+    } catch (const SceneDataError& e) { ctx.Fail(std::string("template could not be loaded: ") + e.what()); }
     g = copy.front().get();
     if (j.contains("name")) g->name = ctx.objectName;
     for (auto& o : copy) out.push_back(std::move(o));
@@ -173,7 +186,10 @@ void ObjectFactory::BuildObject(const nlohmann::json& j, Transform* parent, Obje
   }
   if (j.contains("children")) {
     const nlohmann::json& kids = j["children"];
-    if (!kids.is_array()) { LoadContext::FieldScope f(ctx, "children"); ctx.Fail("expected an array of objects"); }
+    if (!kids.is_array()) {
+      LoadContext::FieldScope f(ctx, "children");
+      ctx.Fail("expected an array of objects");
+    }
     ++ctx.depth;
     for (const auto& k : kids) BuildObject(k, &g->transform(), out, ctx);
     --ctx.depth;

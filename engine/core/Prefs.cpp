@@ -1,11 +1,11 @@
 #include "engine/core/Prefs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
@@ -26,10 +26,19 @@ bool Load(const std::string& file, std::map<std::string, int, std::less<>>& out,
   if (!std::filesystem::exists(file, ec)) return true;  // no file yet: empty store
   try {
     nlohmann::json j = ReadJsonText(file);
-    if (!j.is_object()) { error = "the top level is not an object"; return false; }
+    if (!j.is_object()) {
+      error = "the top level is not an object";
+      return false;
+    }
     for (auto& [k, v] : j.items()) {
-      if (!v.is_number_integer()) { error = "key \"" + k + "\" is not an integer"; return false; }
-      if (!IsStorableInt(v)) { error = "key \"" + k + "\" holds " + ShortDump(v) + ", which does not fit an int"; return false; }
+      if (!v.is_number_integer()) {
+        error = "key \"" + k + "\" is not an integer";
+        return false;
+      }
+      if (!IsStorableInt(v)) {
+        error = "key \"" + k + "\" holds " + ShortDump(v) + ", which does not fit an int";
+        return false;
+      }
       out[k] = v.get<int>();
     }
   } catch (const std::exception& e) {

@@ -42,7 +42,8 @@ int Random::Range(int lo, int hi) {
   uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo);
   uint64_t limit = UINT64_MAX - UINT64_MAX % span;  // reject the biased tail
   uint64_t r;
-  do r = NextBits(); while (r >= limit);
+  do r = NextBits();
+  while (r >= limit);
   return static_cast<int>(lo + static_cast<int64_t>(r % span));
 }
 

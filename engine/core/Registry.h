@@ -43,8 +43,8 @@ struct ClassInfo {
   std::string name;
   std::type_index type = typeid(void);
   std::optional<std::type_index> base;
-  std::function<std::unique_ptr<Component>()> create;  // empty for records and abstract classes
-  std::vector<FieldInfo> fields;                          // own fields only
+  std::function<std::unique_ptr<Component>()> create;        // empty for records and abstract classes
+  std::vector<FieldInfo> fields;                             // own fields only
   std::map<std::string, HandlerInfo, std::less<>> handlers;  // own handlers only
   bool isComponent = false;
   mutable std::vector<const FieldInfo*> allFieldsCache;  // filled on first AllFields()
@@ -160,10 +160,10 @@ bool RegisterRecordClass(const char* name, void (*reflect)(ClassBuilder<T>&)) {
 
 #define ENG_REGISTRY_CAT2(a, b) a##b
 #define ENG_REGISTRY_CAT(a, b) ENG_REGISTRY_CAT2(a, b)
-#define ENG_REGISTER_IMPL(Kind, Type, Name, Id)                                                  \
-  static void ENG_REGISTRY_CAT(engReflect_, Id)(::eng::ClassBuilder<Type> & c);                  \
-  [[maybe_unused]] static const bool ENG_REGISTRY_CAT(engRegistered_, Id) =                      \
-      ::eng::Kind<Type>(Name, &ENG_REGISTRY_CAT(engReflect_, Id));                               \
+#define ENG_REGISTER_IMPL(Kind, Type, Name, Id)                                 \
+  static void ENG_REGISTRY_CAT(engReflect_, Id)(::eng::ClassBuilder<Type> & c); \
+  [[maybe_unused]] static const bool ENG_REGISTRY_CAT(engRegistered_, Id) =     \
+      ::eng::Kind<Type>(Name, &ENG_REGISTRY_CAT(engReflect_, Id));              \
   static void ENG_REGISTRY_CAT(engReflect_, Id)([[maybe_unused]] ::eng::ClassBuilder<Type> & c)
 
 // Registers a component class; the block that follows declares its fields and handlers on `c`.

@@ -16,7 +16,8 @@ Scene::~Scene() {
   for (GameObject* root : RootObjects()) DestroyImmediate(*root);
   for (auto& o : objects_)  // anything left (should be nothing) goes quietly
     if (o && !o->IsDestroyed()) DestroyImmediate(*o);
-  for (auto& s : sequences_) if (s.handle) s.handle.destroy();
+  for (auto& s : sequences_)
+    if (s.handle) s.handle.destroy();
   sequences_.clear();
   deadComponents_.clear();
   deadObjects_.clear();
@@ -200,9 +201,15 @@ void Scene::ForEachRunning(CallbackList& list, const char* callback, F&& call) {
   });
 }
 
-void Scene::RunFixedUpdate() { ForEachRunning(fixedUpdateList_, "FixedUpdate", [](Component& c) { c.FixedUpdate(); }); }
-void Scene::RunUpdate() { ForEachRunning(updateList_, "Update", [](Component& c) { c.Update(); }); }
-void Scene::RunOnGUI() { ForEachRunning(guiList_, "OnGUI", [](Component& c) { c.OnGUI(); }); }
+void Scene::RunFixedUpdate() {
+  ForEachRunning(fixedUpdateList_, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+}
+void Scene::RunUpdate() {
+  ForEachRunning(updateList_, "Update", [](Component& c) { c.Update(); });
+}
+void Scene::RunOnGUI() {
+  ForEachRunning(guiList_, "OnGUI", [](Component& c) { c.OnGUI(); });
+}
 
 // Sequences ----------------------------------------------------------------------
 
@@ -227,9 +234,12 @@ void Scene::StartSequence(Component& owner, Sequence seq) {
   run.resume();  // runs up to its first wait, as a plain call would
   auto& p = run.promise();
   if (run.done()) {
-    auto it = std::find_if(sequences_.begin(), sequences_.end(), [&](const RunningSequence& r) { return r.handle == run; });
+    auto it =
+        std::find_if(sequences_.begin(), sequences_.end(), [&](const RunningSequence& r) { return r.handle == run; });
     if (p.error) {
-      try { std::rethrow_exception(p.error); } catch (const std::exception& e) { LogCallbackError(owner, "a timed sequence", e.what()); }
+      try {
+        std::rethrow_exception(p.error);
+      } catch (const std::exception& e) { LogCallbackError(owner, "a timed sequence", e.what()); }
     }
     if (it != sequences_.end()) it->owner = nullptr;  // finished; freed by the next clean-up
   }
@@ -241,8 +251,8 @@ void Scene::StopSequences(const Component& owner) {
 }
 
 size_t Scene::SequenceCount(const Component& owner) const {
-  return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(),
-                                           [&](const RunningSequence& s) { return s.owner == &owner; }));
+  return static_cast<size_t>(
+      std::count_if(sequences_.begin(), sequences_.end(), [&](const RunningSequence& s) { return s.owner == &owner; }));
 }
 
 void Scene::RunSequences() {
@@ -260,7 +270,9 @@ void Scene::RunSequences() {
     s.handle.resume();
     if (s.handle.done()) {
       if (p.error) {
-        try { std::rethrow_exception(p.error); } catch (const std::exception& e) { LogCallbackError(*s.owner, "a timed sequence", e.what()); }
+        try {
+          std::rethrow_exception(p.error);
+        } catch (const std::exception& e) { LogCallbackError(*s.owner, "a timed sequence", e.what()); }
       }
       sequences_[i].owner = nullptr;
     }
@@ -328,7 +340,10 @@ void Scene::DestroyImmediate(GameObject& o) { DestroyTree(o); }
 void Scene::DestroyAtEndOfFrame(Object& o) { endOfFrame_.push_back({o.AliveToken(), 0}); }
 
 void Scene::DestroyAfter(Object& o, double seconds) {
-  if (seconds <= 0) { DestroyAtEndOfFrame(o); return; }
+  if (seconds <= 0) {
+    DestroyAtEndOfFrame(o);
+    return;
+  }
   delayed_.push_back({o.AliveToken(), Time::time() + seconds});
 }
 
@@ -403,8 +418,6 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
 
 GameObject* Scene::FindWithTag(std::string_view tag) const { return index_.FirstActiveWithTag(tag); }
 
-std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
-  return index_.ActiveWithTag(tag);
-}
+std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const { return index_.ActiveWithTag(tag); }
 
 }  // namespace eng

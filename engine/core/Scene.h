@@ -98,9 +98,7 @@ class Scene {
   static void Call(Component& c, const char* callback, F&& fn) {
     try {
       fn();
-    } catch (const std::exception& e) {
-      LogCallbackError(c, callback, e.what());
-    }
+    } catch (const std::exception& e) { LogCallbackError(c, callback, e.what()); }
   }
   static void LogCallbackError(const Component& c, const char* callback, const char* what);
 

@@ -79,9 +79,7 @@ const std::vector<uint32_t>& SceneIndex::Matching(std::type_index type, ClassTes
   auto decide = [&](uint32_t b) {
     const Component* c = live(b);
     if (!c) return false;
-    if (test(*c)) {
-      q.buckets.insert(std::upper_bound(q.buckets.begin(), q.buckets.end(), b), b);
-    }
+    if (test(*c)) { q.buckets.insert(std::upper_bound(q.buckets.begin(), q.buckets.end(), b), b); }
     return true;
   };
   if (!q.unknown.empty()) std::erase_if(q.unknown, decide);

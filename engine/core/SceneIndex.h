@@ -31,7 +31,7 @@ class SceneIndex {
   // Objects by tag -----------------------------------------------------------------
   void AddObject(GameObject& o);
   void Retag(GameObject& o, std::string_view oldTag);  // `o.tag` already holds the new tag
-  void ForgetObject(const GameObject& o);               // destroyed; dropped at Compact()
+  void ForgetObject(const GameObject& o);              // destroyed; dropped at Compact()
   GameObject* FirstActiveWithTag(std::string_view tag) const;
   std::vector<GameObject*> ActiveWithTag(std::string_view tag) const;
 

@@ -17,13 +17,13 @@ class SceneSystem {
   Scene& scene() const { return *scene_; }
 
   // Hooks, in frame order (see Engine::Frame).
-  virtual void OnSceneStarted() {}         // after every component of a loaded scene was created
-  virtual void ProcessInput() {}           // after the frame's input arrived, before any game callback
+  virtual void OnSceneStarted() {}             // after every component of a loaded scene was created
+  virtual void ProcessInput() {}               // after the frame's input arrived, before any game callback
   virtual void Simulate(float /*fixedDt*/) {}  // after the physics-step callbacks of one step
-  virtual void LateUpdate() {}             // after every-frame callbacks, sequences and tweens
+  virtual void LateUpdate() {}                 // after every-frame callbacks, sequences and tweens
   virtual void UpdateVisibility() {}
   virtual void Render() {}
-  virtual void DrawInterface() {}          // after the components' interface drawing
+  virtual void DrawInterface() {}  // after the components' interface drawing
   virtual void EndOfFrame() {}
 
  private:

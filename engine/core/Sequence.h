@@ -19,8 +19,8 @@ class Sequence {
  public:
   struct promise_type {
     WaitKind wait = WaitKind::None;
-    double until = 0;        // deadline on the clock that `wait` names
-    long long frame = 0;     // frame in which a NextFrame wait began
+    double until = 0;     // deadline on the clock that `wait` names
+    long long frame = 0;  // frame in which a NextFrame wait began
     std::exception_ptr error;
 
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -35,7 +35,10 @@ class Sequence {
   explicit Sequence(Handle h) : handle_(h) {}
   Sequence(Sequence&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
   Sequence& operator=(Sequence&& o) noexcept {
-    if (this != &o) { Reset(); handle_ = std::exchange(o.handle_, {}); }
+    if (this != &o) {
+      Reset();
+      handle_ = std::exchange(o.handle_, {});
+    }
     return *this;
   }
   Sequence(const Sequence&) = delete;

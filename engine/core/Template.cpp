@@ -24,8 +24,11 @@ GameObject& Template::Prototype() {
     std::string shown;
     for (const Template* t : chain) shown += t->name() + " -> ";
     shown += name_;
-    throw SceneDataError(file_ + ": " + (loading_ ? "the template places itself: " : "templates place each other more than " +
-                                         std::to_string(kMaxTemplateChain) + " deep: ") + shown);
+    throw SceneDataError(
+        file_ + ": " +
+        (loading_ ? "the template places itself: "
+                  : "templates place each other more than " + std::to_string(kMaxTemplateChain) + " deep: ") +
+        shown);
   }
   loading_ = true;
   chain.push_back(this);
@@ -54,19 +57,21 @@ TemplateRef TemplateRef::Named(const std::string& name) {
   TemplateRef r;
   r.name = name;
   r.resolved = Content::FindTemplate(name);
-  if (!r.resolved) throw SceneDataError("template '" + name + "' does not exist (looked for " +
-                                        Content::PathOf("templates/" + name + ".json") + ")");
+  if (!r.resolved)
+    throw SceneDataError("template '" + name + "' does not exist (looked for " +
+                         Content::PathOf("templates/" + name + ".json") + ")");
   return r;
 }
 
 void FieldCodec<TemplateRef>::Load(TemplateRef& v, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_null()) { v = TemplateRef{}; return; }
+  if (j.is_null()) {
+    v = TemplateRef{};
+    return;
+  }
   if (!j.is_string()) ctx.Fail("expected a template name, got " + eng::ShortDump(j));
   try {
     v = TemplateRef::Named(j.get<std::string>());
-  } catch (const SceneDataError& e) {
-    ctx.Fail(e.what());
-  }
+  } catch (const SceneDataError& e) { ctx.Fail(e.what()); }
 }
 
 }  // namespace eng

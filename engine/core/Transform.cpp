@@ -31,14 +31,24 @@ void Transform::UpdateWorld() const {
   dirty_ = false;
 }
 
-Vec3 Transform::position() const { UpdateWorld(); return worldPosition_; }
-Quat Transform::rotation() const { UpdateWorld(); return worldRotation_; }
-Vec3 Transform::lossyScale() const { UpdateWorld(); return worldScale_; }
-const Mat4& Transform::localToWorldMatrix() const { UpdateWorld(); return worldMatrix_; }
-
-void Transform::SetPosition(const Vec3& p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+Vec3 Transform::position() const {
+  UpdateWorld();
+  return worldPosition_;
 }
+Quat Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+Vec3 Transform::lossyScale() const {
+  UpdateWorld();
+  return worldScale_;
+}
+const Mat4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
+  return worldMatrix_;
+}
+
+void Transform::SetPosition(const Vec3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(const Quat& q) {
   SetLocalRotation(parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q);
@@ -49,9 +59,18 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   SetRotation(q);
 }
 
-void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; MarkDirty(); }
-void Transform::SetLocalRotation(const Quat& q) { localRotation_ = q.Normalized(); MarkDirty(); }
-void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; MarkDirty(); }
+void Transform::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+  localRotation_ = q.Normalized();
+  MarkDirty();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkDirty();
+}
 
 void Transform::Rotate(const Vec3& eulerDeg, bool world) {
   Quat r = Quat::Euler(eulerDeg);
@@ -126,7 +145,10 @@ Transform* Transform::Find(std::string_view path) const {
     std::string_view name = path.substr(0, slash);
     const Transform* next = nullptr;
     for (Transform* c : cur->children_)
-      if (c->owner_.name == name) { next = c; break; }
+      if (c->owner_.name == name) {
+        next = c;
+        break;
+      }
     if (!next) return nullptr;
     cur = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);

@@ -29,10 +29,21 @@ Tween Start(Object& bound, std::shared_ptr<TweenState> s) {
 
 }  // namespace
 
-Tween& Tween::SetDelay(float seconds) { if (s_) s_->delay = seconds; return *this; }
-Tween& Tween::SetRealTime(bool realTime) { if (s_) s_->realTime = realTime; return *this; }
-Tween& Tween::OnComplete(std::function<void()> fn) { if (s_) s_->onComplete = std::move(fn); return *this; }
-void Tween::Kill() { if (s_) s_->killed = true; }
+Tween& Tween::SetDelay(float seconds) {
+  if (s_) s_->delay = seconds;
+  return *this;
+}
+Tween& Tween::SetRealTime(bool realTime) {
+  if (s_) s_->realTime = realTime;
+  return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> fn) {
+  if (s_) s_->onComplete = std::move(fn);
+  return *this;
+}
+void Tween::Kill() {
+  if (s_) s_->killed = true;
+}
 bool Tween::IsActive() const { return s_ && !s_->killed && s_->bound && *s_->bound; }
 
 Tween Tween::To(Object& bound, std::function<float()> get, std::function<void(float)> set, float to, float duration) {

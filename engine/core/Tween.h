@@ -33,8 +33,7 @@ class Tween {
 
   // Moves a float property (read and written through `get` and `set`) linearly to `to`
   // over `duration` seconds; the start value is read when the tween starts (after its delay).
-  static Tween To(Object& bound, std::function<float()> get, std::function<void(float)> set, float to,
-                  float duration);
+  static Tween To(Object& bound, std::function<float()> get, std::function<void(float)> set, float to, float duration);
   // Calls `fn` after `delay` seconds.
   static Tween DelayedCall(Object& bound, float delay, std::function<void()> fn);
   // Turns `t` about its local `axis` by 360 degrees every `period` seconds, for ever; each loop

@@ -12,7 +12,10 @@ void TweenRunner::Update(float scaledDt, float realDt) {
   size_t n = tweens_.size();  // tweens added by callbacks start next frame
   for (size_t i = 0; i < n; ++i) {
     std::shared_ptr<TweenState> s = tweens_[i];
-    if (s->killed || !*s->bound) { s->killed = true; continue; }
+    if (s->killed || !*s->bound) {
+      s->killed = true;
+      continue;
+    }
     float dt = s->realTime ? realDt : scaledDt;
     try {
       if (s->delay > 0) {
@@ -60,7 +63,10 @@ void TweenRunner::Update(float scaledDt, float realDt) {
 int TweenRunner::KillBound(const Object& bound) {
   int n = 0;
   for (auto& s : tweens_)
-    if (!s->killed && s->boundPtr == &bound) { s->killed = true; ++n; }
+    if (!s->killed && s->boundPtr == &bound) {
+      s->killed = true;
+      ++n;
+    }
   return n;
 }
 

@@ -13,15 +13,15 @@ class NavMeshSystem;
 
 class NavMeshAgent : public Component {
  public:
-  float speed = 3.5f;           // metres per second
-  float acceleration = 8.0f;    // metres per second squared
-  float angularSpeed = 120.0f;  // degrees per second, when it turns its object
+  float speed = 3.5f;             // metres per second
+  float acceleration = 8.0f;      // metres per second squared
+  float angularSpeed = 120.0f;    // degrees per second, when it turns its object
   float stoppingDistance = 0.0f;  // world units: the agent stops this close to its destination
   float radius = 0.5f;
   float height = 2.0f;
-  int areaMask = -1;            // areas it may walk on (bit i allows area i)
-  bool updatePosition = true;   // the agent moves its object
-  bool updateRotation = true;   // the agent turns its object towards where it walks
+  int areaMask = -1;           // areas it may walk on (bit i allows area i)
+  bool updatePosition = true;  // the agent moves its object
+  bool updateRotation = true;  // the agent turns its object towards where it walks
 
   // Asks for a path to the mesh point nearest `target`; false when the agent is off the mesh
   // or the target is nowhere near the mesh.
@@ -39,7 +39,7 @@ class NavMeshAgent : public Component {
   Vec3 velocity() const;
   Vec3 nextPosition() const;  // where the agent stands on the mesh
   bool isOnNavMesh() const;
-  bool isStopped = false;     // stands still but keeps its path
+  bool isStopped = false;  // stands still but keeps its path
   void SetUpdatePosition(bool update) { updatePosition = update; }
   void SetUpdateRotation(bool update) { updateRotation = update; }
 

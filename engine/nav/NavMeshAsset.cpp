@@ -37,7 +37,8 @@ struct TileHeader {
 };
 
 bool CheckSettings(const NavMeshBuildSettings& s) {
-  const float sizes[] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight, s.minRegionArea};
+  const float sizes[] = {s.agentRadius, s.agentHeight, s.agentClimb,   s.agentSlope,
+                         s.cellSize,    s.cellHeight,  s.minRegionArea};
   for (float v : sizes)
     if (!std::isfinite(v) || v < 0) return false;
   return s.tileSize > 0;
@@ -146,7 +147,8 @@ std::shared_ptr<NavMeshAsset> NavMeshAsset::Load(const std::string& path, std::s
   return FromBytes(bytes, path, error);
 }
 
-std::shared_ptr<NavMeshAsset> NavMeshAsset::FromBytes(const std::string& bytes, const std::string& label, std::string& error) {
+std::shared_ptr<NavMeshAsset> NavMeshAsset::FromBytes(const std::string& bytes, const std::string& label,
+                                                      std::string& error) {
   auto fail = [&](const std::string& what) {
     error = label + ": " + what;
     return nullptr;

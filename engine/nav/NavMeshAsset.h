@@ -22,7 +22,8 @@ class NavMeshAsset {
   // and index of the file is checked before Detour sees it, and the checksum Save writes.
   static std::shared_ptr<NavMeshAsset> Load(const std::string& path, std::string& error);
   // The same from the bytes of a file; `label` names it in errors.
-  static std::shared_ptr<NavMeshAsset> FromBytes(const std::string& bytes, const std::string& label, std::string& error);
+  static std::shared_ptr<NavMeshAsset> FromBytes(const std::string& bytes, const std::string& label,
+                                                 std::string& error);
   // Writes the mesh atomically (temporary file, then rename). False with `error` on failure.
   bool Save(const std::string& path, std::string& error) const;
   // The bytes Save writes (tools that write all their files at the end take these).

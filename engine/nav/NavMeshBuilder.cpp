@@ -25,7 +25,8 @@ namespace {
 
 // Recast's area 0 means "not walkable", so our area i is baked as i + 1 and mapped back.
 unsigned char ToRecastArea(uint8_t area) {
-  return area == kNavMeshNotWalkable ? RC_NULL_AREA : static_cast<unsigned char>(std::min<int>(area, kNavMeshAreaCount - 1) + 1);
+  return area == kNavMeshNotWalkable ? RC_NULL_AREA
+                                     : static_cast<unsigned char>(std::min<int>(area, kNavMeshAreaCount - 1) + 1);
 }
 
 struct RecastTile {
@@ -73,13 +74,13 @@ rcConfig TileConfig(const rcConfig& base, int tx, int tz, const float* meshMin) 
 // What falls inside one tile's box (border included), in the input's order: the same spans and
 // marks as the whole input gives there, since Recast leaves everything outside the box alone.
 struct TileInput {
-  std::vector<int> indices;           // three per triangle
-  std::vector<unsigned char> areas;   // one per triangle
+  std::vector<int> indices;          // three per triangle
+  std::vector<unsigned char> areas;  // one per triangle
   std::vector<const NavMeshBox*> blockers;
 };
 
-bool RasterizeTile(rcContext& ctx, const NavMeshBuildInput& in, const TileInput& ti, const rcConfig& cfg,
-                   RecastTile& t, std::string& error) {
+bool RasterizeTile(rcContext& ctx, const NavMeshBuildInput& in, const TileInput& ti, const rcConfig& cfg, RecastTile& t,
+                   std::string& error) {
   t.solid = rcAllocHeightfield();
   if (!rcCreateHeightfield(&ctx, *t.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
     error = "out of memory for the heightfield";
@@ -121,7 +122,8 @@ bool BuildWalkableSurface(rcContext& ctx, const NavMeshBuildInput& in, const Til
   }
   for (const NavMeshAreaBox& a : in.areaBoxes) {
     float lo[3] = {a.box.min.x, a.box.min.y, a.box.min.z}, hi[3] = {a.box.max.x, a.box.max.y, a.box.max.z};
-    rcMarkBoxArea(&ctx, lo, hi, ToRecastArea(static_cast<uint8_t>(std::clamp(a.area, 0, kNavMeshAreaCount - 1))), *t.chf);
+    rcMarkBoxArea(&ctx, lo, hi, ToRecastArea(static_cast<uint8_t>(std::clamp(a.area, 0, kNavMeshAreaCount - 1))),
+                  *t.chf);
   }
   return true;
 }
@@ -202,8 +204,8 @@ unsigned char* CreateTileData(const rcConfig& cfg, const RecastTile& t, int tx, 
 }
 
 // Builds one tile; returns the Detour tile data (nullptr when the tile holds nothing walkable).
-unsigned char* BuildTile(rcContext& ctx, const NavMeshBuildInput& in, const TileInput& ti, const rcConfig& base,
-                         int tx, int tz, const float* meshMin, int& dataSize, std::string& error) {
+unsigned char* BuildTile(rcContext& ctx, const NavMeshBuildInput& in, const TileInput& ti, const rcConfig& base, int tx,
+                         int tz, const float* meshMin, int& dataSize, std::string& error) {
   rcConfig cfg = TileConfig(base, tx, tz, meshMin);
   RecastTile t;
   if (!RasterizeTile(ctx, in, ti, cfg, t, error)) return nullptr;
@@ -353,7 +355,8 @@ std::shared_ptr<NavMeshAsset> NavMeshBuilder::Build(const NavMeshBuildInput& in,
     rcContext tileCtx(false);
     for (int i = next++; i < tileCount; i = next++) {
       TileResult& r = results[static_cast<size_t>(i)];
-      r.data = BuildTile(tileCtx, in, inputs[static_cast<size_t>(i)], cfg, i % tilesX, i / tilesX, meshMin, r.size, r.error);
+      r.data =
+          BuildTile(tileCtx, in, inputs[static_cast<size_t>(i)], cfg, i % tilesX, i / tilesX, meshMin, r.size, r.error);
     }
   };
   int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, std::min(tileCount, 16));
@@ -421,7 +424,8 @@ int NavMeshBuilder::CollectFromScene(const Scene& scene, NavMeshBuildInput& out)
     if (c->isTrigger || c->gameObject().GetComponentInParent<Rigidbody>()) continue;
     const NavMeshModifier* mod = c->gameObject().GetComponentInParent<NavMeshModifier>();
     if (!mod) continue;
-    uint8_t area = mod->walkable ? static_cast<uint8_t>(std::clamp(mod->area, 0, kNavMeshAreaCount - 1)) : kNavMeshNotWalkable;
+    uint8_t area =
+        mod->walkable ? static_cast<uint8_t>(std::clamp(mod->area, 0, kNavMeshAreaCount - 1)) : kNavMeshNotWalkable;
     const Transform& t = c->transform();
     size_t first = out.vertices.size();
     Vec3 lo, hi;
@@ -431,7 +435,8 @@ int NavMeshBuilder::CollectFromScene(const Scene& scene, NavMeshBuildInput& out)
       for (size_t i = 0; i + 2 < m->triangles.size(); i += 3) {
         int a = m->triangles[i], b = m->triangles[i + 1], d = m->triangles[i + 2];
         if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) continue;
-        out.AddTriangle(w.MultiplyPoint(m->vertices[a]), w.MultiplyPoint(m->vertices[b]), w.MultiplyPoint(m->vertices[d]), area);
+        out.AddTriangle(w.MultiplyPoint(m->vertices[a]), w.MultiplyPoint(m->vertices[b]),
+                        w.MultiplyPoint(m->vertices[d]), area);
       }
     } else if (LocalBox(*c, lo, hi)) {
       if (t.rotation() == Quat::Identity() || Angle(t.rotation(), Quat::Identity()) < 0.01f) {

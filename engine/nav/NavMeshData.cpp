@@ -23,9 +23,7 @@ void NavMeshData::Awake() {
   std::string error;
   try {
     asset_ = NavMeshAsset::Load(Content::PathOf(file), error);
-  } catch (const SceneDataError& e) {
-    error = e.what();
-  }
+  } catch (const SceneDataError& e) { error = e.what(); }
   if (!asset_) {
     Log::Error(where + ": cannot load navigation mesh '" + file + "': " + error);
     return;

@@ -21,7 +21,7 @@ constexpr int kMaxAgents = 1024;
 constexpr float kMaxAgentRadius = 2.0f;
 constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxCorners = 256;
-constexpr float kArrivalSpeed = 0.5f;  // slowest approach speed when braking, m/s
+constexpr float kArrivalSpeed = 0.5f;                  // slowest approach speed when braking, m/s
 constexpr float kPathExtents[3] = {2.0f, 4.0f, 2.0f};  // how near the mesh path ends must lie
 
 const bool registered = RegisterSceneSystem(SceneStage::Navigation, [] { return std::make_unique<NavMeshSystem>(); });
@@ -149,7 +149,8 @@ bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask
   if (!ra || !rb) return false;
   std::vector<dtPolyRef> polys(kMaxPathPolys);
   int n = 0;
-  if (dtStatusFailed(query_->findPath(ra, rb, sa, sb, &filter, polys.data(), &n, kMaxPathPolys)) || n == 0) return false;
+  if (dtStatusFailed(query_->findPath(ra, rb, sa, sb, &filter, polys.data(), &n, kMaxPathPolys)) || n == 0)
+    return false;
   bool complete = polys[n - 1] == rb;
   if (!complete) query_->closestPointOnPoly(polys[n - 1], sb, sb, nullptr);
   std::vector<float> corners(kMaxCorners * 3);
@@ -172,8 +173,8 @@ dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, int slot) {
   p.collisionQueryRange = p.radius * 12.0f;
   p.pathOptimizationRange = p.radius * 30.0f;
   p.separationWeight = 2.0f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
-                  DT_CROWD_OPTIMIZE_TOPO;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                  DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   p.obstacleAvoidanceType = 3;
   p.queryFilterType = static_cast<unsigned char>(slot);
   return p;

@@ -43,7 +43,7 @@ bool Fail(std::string& error, const std::string& what) {
 bool CheckHeader(const dtMeshHeader& h, size_t size, const dtNavMeshParams& params, std::string& error) {
   if (h.magic != DT_NAVMESH_MAGIC) return Fail(error, "the tile has no Detour tile mark");
   if (h.version != DT_NAVMESH_VERSION) return Fail(error, "the tile has Detour version " + std::to_string(h.version));
-  const int counts[] = {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+  const int counts[] = {h.polyCount,      h.vertCount,   h.maxLinkCount,    h.detailMeshCount, h.detailVertCount,
                         h.detailTriCount, h.bvNodeCount, h.offMeshConCount, h.offMeshBase};
   for (int c : counts)
     if (c < 0) return Fail(error, "the tile has a negative count");
@@ -52,11 +52,12 @@ bool CheckHeader(const dtMeshHeader& h, size_t size, const dtNavMeshParams& para
   if (h.maxLinkCount < 1) return Fail(error, "the tile has no room for links");
   if (h.offMeshBase > h.polyCount || h.offMeshConCount > h.polyCount - h.offMeshBase)
     return Fail(error, "the tile's off-mesh connections do not fit its polygons");
-  uint64_t expected = Align4(sizeof(dtMeshHeader)) + Align4(uint64_t{12} * h.vertCount) +
-                      Align4(uint64_t{sizeof(dtPoly)} * h.polyCount) + Align4(uint64_t{sizeof(dtLink)} * h.maxLinkCount) +
-                      Align4(uint64_t{sizeof(dtPolyDetail)} * h.detailMeshCount) + Align4(uint64_t{12} * h.detailVertCount) +
-                      Align4(uint64_t{4} * h.detailTriCount) + Align4(uint64_t{sizeof(dtBVNode)} * h.bvNodeCount) +
-                      Align4(uint64_t{sizeof(dtOffMeshConnection)} * h.offMeshConCount);
+  uint64_t expected =
+      Align4(sizeof(dtMeshHeader)) + Align4(uint64_t{12} * h.vertCount) +
+      Align4(uint64_t{sizeof(dtPoly)} * h.polyCount) + Align4(uint64_t{sizeof(dtLink)} * h.maxLinkCount) +
+      Align4(uint64_t{sizeof(dtPolyDetail)} * h.detailMeshCount) + Align4(uint64_t{12} * h.detailVertCount) +
+      Align4(uint64_t{4} * h.detailTriCount) + Align4(uint64_t{sizeof(dtBVNode)} * h.bvNodeCount) +
+      Align4(uint64_t{sizeof(dtOffMeshConnection)} * h.offMeshConCount);
   if (expected != size)
     return Fail(error, "the tile's counts need " + std::to_string(expected) + " bytes, it has " + std::to_string(size));
   if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) || h.bvQuantFactor < 0 ||
@@ -98,11 +99,13 @@ bool CheckPolygon(const TileParts& t, int ip, std::string& error) {
   const dtPoly& p = t.polys[ip];
   std::string which = "polygon " + std::to_string(ip);
   int type = p.areaAndtype >> 6;
-  if (type != DT_POLYTYPE_GROUND && type != DT_POLYTYPE_OFFMESH_CONNECTION) return Fail(error, which + " has an unknown type");
+  if (type != DT_POLYTYPE_GROUND && type != DT_POLYTYPE_OFFMESH_CONNECTION)
+    return Fail(error, which + " has an unknown type");
   bool offMesh = type == DT_POLYTYPE_OFFMESH_CONNECTION;
   if (offMesh != (ip >= h.offMeshBase)) return Fail(error, which + " is of the wrong type for its place");
   int minVerts = offMesh ? 2 : 3, maxVerts = offMesh ? 2 : DT_VERTS_PER_POLYGON;
-  if (p.vertCount < minVerts || p.vertCount > maxVerts) return Fail(error, which + " has " + std::to_string(p.vertCount) + " corners");
+  if (p.vertCount < minVerts || p.vertCount > maxVerts)
+    return Fail(error, which + " has " + std::to_string(p.vertCount) + " corners");
   for (int k = 0; k < p.vertCount; ++k) {
     if (p.verts[k] >= h.vertCount) return Fail(error, which + " names a vertex past the end");
     unsigned short n = p.neis[k];
@@ -119,7 +122,8 @@ bool CheckPolygon(const TileParts& t, int ip, std::string& error) {
   for (int k = 0; k < pd.triCount; ++k) {
     const unsigned char* tri = &t.detailTris[(pd.triBase + k) * 4];
     for (int c = 0; c < 3; ++c)
-      if (tri[c] >= p.vertCount + pd.vertCount) return Fail(error, which + "'s detail mesh names a vertex past the end");
+      if (tri[c] >= p.vertCount + pd.vertCount)
+        return Fail(error, which + "'s detail mesh names a vertex past the end");
     if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
       return Fail(error, which + "'s detail mesh has a triangle with a repeated corner");
     for (int e = 0; e < 3; ++e) outline = outline || ((tri[3] >> (e * 2)) & DT_DETAIL_EDGE_BOUNDARY) != 0;
@@ -132,11 +136,13 @@ bool CheckTree(const TileParts& t, std::string& error) {
   const dtMeshHeader& h = *t.header;
   for (int i = 0; i < h.bvNodeCount; ++i) {
     int v = t.bvTree[i].i;
-    if (v >= 0 && v >= h.polyCount) return Fail(error, "bounding-volume node " + std::to_string(i) + " names a polygon past the end");
+    if (v >= 0 && v >= h.polyCount)
+      return Fail(error, "bounding-volume node " + std::to_string(i) + " names a polygon past the end");
     if (v < 0 && -static_cast<int64_t>(v) > h.bvNodeCount - i)
       return Fail(error, "bounding-volume node " + std::to_string(i) + " jumps past the end of the tree");
     for (int a = 0; a < 3; ++a)
-      if (t.bvTree[i].bmin[a] > t.bvTree[i].bmax[a]) return Fail(error, "bounding-volume node " + std::to_string(i) + " is inverted");
+      if (t.bvTree[i].bmin[a] > t.bvTree[i].bmax[a])
+        return Fail(error, "bounding-volume node " + std::to_string(i) + " is inverted");
   }
   for (int i = 0; i < h.offMeshConCount; ++i) {
     const dtOffMeshConnection& c = t.offMeshCons[i];

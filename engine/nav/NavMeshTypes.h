@@ -15,13 +15,13 @@ constexpr int kNavMeshAllAreas = -1;
 constexpr uint8_t kNavMeshNotWalkable = 0xFF;
 
 struct NavMeshBuildSettings {
-  float agentRadius = 0.5f;  // world units
-  float agentHeight = 2.0f;  // world units
-  float agentClimb = 0.4f;   // highest step an agent walks up, world units
-  float agentSlope = 45.0f;  // steepest walkable slope, degrees
-  float cellSize = 0.3f;     // horizontal voxel size, world units
-  float cellHeight = 0.2f;   // vertical voxel size, world units
-  int tileSize = 128;        // cells along each side of a tile; large cities get several tiles
+  float agentRadius = 0.5f;    // world units
+  float agentHeight = 2.0f;    // world units
+  float agentClimb = 0.4f;     // highest step an agent walks up, world units
+  float agentSlope = 45.0f;    // steepest walkable slope, degrees
+  float cellSize = 0.3f;       // horizontal voxel size, world units
+  float cellHeight = 0.2f;     // vertical voxel size, world units
+  int tileSize = 128;          // cells along each side of a tile; large cities get several tiles
   float minRegionArea = 2.0f;  // square world units; smaller islands are dropped
 };
 
@@ -39,8 +39,8 @@ struct NavMeshAreaBox {
 // boxes that give the ground inside them another area.
 struct NavMeshBuildInput {
   std::vector<Vec3> vertices;
-  std::vector<int> indices;       // three per triangle
-  std::vector<uint8_t> areas;     // one per triangle: 0..15 or kNavMeshNotWalkable; empty: all 0
+  std::vector<int> indices;    // three per triangle
+  std::vector<uint8_t> areas;  // one per triangle: 0..15 or kNavMeshNotWalkable; empty: all 0
   std::vector<NavMeshBox> blockers;
   std::vector<NavMeshAreaBox> areaBoxes;
 

@@ -72,9 +72,7 @@ void Collider::RemoveMaterial() {
   MarkShapeChanged();
 }
 
-bool Collider::IsPartOf(const GameObject* root) const {
-  return root && transform().IsChildOf(root->transform());
-}
+bool Collider::IsPartOf(const GameObject* root) const { return root && transform().IsChildOf(root->transform()); }
 
 Rigidbody* Collider::attachedRigidbody() const {
   if (world_) {

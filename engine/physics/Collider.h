@@ -22,8 +22,8 @@ class Collider : public Component {
   Collider();
   ~Collider() override;
 
-  bool isTrigger = false;  // overlaps are reported, nothing is pushed
-  Vec3 center;             // local offset of the shape from the object's origin
+  bool isTrigger = false;                     // overlaps are reported, nothing is pushed
+  Vec3 center;                                // local offset of the shape from the object's origin
   std::shared_ptr<PhysicsMaterial> material;  // none: friction 0.6, bounciness 0
 
   void SetTrigger(bool trigger);
@@ -59,10 +59,10 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   PhysicsWorld* world_ = nullptr;
-  uint64_t serial_ = 0;                      // registration order, keys contact pairs
-  Rigidbody* body_ = nullptr;                // body this collider is a child shape of
-  int childIndex_ = -1;                      // index in the body's compound shape
-  btCollisionObject* object_ = nullptr;      // own Bullet object (static or trigger)
+  uint64_t serial_ = 0;                  // registration order, keys contact pairs
+  Rigidbody* body_ = nullptr;            // body this collider is a child shape of
+  int childIndex_ = -1;                  // index in the body's compound shape
+  btCollisionObject* object_ = nullptr;  // own Bullet object (static or trigger)
   std::unique_ptr<btCollisionShape> shape_;
   Vec3 builtScale_ = Vec3::One();
   uint32_t syncedChange_ = 0;

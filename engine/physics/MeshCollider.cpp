@@ -16,6 +16,7 @@ class OwnedMeshShape : public btBvhTriangleMeshShape {
  public:
   OwnedMeshShape(std::unique_ptr<btTriangleMesh> mesh)
       : btBvhTriangleMeshShape(mesh.get(), true), mesh_(std::move(mesh)) {}
+
  private:
   std::unique_ptr<btTriangleMesh> mesh_;
 };

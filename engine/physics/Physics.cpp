@@ -30,7 +30,8 @@ PhysicsWorld* ActiveWorld() {
 }
 
 bool HitsTriggers(QueryTriggerInteraction q) {
-  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+  return q == QueryTriggerInteraction::Collide ||
+         (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 
 const bool registered = RegisterSceneSystem(SceneStage::Physics, [] { return std::make_unique<PhysicsWorld>(); });
@@ -149,7 +150,8 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c = world.ColliderOf(r.m_collisionObject, r.m_collisionObject->getUserIndex() == kBulletTagBody ? child : -1);
+    Collider* c =
+        world.ColliderOf(r.m_collisionObject, r.m_collisionObject->getUserIndex() == kBulletTagBody ? child : -1);
     if (!PassesFilter(c, layerMask, hitTriggers)) return m_closestHitFraction;
     if (ignored && c->transform().IsChildOf(*ignored)) return m_closestHitFraction;
     collider = c;

@@ -8,7 +8,9 @@ void FieldCodec<std::shared_ptr<PhysicsMaterial>>::Load(std::shared_ptr<PhysicsM
     v.reset();
     return;
   }
-  if (!j.is_object()) ctx.Fail("expected a physics material {\"dynamicFriction\": 0.6, \"bounciness\": 0} or null, got " + eng::ShortDump(j));
+  if (!j.is_object())
+    ctx.Fail("expected a physics material {\"dynamicFriction\": 0.6, \"bounciness\": 0} or null, got " +
+             eng::ShortDump(j));
   auto m = std::make_shared<PhysicsMaterial>();
   for (auto it = j.begin(); it != j.end(); ++it) {
     LoadContext::FieldScope f(ctx, it.key());

@@ -45,16 +45,16 @@ struct RaycastHit {
 };
 
 struct ContactPoint {
-  Vec3 point;   // world position
-  Vec3 normal;  // world direction, pointing from the other collider towards this one
+  Vec3 point;            // world position
+  Vec3 normal;           // world direction, pointing from the other collider towards this one
   float separation = 0;  // negative when the shapes overlap
 };
 
 // What a collider's components learn when it starts touching another collider.
 // The pointers are valid during the callback only.
 struct Collision {
-  Collider* collider = nullptr;    // the other collider
-  Rigidbody* rigidbody = nullptr;  // the other collider's rigid body, if it has one
+  Collider* collider = nullptr;      // the other collider
+  Rigidbody* rigidbody = nullptr;    // the other collider's rigid body, if it has one
   GameObject* gameObject = nullptr;  // the object carrying the other collider
   Transform* transform = nullptr;
   // This body's velocity minus the other's, taken before the physics step that brought them

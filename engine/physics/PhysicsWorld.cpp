@@ -361,7 +361,8 @@ void PhysicsWorld::SyncTransforms() {
     if (c->dirty_) continue;
     // The city's static-marked colliders are settled once built: their fields are read again
     // only when they move or lose the mark, which keeps the pass cheap in a large city.
-    bool moved = c->object_ && (c->transform().changeCount() != c->syncedChange_ || c->gameObject().layer() != c->syncedLayer_);
+    bool moved =
+        c->object_ && (c->transform().changeCount() != c->syncedChange_ || c->gameObject().layer() != c->syncedLayer_);
     if (!moved && c->object_ && c->gameObject().isStatic) continue;
     if (!c->BuiltFromCurrentFields()) {
       MarkColliderDirty(*c);
@@ -527,9 +528,15 @@ void Deliver(PendingEvent& e) {
       Collider* o = e.other.Get();
       if (!o) return;
       switch (e.kind) {
-        case ContactEvent::TriggerEnter: Scene::Call(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*o); }); break;
-        case ContactEvent::TriggerStay: Scene::Call(*c, "OnTriggerStay", [&] { c->OnTriggerStay(*o); }); break;
-        case ContactEvent::TriggerExit: Scene::Call(*c, "OnTriggerExit", [&] { c->OnTriggerExit(*o); }); break;
+        case ContactEvent::TriggerEnter:
+          Scene::Call(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*o); });
+          break;
+        case ContactEvent::TriggerStay:
+          Scene::Call(*c, "OnTriggerStay", [&] { c->OnTriggerStay(*o); });
+          break;
+        case ContactEvent::TriggerExit:
+          Scene::Call(*c, "OnTriggerExit", [&] { c->OnTriggerExit(*o); });
+          break;
         case ContactEvent::CollisionEnter:
           Scene::Call(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(e.collision); });
           break;

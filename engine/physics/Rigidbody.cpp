@@ -30,7 +30,8 @@ void Rigidbody::ApplySettings() {
   if (!body_) return;
   btRigidBody& b = *body_;
   bool hasShape = !colliders_.empty();
-  int flags = b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  int flags =
+      b.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (!hasShape) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   b.setCollisionFlags(flags);
@@ -113,10 +114,14 @@ namespace {
 Vec3 ToImpulse(const Vec3& f, ForceMode mode, float mass) {
   float dt = Time::fixedDeltaTime();
   switch (mode) {
-    case ForceMode::Force: return f * dt;
-    case ForceMode::Impulse: return f;
-    case ForceMode::VelocityChange: return f * mass;
-    case ForceMode::Acceleration: return f * (dt * mass);
+    case ForceMode::Force:
+      return f * dt;
+    case ForceMode::Impulse:
+      return f;
+    case ForceMode::VelocityChange:
+      return f * mass;
+    case ForceMode::Acceleration:
+      return f * (dt * mass);
   }
   return f;
 }

@@ -9,8 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
 
-ENG_ENUM_NAMES(eng::CameraClear, "a clear mode", {eng::CameraClear::Sky, "Sky"}, {eng::CameraClear::SolidColor, "SolidColor"},
-               {eng::CameraClear::DepthOnly, "DepthOnly"});
+ENG_ENUM_NAMES(eng::CameraClear, "a clear mode", {eng::CameraClear::Sky, "Sky"},
+               {eng::CameraClear::SolidColor, "SolidColor"}, {eng::CameraClear::DepthOnly, "DepthOnly"});
 
 namespace eng {
 
@@ -34,7 +34,9 @@ Camera* Camera::main() {
 
 int Camera::pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
 int Camera::pixelHeight() const { return targetTexture ? targetTexture->height() : Screen::height(); }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(1, pixelHeight())); }
+float Camera::aspect() const {
+  return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(1, pixelHeight()));
+}
 
 Mat4 Camera::worldToCameraMatrix() const {
   const Transform& t = transform();

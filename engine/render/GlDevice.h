@@ -53,9 +53,9 @@ class GlDevice {
   void Resolve();
   SDL_Window* window_ = nullptr;
   int fbW_ = 0, fbH_ = 0;
-  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;  // multisampled screen
-  unsigned resolvedFbo_ = 0, resolvedColor_ = 0;     // single-sampled copy
-  int fbSamples_ = 0;                                 // samples the screen was made with
+  unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;           // multisampled screen
+  unsigned resolvedFbo_ = 0, resolvedColor_ = 0;             // single-sampled copy
+  int fbSamples_ = 0;                                        // samples the screen was made with
   unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // the scaled 3D view
   int sceneW_ = 0, sceneH_ = 0;
   bool drawingScene_ = false;

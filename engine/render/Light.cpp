@@ -3,7 +3,8 @@
 #include "engine/core/EnumNames.h"
 #include "engine/core/Registry.h"
 
-ENG_ENUM_NAMES(eng::LightType, "a light type", {eng::LightType::Directional, "Directional"}, {eng::LightType::Point, "Point"});
+ENG_ENUM_NAMES(eng::LightType, "a light type", {eng::LightType::Directional, "Directional"},
+               {eng::LightType::Point, "Point"});
 
 namespace eng {
 

@@ -12,7 +12,7 @@ class Light : public Component {
   LightType type = LightType::Directional;  // a directional light shines along its +z
   Color color{1, 0.96f, 0.88f, 1};
   float intensity = 1;
-  float range = 10;  // point lights, world units
+  float range = 10;     // point lights, world units
   bool shadows = true;  // the sun casts shadows over the area in front of the camera
 };
 

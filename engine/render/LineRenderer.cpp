@@ -24,7 +24,10 @@ Vec3 LineRenderer::WorldPoint(size_t i) const {
 }
 
 Bounds LineRenderer::worldBounds() const {
-  if (positions.empty()) { Vec3 c = transform().position(); return {c, c}; }
+  if (positions.empty()) {
+    Vec3 c = transform().position();
+    return {c, c};
+  }
   Bounds b{WorldPoint(0), WorldPoint(0)};
   for (size_t i = 1; i < positions.size(); ++i) b.Encapsulate({WorldPoint(i), WorldPoint(i)});
   Vec3 pad{width * 0.5f, width * 0.5f, width * 0.5f};

@@ -10,7 +10,7 @@ namespace eng {
 class LineRenderer : public Renderer {
  public:
   std::vector<Vec3> positions;
-  float width = 0.1f;     // world units
+  float width = 0.1f;  // world units
   Color color = Color::White();
   bool useWorldSpace = true;
 

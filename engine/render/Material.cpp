@@ -3,8 +3,13 @@
 namespace eng {
 
 void FieldCodec<MaterialRef>::Load(MaterialRef& v, const nlohmann::json& j, LoadContext& ctx) {
-  if (j.is_null()) { v.reset(); return; }
-  if (!j.is_object()) ctx.Fail("expected a material {\"color\", \"texture\", \"tiling\", \"lit\", \"glossiness\"}, got " + eng::ShortDump(j));
+  if (j.is_null()) {
+    v.reset();
+    return;
+  }
+  if (!j.is_object())
+    ctx.Fail("expected a material {\"color\", \"texture\", \"tiling\", \"lit\", \"glossiness\"}, got " +
+             eng::ShortDump(j));
   auto m = std::make_shared<Material>();
   for (auto it = j.begin(); it != j.end(); ++it) {
     LoadContext::FieldScope f(ctx, it.key());
@@ -16,9 +21,7 @@ void FieldCodec<MaterialRef>::Load(MaterialRef& v, const nlohmann::json& j, Load
       FieldCodec<std::string>::Load(m->mainTextureName, it.value(), ctx);
       try {
         m->mainTexture = Texture2D::Named(m->mainTextureName);
-      } catch (const std::exception& e) {
-        ctx.Fail(e.what());
-      }
+      } catch (const std::exception& e) { ctx.Fail(e.what()); }
     } else {
       ctx.Fail("a material has no setting '" + it.key() + "' (color, texture, tiling, lit, glossiness)");
     }

@@ -21,7 +21,10 @@ class Material {
   float glossiness = 0.2f;  // [0, 1] strength of the sun's highlight
 
   std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
-  void SetMainTexture(std::shared_ptr<Texture2D> t) { mainTexture = std::move(t); mainTextureName.clear(); }
+  void SetMainTexture(std::shared_ptr<Texture2D> t) {
+    mainTexture = std::move(t);
+    mainTextureName.clear();
+  }
 };
 
 using MaterialRef = std::shared_ptr<Material>;

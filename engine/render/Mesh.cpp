@@ -17,7 +17,10 @@ Mesh::~Mesh() {
 }
 
 void Mesh::RecalculateBounds() {
-  if (vertices.empty()) { bounds_ = {}; return; }
+  if (vertices.empty()) {
+    bounds_ = {};
+    return;
+  }
   bounds_ = {vertices[0].position, vertices[0].position};
   for (const Vertex& v : vertices) {
     bounds_.min = Min(bounds_.min, v.position);
@@ -49,14 +52,17 @@ void AddQuad(Mesh& m, Vec3 c, Vec3 u, Vec3 v, Vec3 n, Vec2 uvScale = {1, 1}) {
 }
 
 // A surface of revolution around y: `profile` gives (radius, y, normal radial, normal y) per ring.
-struct Ring { float r, y, nr, ny, v; };
+struct Ring {
+  float r, y, nr, ny, v;
+};
 void AddLathe(Mesh& m, const std::vector<Ring>& rings, int segments) {
   uint32_t base = static_cast<uint32_t>(m.vertices.size());
   for (const Ring& ring : rings)
     for (int s = 0; s <= segments; ++s) {
       float a = 2 * kPi * s / segments;
       float ca = std::cos(a), sa = std::sin(a);
-      m.vertices.push_back({{ring.r * ca, ring.y, ring.r * sa}, Vec3(ring.nr * ca, ring.ny, ring.nr * sa).Normalized(),
+      m.vertices.push_back({{ring.r * ca, ring.y, ring.r * sa},
+                            Vec3(ring.nr * ca, ring.ny, ring.nr * sa).Normalized(),
                             {static_cast<float>(s) / segments, ring.v}});
     }
   uint32_t stride = static_cast<uint32_t>(segments + 1);
@@ -72,9 +78,11 @@ void AddDisc(Mesh& m, float y, float r, float ny, int segments) {
   m.vertices.push_back({{0, y, 0}, {0, ny, 0}, {0.5f, 0.5f}});
   for (int s = 0; s <= segments; ++s) {
     float a = 2 * kPi * s / segments;
-    m.vertices.push_back({{r * std::cos(a), y, r * std::sin(a)}, {0, ny, 0}, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
+    m.vertices.push_back(
+        {{r * std::cos(a), y, r * std::sin(a)}, {0, ny, 0}, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
   }
-  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) m.indices.insert(m.indices.end(), {c, c + 1 + s, c + 2 + s});
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
+    m.indices.insert(m.indices.end(), {c, c + 1 + s, c + 2 + s});
 }
 }  // namespace
 
@@ -174,9 +182,11 @@ void Mesh::Bind() {
   glBindVertexArray(vao_);
   if (!uploaded_) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));

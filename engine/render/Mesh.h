@@ -32,7 +32,10 @@ class Mesh {
   const Bounds& bounds() const { return bounds_; }
   void RecalculateBounds();
   // Call after changing vertices or indices.
-  void MarkChanged() { RecalculateBounds(); uploaded_ = false; }
+  void MarkChanged() {
+    RecalculateBounds();
+    uploaded_ = false;
+  }
 
   // Appends `other` transformed by `m` (normals by its rotation), tinted by `tint`, with its
   // texture coordinates scaled by `uvScale` (so parts with different tiling can merge).

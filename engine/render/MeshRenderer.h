@@ -14,7 +14,10 @@ class MeshRenderer : public Renderer {
   bool castShadows = true;   // drawn into the sun's shadow blob (ground contact darkening)
 
   std::shared_ptr<Mesh> sharedMesh();
-  void SetMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); meshName_ = "(code)"; }
+  void SetMesh(std::shared_ptr<Mesh> m) {
+    mesh_ = std::move(m);
+    meshName_ = "(code)";
+  }
   Bounds worldBounds() const override;
 
  private:

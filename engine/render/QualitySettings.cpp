@@ -31,7 +31,8 @@ void QualitySettings::Apply(QualityLevel level) {
 
 QualityLevel QualitySettings::AutoLevelFor(const std::string& glRenderer) {
   std::string name = glRenderer;
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
     if (name.find(soft) != std::string::npos) return QualityLevel::Low;
   return QualityLevel::High;
@@ -39,9 +40,15 @@ QualityLevel QualitySettings::AutoLevelFor(const std::string& glRenderer) {
 
 void QualitySettings::ChooseFor(const std::string& glRenderer) {
   switch (choice) {
-    case QualityChoice::Low: Apply(QualityLevel::Low); break;
-    case QualityChoice::High: Apply(QualityLevel::High); break;
-    case QualityChoice::Auto: Apply(AutoLevelFor(glRenderer)); break;
+    case QualityChoice::Low:
+      Apply(QualityLevel::Low);
+      break;
+    case QualityChoice::High:
+      Apply(QualityLevel::High);
+      break;
+    case QualityChoice::Auto:
+      Apply(AutoLevelFor(glRenderer));
+      break;
   }
 }
 

@@ -21,10 +21,10 @@ struct QualitySettings {
 
   // The level's knobs. High is the full look; Low trades edges, shadow detail, resolution
   // and distance for speed while keeping the same picture.
-  static int msaaSamples;      // samples of the screen framebuffer (1: no multisampling)
-  static int shadowMapSize;    // side of the sun's depth map in texels; 0: no sun shadows
-  static float renderScale;    // the 3D view is drawn at this fraction of the screen and scaled up
-  static float drawDistance;   // screen cameras' far plane is pulled in to this (fog hides the edge)
+  static int msaaSamples;     // samples of the screen framebuffer (1: no multisampling)
+  static int shadowMapSize;   // side of the sun's depth map in texels; 0: no sun shadows
+  static float renderScale;   // the 3D view is drawn at this fraction of the screen and scaled up
+  static float drawDistance;  // screen cameras' far plane is pulled in to this (fog hides the edge)
 
   static QualityChoice choice;  // what was asked for; Auto until the game says otherwise
   static QualityLevel Level();  // the level in effect

@@ -35,7 +35,8 @@ std::vector<CaptureRequest>& Captures() {
   return c;
 }
 
-[[maybe_unused]] const bool kRegistered = RegisterSceneSystem(SceneStage::Render, [] { return std::make_unique<RenderSystem>(); });
+[[maybe_unused]] const bool kRegistered =
+    RegisterSceneSystem(SceneStage::Render, [] { return std::make_unique<RenderSystem>(); });
 
 constexpr float kBatchCell = 40.0f;  // world units: static batches are split on this grid for culling
 
@@ -80,8 +81,8 @@ ShadowMap& SunShadowMap() {
     m.size = size;
     glGenTextures(1, &m.depth);
     glBindTexture(GL_TEXTURE_2D, m.depth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m.size, m.size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m.size, m.size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -94,7 +95,8 @@ ShadowMap& SunShadowMap() {
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("the sun's shadow map is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("the sun's shadow map is incomplete");
   }
   return m;
 }
@@ -599,8 +601,12 @@ void RenderSystem::UseLitProgram(const CameraPass& pass) {
   glUniform3f(L.camPos, pass.camPos.x, pass.camPos.y, pass.camPos.z);
   float pp[12], pc[12];
   for (int i = 0; i < 4; ++i) {
-    pp[i * 3] = ls.pointPos[i].x; pp[i * 3 + 1] = ls.pointPos[i].y; pp[i * 3 + 2] = ls.pointPos[i].z;
-    pc[i * 3] = ls.pointColor[i].r; pc[i * 3 + 1] = ls.pointColor[i].g; pc[i * 3 + 2] = ls.pointColor[i].b;
+    pp[i * 3] = ls.pointPos[i].x;
+    pp[i * 3 + 1] = ls.pointPos[i].y;
+    pp[i * 3 + 2] = ls.pointPos[i].z;
+    pc[i * 3] = ls.pointColor[i].r;
+    pc[i * 3 + 1] = ls.pointColor[i].g;
+    pc[i * 3 + 2] = ls.pointColor[i].b;
   }
   glUniform3fv(L.pointPos, 4, pp);
   glUniform3fv(L.pointColor, 4, pc);
@@ -615,7 +621,8 @@ template <class Fn>
 void RenderSystem::ForEachOpaque(const Frustum& f, const Fn& fn) {
   const Material& kDefault = DefaultMaterial();
   for (auto& b : batches_)
-    if (!b->members.empty() && f.Test(b->mesh.bounds()) != FrustumTest::Outside) fn(b->mesh, Mat4::Identity(), *b->material, Color::White());
+    if (!b->members.empty() && f.Test(b->mesh.bounds()) != FrustumTest::Outside)
+      fn(b->mesh, Mat4::Identity(), *b->material, Color::White());
   for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
     if (r->batch_ >= 0) continue;
     std::shared_ptr<Mesh> mesh = r->sharedMesh();
@@ -666,8 +673,8 @@ void RenderSystem::DrawShadowMap(const CameraPass& pass, ShadowMap& sm) {
   const Transform& eye = (main ? *main : pass.cam).transform();
   Vec3 lightFwd = -pass.ls.sunDir;
   Vec3 focus = eye.position() + eye.forward() * (kShadowRadius * 0.6f);
-  Mat4 lightView = Mat4::Scale({1, 1, -1}) *
-                   Mat4::TRS(focus - lightFwd * 200.0f, Quat::LookRotation(lightFwd), {1, 1, 1}).Inverse();
+  Mat4 lightView =
+      Mat4::Scale({1, 1, -1}) * Mat4::TRS(focus - lightFwd * 200.0f, Quat::LookRotation(lightFwd), {1, 1, 1}).Inverse();
   shadowMat_ = Ortho(kShadowRadius, kShadowRadius, 1, 400) * lightView;
   glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
   glViewport(0, 0, sm.size, sm.size);

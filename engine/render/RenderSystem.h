@@ -25,7 +25,7 @@ struct BatchKey;
 struct ShadowMap;  // the sun's depth map, shared by the cameras
 
 struct RenderStats {
-  int drawCalls = 0;         // draw calls submitted in the last frame (all cameras)
+  int drawCalls = 0;  // draw calls submitted in the last frame (all cameras)
   int triangles = 0;
   int staticBatches = 0;     // merged batches that exist
   int visibleRenderers = 0;  // renderers seen by at least one camera
@@ -91,9 +91,9 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   VisibilityGrid grid_;
   std::vector<Renderer*> moving_;
   std::unordered_map<const Renderer*, size_t> movingSlot_;
-  std::vector<Renderer*> regrid_;       // grid members that changed since the last pass
-  std::vector<Renderer*> changed_;      // this pass: renderers whose seen state changes
-  uint64_t trackedBefore_ = 0;          // creation order up to which renderers are tracked
+  std::vector<Renderer*> regrid_;   // grid members that changed since the last pass
+  std::vector<Renderer*> changed_;  // this pass: renderers whose seen state changes
+  uint64_t trackedBefore_ = 0;      // creation order up to which renderers are tracked
   long long passFrame_ = -1;
   int visibleCount_ = 0;
   bool watching_ = false;

@@ -17,8 +17,14 @@ class RenderTexture {
   int height() const { return height_; }
   int depth() const { return depthBits_; }
   // GL objects, made on first use under the current device; 0 without one.
-  unsigned framebuffer() { EnsureGl(); return fbo_; }
-  unsigned colorTexture() { EnsureGl(); return color_; }
+  unsigned framebuffer() {
+    EnsureGl();
+    return fbo_;
+  }
+  unsigned colorTexture() {
+    EnsureGl();
+    return color_;
+  }
 
   // Temporary render textures from a pool: a released one of the same size and depth is reused.
   static RenderTexture* GetTemporary(int width, int height, int depthBits = 0);

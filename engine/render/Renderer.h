@@ -23,7 +23,10 @@ class Renderer : public Component {
   // The shared material (copies of a template share it) and this renderer's own instance,
   // made on first use of material() so that changing it leaves the others alone.
   const MaterialRef& sharedMaterial() const { return sharedMaterial_; }
-  void SetSharedMaterial(MaterialRef m) { sharedMaterial_ = std::move(m); instanced_ = false; }
+  void SetSharedMaterial(MaterialRef m) {
+    sharedMaterial_ = std::move(m);
+    instanced_ = false;
+  }
   Material& material();
 
   MaterialRef sharedMaterial_;
@@ -33,9 +36,9 @@ class Renderer : public Component {
   bool instanced_ = false;
   bool notifiedVisible_ = false;  // the state the object's components were last told
   bool visible_ = false;
-  long long visibleFrame_ = -1;   // frame whose state `visible_` holds
+  long long visibleFrame_ = -1;     // frame whose state `visible_` holds
   bool visibleBeforePass_ = false;  // `visible_` was worked out before that frame's pass
-  int batch_ = -1;                // static batch that draws it, -1 for none
+  int batch_ = -1;                  // static batch that draws it, -1 for none
 };
 
 }  // namespace eng

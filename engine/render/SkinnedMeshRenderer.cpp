@@ -29,10 +29,14 @@ Bounds SkinnedMeshRenderer::worldBounds() const {
     std::shared_ptr<Mesh> m = Mesh::Named(p.mesh);
     if (!m) continue;
     Bounds b = m->bounds().Transformed(PartMatrix(p));
-    if (first) out = b; else out.Encapsulate(b);
+    if (first) out = b;
+    else out.Encapsulate(b);
     first = false;
   }
-  if (first) { Vec3 c = transform().position(); out = {c, c}; }
+  if (first) {
+    Vec3 c = transform().position();
+    out = {c, c};
+  }
   return out;
 }
 

@@ -12,7 +12,7 @@ namespace eng {
 struct SkinnedPart {
   Ref<GameObject> bone;
   std::string mesh = "box";
-  Vec3 offset;                 // in the bone's space
+  Vec3 offset;  // in the bone's space
   Vec3 size{1, 1, 1};
   Color tint = Color::White();  // multiplies the material colour
 };

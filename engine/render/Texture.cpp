@@ -1,7 +1,9 @@
 #include "engine/render/Texture.h"
 
 #include <GLES3/gl3.h>
+// clang-format off: the extension header needs the core header above it
 #include <GLES2/gl2ext.h>
+// clang-format on
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
@@ -68,7 +70,10 @@ std::map<std::string, std::weak_ptr<Texture2D>>& NamedCache() {
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipmaps)
-    : width_(std::max(1, width)), height_(std::max(1, height)), format_(format), mipmaps_(mipmaps),
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      format_(format),
+      mipmaps_(mipmaps),
       pixels_(static_cast<size_t>(width_) * height_ * 4, 0) {}
 
 Texture2D::~Texture2D() {
@@ -92,7 +97,8 @@ std::shared_ptr<Texture2D> Texture2D::Named(const std::string& name) {
   std::shared_ptr<Texture2D> t;
   if (name.rfind("builtin:", 0) == 0) {
     t = MakeBuiltin(name.substr(8));
-    if (!t) throw std::runtime_error("unknown built-in texture '" + name + "' (white, checker, asphalt, grid, windows)");
+    if (!t)
+      throw std::runtime_error("unknown built-in texture '" + name + "' (white, checker, asphalt, grid, windows)");
   } else {
     t = LoadPng(Content::PathOf(name));
   }
@@ -200,7 +206,8 @@ float QualitySettings::MaxAnisotropy() {
     checkedFor = GlDevice::Generation();
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     deviceMax = 1;
-    if (ext && std::strstr(ext, "GL_EXT_texture_filter_anisotropic")) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &deviceMax);
+    if (ext && std::strstr(ext, "GL_EXT_texture_filter_anisotropic"))
+      glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &deviceMax);
   }
   return std::min(deviceMax, 16.0f);
 }

@@ -13,7 +13,7 @@ class RenderTexture;
 
 class Image : public Graphic {
  public:
-  std::string sprite;  // "" plain, "builtin:rounded" rounded corners, or a texture name
+  std::string sprite;       // "" plain, "builtin:rounded" rounded corners, or a texture name
   float cornerRadius = 14;  // canvas units, for the rounded sprite
   // Set in code: shows what a camera drew into this texture (a map, a mirror) instead of the sprite.
   RenderTexture* renderTexture = nullptr;

@@ -11,8 +11,8 @@ class RectTransform : public Component {
   Vec2 anchorMin{0.5f, 0.5f};  // in the parent's rectangle, [0, 1]
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 anchoredPosition;       // canvas units from the anchors to the pivot
-  Vec2 sizeDelta{100, 100};    // canvas units added to the anchors' span
+  Vec2 anchoredPosition;     // canvas units from the anchors to the pivot
+  Vec2 sizeDelta{100, 100};  // canvas units added to the anchors' span
 };
 
 }  // namespace eng

@@ -16,7 +16,8 @@ void RenderStatsText::Update() {
   if (!t) return;
   const RenderStats& s = RenderSystem::stats();
   char buf[128];
-  std::snprintf(buf, sizeof buf, "%d draw calls  %d triangles  %d static batches", s.drawCalls, s.triangles, s.staticBatches);
+  std::snprintf(buf, sizeof buf, "%d draw calls  %d triangles  %d static batches", s.drawCalls, s.triangles,
+                s.staticBatches);
   t->text = buf;
 }
 

@@ -3,11 +3,11 @@
 #include "engine/core/EnumNames.h"
 #include "engine/core/Registry.h"
 
-ENG_ENUM_NAMES(eng::TextAnchor, "a text anchor", {eng::TextAnchor::UpperLeft, "UpperLeft"}, {eng::TextAnchor::UpperCenter, "UpperCenter"},
-               {eng::TextAnchor::UpperRight, "UpperRight"}, {eng::TextAnchor::MiddleLeft, "MiddleLeft"},
-               {eng::TextAnchor::MiddleCenter, "MiddleCenter"}, {eng::TextAnchor::MiddleRight, "MiddleRight"},
-               {eng::TextAnchor::LowerLeft, "LowerLeft"}, {eng::TextAnchor::LowerCenter, "LowerCenter"},
-               {eng::TextAnchor::LowerRight, "LowerRight"});
+ENG_ENUM_NAMES(eng::TextAnchor, "a text anchor", {eng::TextAnchor::UpperLeft, "UpperLeft"},
+               {eng::TextAnchor::UpperCenter, "UpperCenter"}, {eng::TextAnchor::UpperRight, "UpperRight"},
+               {eng::TextAnchor::MiddleLeft, "MiddleLeft"}, {eng::TextAnchor::MiddleCenter, "MiddleCenter"},
+               {eng::TextAnchor::MiddleRight, "MiddleRight"}, {eng::TextAnchor::LowerLeft, "LowerLeft"},
+               {eng::TextAnchor::LowerCenter, "LowerCenter"}, {eng::TextAnchor::LowerRight, "LowerRight"});
 
 namespace eng {
 

@@ -36,7 +36,8 @@ FontFile& LoadFont(bool bold) {
     std::ifstream in(kFontFiles[bold ? 1 : 0], std::ios::binary);
     f.data.assign(std::istreambuf_iterator<char>(in), {});
     f.ok = !f.data.empty() && stbtt_InitFont(&f.info, f.data.data(), 0);
-    if (!f.ok) Log::Error(std::string("cannot read the interface font ") + kFontFiles[bold ? 1 : 0] + ": texts are not drawn");
+    if (!f.ok)
+      Log::Error(std::string("cannot read the interface font ") + kFontFiles[bold ? 1 : 0] + ": texts are not drawn");
   }
   return f;
 }
@@ -110,10 +111,18 @@ std::vector<int> Decode(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int cp = c, len = 1;
-    if (c >= 0xF0) { cp = c & 0x07; len = 4; }
-    else if (c >= 0xE0) { cp = c & 0x0F; len = 3; }
-    else if (c >= 0xC0) { cp = c & 0x1F; len = 2; }
-    for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    if (c >= 0xF0) {
+      cp = c & 0x07;
+      len = 4;
+    } else if (c >= 0xE0) {
+      cp = c & 0x0F;
+      len = 3;
+    } else if (c >= 0xC0) {
+      cp = c & 0x1F;
+      len = 2;
+    }
+    for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
     i += static_cast<size_t>(len);
     out.push_back(cp);
   }
@@ -141,7 +150,8 @@ unsigned RoundedTexture() {
       float dx = std::max(0.0f, std::fabs(x + 0.5f - n / 2.0f) - (n / 2.0f - r));
       float dy = std::max(0.0f, std::fabs(y + 0.5f - n / 2.0f) - (n / 2.0f - r));
       float d = std::sqrt(dx * dx + dy * dy);
-      px[(static_cast<size_t>(y) * n + x) * 4 + 3] = static_cast<unsigned char>(std::lround(Clamp01(r - d + 0.5f) * 255));
+      px[(static_cast<size_t>(y) * n + x) * 4 + 3] =
+          static_cast<unsigned char>(std::lround(Clamp01(r - d + 0.5f) * 255));
     }
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
@@ -177,7 +187,10 @@ void UiPainter::Quad(const UiRect& r, const Color& c, unsigned texture, float u0
 
 void UiPainter::RoundedRect(const UiRect& r, const Color& c, float radius) {
   radius = std::max(0.0f, std::min({radius, r.w * 0.5f, r.h * 0.5f}));
-  if (radius < 1) { Quad(r, c); return; }
+  if (radius < 1) {
+    Quad(r, c);
+    return;
+  }
   unsigned t = RoundedTexture();
   float xs[4] = {r.x, r.x + radius, r.x + r.w - radius, r.x + r.w};
   float ys[4] = {r.y, r.y + radius, r.y + r.h - radius, r.y + r.h};
@@ -210,7 +223,10 @@ void UiPainter::DrawText(const UiRect& r, const std::string& text, float pixelSi
     float width = 0;
     while (end < cps.size() && cps[end] != '\n') {
       float adv = a->chars[static_cast<size_t>(Glyph(cps[end]))].xadvance;
-      if (wrap && width + adv > r.w && lastSpace != std::string::npos) { end = lastSpace; break; }
+      if (wrap && width + adv > r.w && lastSpace != std::string::npos) {
+        end = lastSpace;
+        break;
+      }
       if (cps[end] == ' ') lastSpace = end;
       width += adv;
       ++end;
@@ -247,7 +263,10 @@ void UiPainter::DrawText(const UiRect& r, const std::string& text, float pixelSi
 void UiPainter::Flush() {
   if (verts_.empty()) return;
   GlPrograms* gp = Programs();
-  if (!gp) { verts_.clear(); return; }
+  if (!gp) {
+    verts_.clear();
+    return;
+  }
   if (gen_ != GlDevice::Generation()) {
     vao_ = vbo_ = 0;
     gen_ = GlDevice::Generation();

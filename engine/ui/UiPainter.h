@@ -14,7 +14,8 @@ namespace eng {
 class UiPainter {
  public:
   void Begin(int screenW, int screenH);
-  void Quad(const UiRect& r, const Color& c, unsigned texture = 0, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1);
+  void Quad(const UiRect& r, const Color& c, unsigned texture = 0, float u0 = 0, float v0 = 0, float u1 = 1,
+            float v1 = 1);
   // A rounded panel; `radius` in pixels.
   void RoundedRect(const UiRect& r, const Color& c, float radius);
   void DrawText(const UiRect& r, const std::string& text, float pixelSize, const Color& c, TextAnchor align, bool bold,
@@ -25,7 +26,9 @@ class UiPainter {
   static float MeasureLine(const std::string& text, float pixelSize, bool bold);
 
  private:
-  struct V { float x, y, u, v, r, g, b, a; };
+  struct V {
+    float x, y, u, v, r, g, b, a;
+  };
   void Flush();
   std::vector<V> verts_;
   unsigned texture_ = 0;

@@ -25,7 +25,8 @@
 namespace eng {
 
 namespace {
-[[maybe_unused]] const bool kRegistered = RegisterSceneSystem(SceneStage::Interface, [] { return std::make_unique<UiSystem>(); });
+[[maybe_unused]] const bool kRegistered =
+    RegisterSceneSystem(SceneStage::Interface, [] { return std::make_unique<UiSystem>(); });
 
 Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -46,7 +47,8 @@ std::vector<GuiItem>& GuiQueue() {
 std::vector<Canvas*> SortedCanvases(const Scene& s) {
   std::vector<Canvas*> out;
   for (Canvas* c : s.FindObjectsOfType<Canvas>())
-    if (!c->gameObject().transform().parent() || !c->gameObject().transform().parent()->gameObject().GetComponentInParent<Canvas>())
+    if (!c->gameObject().transform().parent() ||
+        !c->gameObject().transform().parent()->gameObject().GetComponentInParent<Canvas>())
       out.push_back(c);
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return out;
@@ -70,7 +72,9 @@ void Gui::Label(const UiRect& rect, const std::string& text, const Color& color,
   GuiQueue().push_back({rect, text, color, fontSize, alignment, false});
 }
 
-void Gui::Box(const UiRect& rect, const Color& color) { GuiQueue().push_back({rect, "", color, 0, TextAnchor::UpperLeft, true}); }
+void Gui::Box(const UiRect& rect, const Color& color) {
+  GuiQueue().push_back({rect, "", color, 0, TextAnchor::UpperLeft, true});
+}
 
 // Layout -------------------------------------------------------------------------------------
 
@@ -237,7 +241,11 @@ void UiSystem::DrawInterface() {
       if (Slider* s = dynamic_cast<Slider*>(sel); s && s->enabled()) {
         float th = std::max(4.0f, r.h * 0.28f);
         UiRect track{r.x, r.y + (r.h - th) * 0.5f, r.w, th};
-        auto fade = [&](Color c) { c = Mul(c, tint); c.a *= alpha; return c; };
+        auto fade = [&](Color c) {
+          c = Mul(c, tint);
+          c.a *= alpha;
+          return c;
+        };
         painter.RoundedRect(track, fade(s->trackColor), th * 0.5f);
         float fx = r.w * s->normalizedValue();
         painter.RoundedRect({track.x, track.y, fx, th}, fade(s->fillColor), th * 0.5f);

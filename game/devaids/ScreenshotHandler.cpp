@@ -6,11 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/render/File.h"
 #include "engine/core/Time.h"
+#include "engine/render/File.h"
 #include "engine/render/GlDevice.h"
-#include "engine/render/Texture.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Texture.h"
 
 namespace game {
 using namespace eng;
@@ -60,9 +60,7 @@ void ScreenshotHandler::OnPostRender(Camera& camera) {
     image.ReadPixels(0, 0, rt->width(), rt->height(), 0, 0);
     if (File::WriteAllBytes(path, image.EncodeToPNG())) Log::Info("Saved CameraScreenshot.png");
     else Log::Error("screenshot: could not write " + path);
-  } catch (const std::exception& e) {
-    Log::Error("screenshot: could not save " + path + ": " + e.what());
-  }
+  } catch (const std::exception& e) { Log::Error("screenshot: could not save " + path + ": " + e.what()); }
   RenderTexture::ReleaseTemporary(rt);
   camera.targetTexture = nullptr;
 }

@@ -5,7 +5,8 @@
 namespace game {
 
 // Parity of the integer sum, so negative odd sums count as odd.
-bool StreetLightLeftRule::CanSelect(const city::Marker& marker, const eng::Mat4&, const city::CityModel&, city::BuildRandom&) {
+bool StreetLightLeftRule::CanSelect(const city::Marker& marker, const eng::Mat4&, const city::CityModel&,
+                                    city::BuildRandom&) {
   return (marker.gridPosition.x + marker.gridPosition.z) % 2 != 0;
 }
 

@@ -5,9 +5,7 @@
 
 namespace game {
 
-void AimLockButton::ClickEvent() {
-  GameController::Instance->LockTargetButtonEvent();
-}
+void AimLockButton::ClickEvent() { GameController::Instance->LockTargetButtonEvent(); }
 
 ENG_REGISTER_COMPONENT(AimLockButton, "AimLockButton") { c.Handler("ClickEvent", &AimLockButton::ClickEvent); }
 

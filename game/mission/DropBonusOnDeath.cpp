@@ -13,7 +13,7 @@ namespace game {
 
 void DropBonusOnDeath::Start() {
   character::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
-                                          [this](float health) { DropObject(health); });
+                                                [this](float health) { DropObject(health); });
 }
 
 void DropBonusOnDeath::DropObject(float health) {

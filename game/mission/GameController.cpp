@@ -9,6 +9,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Tween.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -25,7 +26,6 @@
 #include "packages/character/ItemPickup.h"
 #include "packages/character/Respawner.h"
 #include "packages/city/CityPlacementRecord.h"
-#include "engine/core/SceneManager.h"
 
 namespace game {
 

@@ -2,16 +2,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
+#include "engine/core/SceneManager.h"
 #include "game/mission/ScreenFlow.h"
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
-#include "engine/core/SceneManager.h"
 
 namespace game {
 
 void OnPlayerDeath::Start() {
   character::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
-                                          [this](float health) { GameOver(health); });
+                                                [this](float health) { GameOver(health); });
 }
 
 void OnPlayerDeath::GameOver(float health) {

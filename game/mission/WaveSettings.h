@@ -9,8 +9,8 @@ namespace game {
 
 struct WaveSettings {
   int enemyCount = 2;
-  float enemyMinLife = 10.0f;  // health points
-  float enemyMaxLife = 20.0f;  // health points
+  float enemyMinLife = 10.0f;                  // health points
+  float enemyMaxLife = 20.0f;                  // health points
   std::vector<eng::TemplateRef> enemyPrefabs;  // each enemy picks one at random
   std::string startWaveText;
 };

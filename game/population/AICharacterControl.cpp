@@ -22,9 +22,9 @@
 namespace game {
 
 namespace {
-constexpr int kWalkableArea = 1;       // area mask of the wander's destinations
-constexpr float kRestSpeed = 0.1f;     // desired speed below which the pedestrian has arrived
-constexpr int kTargetDraws = 8;        // draws per wander before standing still for a frame
+constexpr int kWalkableArea = 1;    // area mask of the wander's destinations
+constexpr float kRestSpeed = 0.1f;  // desired speed below which the pedestrian has arrived
+constexpr int kTargetDraws = 8;     // draws per wander before standing still for a frame
 }  // namespace
 
 void AICharacterControl::Start() {

@@ -24,14 +24,14 @@ namespace game {
 
 class AICharacterControl : public eng::Component {
  public:
-  eng::Ref<eng::NavMeshAgent> agent;            // the first navigation agent on or below the pedestrian
-  eng::Ref<traffic::CharacterMover> character;  // the mover on the pedestrian's own object
-  eng::Ref<eng::GameObject> playerRoot;         // root of the body parts that fall loose
-  std::vector<eng::AudioClipPtr> deathSoundClips;  // one is played at death
-  eng::Vec3 minBoundsPoint;  // lower corner of the navigation mesh's box
-  eng::Vec3 maxBoundsPoint;  // upper corner
+  eng::Ref<eng::NavMeshAgent> agent;                           // the first navigation agent on or below the pedestrian
+  eng::Ref<traffic::CharacterMover> character;                 // the mover on the pedestrian's own object
+  eng::Ref<eng::GameObject> playerRoot;                        // root of the body parts that fall loose
+  std::vector<eng::AudioClipPtr> deathSoundClips;              // one is played at death
+  eng::Vec3 minBoundsPoint;                                    // lower corner of the navigation mesh's box
+  eng::Vec3 maxBoundsPoint;                                    // upper corner
   float boundsSize = -std::numeric_limits<float>::infinity();  // diagonal; negative until measured
-  bool isPanic = false;      // running in panic
+  bool isPanic = false;                                        // running in panic
 
   // Seconds of panic after a hurt, and the speed of a car that knocks a pedestrian over.
   static constexpr float kPanicTime = 10.0f;
@@ -56,10 +56,10 @@ class AICharacterControl : public eng::Component {
   virtual void MuckAbout();
 
  private:
-  void Collapse();        // the body falls loose and is removed later
-  void ApplyPace();       // the agent's pace follows the gait (walk or panic run)
+  void Collapse();   // the body falls loose and is removed later
+  void ApplyPace();  // the agent's pace follows the gait (walk or panic run)
 
-  float runPace_ = -1;    // the agent's speed as the template gives it: a run
+  float runPace_ = -1;  // the agent's speed as the template gives it: a run
   int boundsMeasurements_ = 0;
   bool collapsed_ = false;
 };

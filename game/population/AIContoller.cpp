@@ -43,8 +43,8 @@ void AIContoller::OnGUI() {
   const eng::Color black{0, 0, 0, 1};
   eng::Gui::Label({10, 30, 200, 20},
                   "Max Vehicles: " + std::to_string(currentVehicles) + "/" + std::to_string(maxVehicles), black);
-  eng::Gui::Label({10, 60, 200, 20},
-                  "Max Humans: " + std::to_string(currentHumans) + "/" + std::to_string(maxHumans), black);
+  eng::Gui::Label({10, 60, 200, 20}, "Max Humans: " + std::to_string(currentHumans) + "/" + std::to_string(maxHumans),
+                  black);
   char text[48];
   std::snprintf(text, sizeof text, "FPS: %.1f", fps);
   eng::Gui::Label({10, 100, 200, 20}, text, black);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Template.h"
-#include "engine/core/GameObject.h"
 
 namespace traffic {
 class VehicleCamera;
@@ -28,22 +28,22 @@ class AIContoller : public eng::Component {
   // level's. A weak reference: once its level is gone it reads as empty.
   static eng::Ref<AIContoller> manager;
 
-  bool showStatus = true;  // draw the status overlay
-  int maxVehicles = 8;     // most AI cars; replaced at creation by the stored "maxcars"
-  int maxHumans = 8;       // most pedestrians; replaced at creation by the stored "maxhumans"
+  bool showStatus = true;                          // draw the status overlay
+  int maxVehicles = 8;                             // most AI cars; replaced at creation by the stored "maxcars"
+  int maxHumans = 8;                               // most pedestrians; replaced at creation by the stored "maxhumans"
   eng::Ref<traffic::VehicleCamera> vehicleCamera;  // on while the hero drives; its target is the car
   eng::Ref<character::OrbitCamera> playerCamera;   // the camera on foot
   std::vector<eng::TemplateRef> vehiclesPrefabs;   // cars: AI driver, colliders tagged "Vehicle"
   std::vector<eng::TemplateRef> humansPrefabs;     // pedestrians: colliders tagged "Human"
-  int currentVehicles = 0;  // cars made and not yet removed
-  int currentHumans = 0;    // pedestrians made and not yet removed
+  int currentVehicles = 0;                         // cars made and not yet removed
+  int currentHumans = 0;                           // pedestrians made and not yet removed
   // The hero camera's object (transforms are held through their objects): where "near" is
   // measured from by the AI cars and the far-object remover.
   eng::Ref<eng::GameObject> player;
-  int frameCount = 0;       // frames in the current frame-rate window
-  float dt = 0;             // seconds in the current window
-  float fps = 0;            // last measured frame rate
-  float updateRate = 10.0f; // frame-rate windows per second
+  int frameCount = 0;        // frames in the current frame-rate window
+  float dt = 0;              // seconds in the current window
+  float fps = 0;             // last measured frame rate
+  float updateRate = 10.0f;  // frame-rate windows per second
 
   // When neither key is stored the level holds this many of each.
   static constexpr int kDefaultMaximum = 20;

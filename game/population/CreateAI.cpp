@@ -50,8 +50,8 @@ void CreateAI::Start() {
 }
 
 std::vector<eng::Collider*> CreateAI::CollectNodes() const {
-  std::vector<eng::Collider*> nodes = eng::Physics::OverlapSphere(transform().position(), worldArea, nodeMask,
-                                                                   eng::QueryTriggerInteraction::Collide);
+  std::vector<eng::Collider*> nodes =
+      eng::Physics::OverlapSphere(transform().position(), worldArea, nodeMask, eng::QueryTriggerInteraction::Collide);
   ShuffleNodes(nodes);
   return nodes;
 }
@@ -60,8 +60,7 @@ void CreateAI::CreateVehicles() {
   std::vector<eng::Collider*> nodes = CollectNodes();
   for (eng::Collider* c : nodes) {
     auto* node = c->gameObject().GetComponent<traffic::TrafficNode>();
-    if (node && !AICScript->vehiclesPrefabs.empty() && canCreateVehicle(node->transform().position()) &&
-        OutOfView(*c))
+    if (node && !AICScript->vehiclesPrefabs.empty() && canCreateVehicle(node->transform().position()) && OutOfView(*c))
       InstantiateVehicle(node->gameObject());
     // The count is checked after each node, so even a maximum of 0 may get the first car.
     if (AICScript->currentVehicles >= AICScript->maxVehicles) break;
@@ -84,7 +83,8 @@ void CreateAI::CreateVehicle() {
 void CreateAI::InstantiateVehicle(eng::GameObject& CurrentNode) {
   AIContoller& ai = *AICScript;
   if (ai.vehiclesPrefabs.empty()) return;
-  AIVehicle = ai.vehiclesPrefabs[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(ai.vehiclesPrefabs.size())))];
+  AIVehicle =
+      ai.vehiclesPrefabs[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(ai.vehiclesPrefabs.size())))];
   if (!AIVehicle) return;
   eng::Transform& nodeT = CurrentNode.transform();
   eng::GameObject* car =

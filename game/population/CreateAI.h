@@ -24,16 +24,16 @@ class CreateAI : public eng::Component {
   // The spawner of the running level; set at its creation, overwritten by the next level's.
   static eng::Ref<CreateAI> manager;
 
-  float worldArea = 1000.0f;         // radius of the traffic-node search around the spawner
-  uint32_t nodeMask = 0xFFFFFFFFu;   // layers searched for traffic nodes
-  bool createVehicles = true;        // fill the city with cars on the first frame
-  bool createHumans = true;          // fill the city with pedestrians on the first frame
-  eng::Ref<AIContoller> AICScript;   // the traffic manager, taken at creation
+  float worldArea = 1000.0f;                   // radius of the traffic-node search around the spawner
+  uint32_t nodeMask = 0xFFFFFFFFu;             // layers searched for traffic nodes
+  bool createVehicles = true;                  // fill the city with cars on the first frame
+  bool createHumans = true;                    // fill the city with pedestrians on the first frame
+  eng::Ref<AIContoller> AICScript;             // the traffic manager, taken at creation
   eng::Ref<eng::GameObject> AiVehicleCreated;  // the car made last
-  eng::TemplateRef AIVehicle;        // the car template drawn last
-  float offsetDistance = 25.0f;      // radius around a node that must be free of vehicles
-  int randomWay = 0;                 // lane draw (1 or 2) of the last car put on a two-way node
-  eng::Ref<eng::GameObject> player;  // the object tagged "Player", taken on the first frame
+  eng::TemplateRef AIVehicle;                  // the car template drawn last
+  float offsetDistance = 25.0f;                // radius around a node that must be free of vehicles
+  int randomWay = 0;                           // lane draw (1 or 2) of the last car put on a two-way node
+  eng::Ref<eng::GameObject> player;            // the object tagged "Player", taken on the first frame
   // Failed pedestrian placements in a row after which the fill gives up (a navigation mesh too
   // small or too crowded for the maximum at the 25.0 spacing would otherwise never finish).
   int maxFailedHumanAttempts = 2000;
@@ -49,8 +49,8 @@ class CreateAI : public eng::Component {
   void CreateVehicles();  // the initial car fill
   void CreateVehicle();   // at most one car, far from the hero (after a wreck)
   void InstantiateVehicle(eng::GameObject& CurrentNode);
-  void CreatPedestrians();   // the pedestrian fill
-  void CreatePedestrian();   // one attempt with a drawn template
+  void CreatPedestrians();                             // the pedestrian fill
+  void CreatePedestrian();                             // one attempt with a drawn template
   void CeateAIHuman(const eng::TemplateRef& AIHuman);  // one placement attempt
 
   // Reorders in place; entry 0 stays where it is.

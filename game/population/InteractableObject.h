@@ -10,9 +10,9 @@ namespace game {
 
 class InteractableObject : public eng::Component {
  public:
-  eng::Vec3 position;  // world position of the prop when it was last hit
+  eng::Vec3 position;                          // world position of the prop when it was last hit
   eng::Quat rotation = eng::Quat::Identity();  // world rotation when it was last hit
-  bool isInteract = false;  // true while the prop is loose
+  bool isInteract = false;                     // true while the prop is loose
 
   // The hero's car hit the prop (each hit).
   void Interact();

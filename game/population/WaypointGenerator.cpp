@@ -34,8 +34,8 @@ void WaypointGenerator::BuildCityWaypoints(const city::CityModel& model) {
     for (int z = 0; z < L; ++z) {
       const city::CityCell& cell = cells.At(x, z);
       if (cell.type != city::CellType::Road) continue;
-      eng::Vec3 position = eng::Vec3{static_cast<float>(x) * cellSize.x, 0, static_cast<float>(z) * cellSize.z} +
-                           waypointOffset;
+      eng::Vec3 position =
+          eng::Vec3{static_cast<float>(x) * cellSize.x, 0, static_cast<float>(z) * cellSize.z} + waypointOffset;
       eng::GameObject* copy = nullptr;
       if (isStraightRoad(x, z, cells)) {
         copy = eng::Instantiate(nodeTemplate, position, eng::Quat::Identity());
@@ -74,8 +74,9 @@ void WaypointGenerator::BuildCityWaypoints(const city::CityModel& model) {
     auto objectOf = [&](size_t i) { return &adj[i]->gameObject(); };
     if (auto* node = waypoint->gameObject().GetComponent<traffic::TrafficNode>()) {
       if (adj.size() < 2)
-        eng::Log::Warning("traffic node '" + waypoint->gameObject().name + "' (waypoint " + std::to_string(waypoint->id) +
-                          ") has " + std::to_string(adj.size()) + " adjacent waypoints; a node needs two");
+        eng::Log::Warning("traffic node '" + waypoint->gameObject().name + "' (waypoint " +
+                          std::to_string(waypoint->id) + ") has " + std::to_string(adj.size()) +
+                          " adjacent waypoints; a node needs two");
       if (adj.size() > 0) node->previousNode = objectOf(0);
       if (adj.size() > 1) node->nextNode = objectOf(1);
     } else if (auto* junction = waypoint->gameObject().GetComponent<traffic::JunctionController>()) {

@@ -8,6 +8,8 @@ using namespace eng;
 
 ENG_REGISTER_COMPONENT(Bannerads, "Bannerads") {}
 
-void Bannerads::Start() { ads::AdsMediation::Instance().ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard); }
+void Bannerads::Start() {
+  ads::AdsMediation::Instance().ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard);
+}
 
 }  // namespace game

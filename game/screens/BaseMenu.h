@@ -12,7 +12,7 @@ using namespace eng;
 
 class BaseMenu : public Component {
  public:
-  float fadeSpeed = 0.2f;  // seconds of real time for a fade in or out
+  float fadeSpeed = 0.2f;   // seconds of real time for a fade in or out
   Ref<CanvasGroup> menuCG;  // the canvas group on this object, found on the first frame
 
   void Start() override;

@@ -25,7 +25,9 @@ void FBAdsManager::Update() {
   if (time >= interFrequence) isInterShowed = false;
 }
 
-void FBAdsManager::ShawBanner() { ads::AdsMediation::Instance().ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard); }
+void FBAdsManager::ShawBanner() {
+  ads::AdsMediation::Instance().ShowBanner(ads::BannerPosition::Top, ads::BannerKind::Standard);
+}
 
 void FBAdsManager::HideBanner() { ads::AdsMediation::Instance().HideBanner(); }
 

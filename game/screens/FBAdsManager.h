@@ -10,9 +10,9 @@ using namespace eng;
 
 class FBAdsManager : public Component {
  public:
-  bool isInterShowed = false;   // an interstitial was passed on less than interFrequence ago
-  float interFrequence = 15.0f; // seconds of game time between two interstitials passed on
-  float time = 0.0f;            // game time since the last interstitial passed on
+  bool isInterShowed = false;    // an interstitial was passed on less than interFrequence ago
+  float interFrequence = 15.0f;  // seconds of game time between two interstitials passed on
+  float time = 0.0f;             // game time since the last interstitial passed on
 
   void Awake() override;
   void Update() override;

@@ -33,7 +33,8 @@ eng::GameObject* GameUI::instPlayerIcon = nullptr;
 
 namespace {
 void FadeAlpha(eng::CanvasGroup& g, float to, float duration, float delay, bool realTime) {
-  eng::Tween t = eng::Tween::To(g, [&g] { return g.alpha; }, [&g](float a) { g.alpha = a; }, to, duration);
+  eng::Tween t = eng::Tween::To(
+      g, [&g] { return g.alpha; }, [&g](float a) { g.alpha = a; }, to, duration);
   t.SetDelay(delay).SetRealTime(realTime);
 }
 

@@ -53,7 +53,8 @@ class GameUI : public eng::Component, public ScreenFlow {
 
   Panels panels;
   // The win panel's line after the last level, whose NEXT LEVEL starts the first one again.
-  std::string lastLevelWinText = "Every wave is down. The whole city is clear: NEXT LEVEL starts again from the first district.";
+  std::string lastLevelWinText =
+      "Every wave is down. The whole city is clear: NEXT LEVEL starts again from the first district.";
   eng::Ref<eng::Button> pauseButton;
   VehicleUI vehicleUI;
 
@@ -98,7 +99,7 @@ class GameUI : public eng::Component, public ScreenFlow {
   eng::Ref<eng::GameObject> player;  // the hero (transforms are held through their objects)
   eng::Ref<eng::GameObject> camera;  // the hero camera's object
   int gearst = 0;
-  float thisAngle = -150.0f;         // tachometer needle, degrees: engine rpm / 20 - 175 in [-180, 90]
+  float thisAngle = -150.0f;                        // tachometer needle, degrees: engine rpm / 20 - 175 in [-180, 90]
   eng::Ref<traffic::AIVehicle> AIVehicleComponent;  // the AI driver of the car being driven
   eng::Vec3 curPosBigMap;
   bool canContinue = true;

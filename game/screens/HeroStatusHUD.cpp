@@ -41,9 +41,8 @@ void HeroStatusHUD::Update() {
       weaponText->text = name;
     }
     if (ammoText)
-      ammoText->text = type ? FormatAmmo(type->magazineSize, inventory->EquippedLoadedAmmo(),
-                                         inventory->EquippedSpareAmmo())
-                            : "";
+      ammoText->text =
+          type ? FormatAmmo(type->magazineSize, inventory->EquippedLoadedAmmo(), inventory->EquippedSpareAmmo()) : "";
   }
 }
 

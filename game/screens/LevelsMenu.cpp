@@ -7,10 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
-#include "game/screens/LoadingMenu.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/screens/LoadingMenu.h"
 
 namespace game {
 using namespace eng;

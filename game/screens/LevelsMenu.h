@@ -4,9 +4,9 @@
 // the handlers are bound to the buttons and sliders in the scene data.
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "game/screens/BaseMenu.h"
 #include "game/screens/LoadingMenu.h"
-#include "engine/ui/Button.h"
 
 namespace game {
 using namespace eng;

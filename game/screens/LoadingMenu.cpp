@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/Time.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 
 namespace game {
 using namespace eng;

@@ -76,7 +76,8 @@ void Grapplinghook::Awake() {
                             std::pair{"playerorigin (or a child named 'PlayerOrigin')", bool(playerorigin)},
                             std::pair{"anim (or an Animator on the object)", bool(anim)}})
     if (!set) missing += (missing.empty() ? "" : ", ") + std::string(field);
-  if (!gameObject().GetComponent<eng::Rigidbody>()) missing += (missing.empty() ? "" : ", ") + std::string("a Rigidbody on the object");
+  if (!gameObject().GetComponent<eng::Rigidbody>())
+    missing += (missing.empty() ? "" : ", ") + std::string("a Rigidbody on the object");
   if (!missing.empty()) {
     eng::Log::Error("Grapplinghook on object '" + gameObject().name + "': missing " + missing +
                     "; the grappling hook is switched off");

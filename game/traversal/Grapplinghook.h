@@ -33,10 +33,10 @@ class Grapplinghook : public eng::Component {
   static bool Fired;
   static bool perm;
 
-  bool hooked = false;                          // attached; written by hookdetector
-  eng::Ref<eng::GameObject> HookedObject;       // what the hook is attached to
-  float maxDistance = 0;                        // range of the flying hook from the hero, units
-  eng::Ref<eng::Animator> anim;                 // gets the bool "isSwing"
+  bool hooked = false;                     // attached; written by hookdetector
+  eng::Ref<eng::GameObject> HookedObject;  // what the hook is attached to
+  float maxDistance = 0;                   // range of the flying hook from the hero, units
+  eng::Ref<eng::Animator> anim;            // gets the bool "isSwing"
 
   static constexpr float kReleaseDistance = 2.0f;  // the pull ends closer than this to the hook
   static constexpr float kProbeLength = 1.0f;      // obstacle probe, units in front of the hero

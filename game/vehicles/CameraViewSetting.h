@@ -10,9 +10,9 @@ namespace game {
 
 struct CameraViewSetting {
   std::vector<eng::Ref<eng::GameObject>> cameraViews;  // view points on the car, in cycling order
-  float distance = 5.0f;  // world units from the pivot back to the camera
-  float height = 1.0f;    // world units from the car's origin up to the pivot
-  float Angle = 20.0f;    // degrees the camera rises above the car's heading
+  float distance = 5.0f;                               // world units from the pivot back to the camera
+  float height = 1.0f;                                 // world units from the car's origin up to the pivot
+  float Angle = 20.0f;                                 // degrees the camera rises above the car's heading
 };
 
 }  // namespace game

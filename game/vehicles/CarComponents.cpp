@@ -52,7 +52,8 @@ void CarComponents::DropDriver(float removeAfter) {
   for (eng::Collider* collider : figure.GetComponentsInChildren<eng::Collider>(true)) collider->SetEnabled(true);
   if (!deathSoundClips.empty())
     if (auto* voice = figure.GetComponent<eng::AudioSource>()) {
-      const auto& clip = deathSoundClips[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(deathSoundClips.size())))];
+      const auto& clip =
+          deathSoundClips[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(deathSoundClips.size())))];
       voice->clip = clip;
       voice->Play();
     }

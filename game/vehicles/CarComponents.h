@@ -17,11 +17,11 @@ class CarComponents : public eng::Component {
  public:
   eng::Ref<eng::GameObject> handleTrigger;  // its collider is tagged "HandleTrigger"
   eng::Ref<eng::GameObject> door;
-  eng::Ref<eng::GameObject> sitPoint;       // the driver's seat
-  eng::Ref<eng::GameObject> driver;         // the seated AI driver; empty when the car has none
+  eng::Ref<eng::GameObject> sitPoint;              // the driver's seat
+  eng::Ref<eng::GameObject> driver;                // the seated AI driver; empty when the car has none
   std::vector<eng::AudioClipPtr> deathSoundClips;  // one is played when the driver is thrown out
   CameraViewSetting cameraViewSetting;
-  bool driving = true;                      // while true the driver is held on the seat
+  bool driving = true;  // while true the driver is held on the seat
 
   void Update() override;
 

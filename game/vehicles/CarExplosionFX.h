@@ -11,8 +11,8 @@ namespace game {
 
 class CarExplosionFX : public eng::Component {
  public:
-  eng::TemplateRef blast;           // effects/car_explosion
-  eng::Ref<eng::GameObject> fire;   // inactive until the car blows up
+  eng::TemplateRef blast;          // effects/car_explosion
+  eng::Ref<eng::GameObject> fire;  // inactive until the car blows up
 
   void Start() override;
   void Burst();

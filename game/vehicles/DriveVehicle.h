@@ -64,10 +64,10 @@ class DriveVehicle : public eng::Component {
   void StandBesideTheCar();
   void SetHeroCamera(AIContoller& traffic, bool on);
 
-  bool pressPending_ = false;  // F went down and no boarding check has seen it yet
-  bool pressOffered_ = false;  // a physics step has offered the pending press
-  bool leavePress_ = false;    // F went down this frame while driving
-  eng::Vec3 leaveFrom_;        // the door handle's position when leaving
+  bool pressPending_ = false;             // F went down and no boarding check has seen it yet
+  bool pressOffered_ = false;             // a physics step has offered the pending press
+  bool leavePress_ = false;               // F went down this frame while driving
+  eng::Vec3 leaveFrom_;                   // the door handle's position when leaving
   eng::Ref<eng::GameObject> homeParent_;  // the hero's parent on foot (the level kit's root)
 };
 

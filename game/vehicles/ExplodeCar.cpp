@@ -77,7 +77,8 @@ void ExplodeCar::Explode() {
   // Everything that is still the car's chars: body, cabin, door, bumpers; not the wheels, nor
   // the fire and steam drawn over it.
   auto keepsItsLook = [&](const eng::Transform& t) {
-    for (const eng::Ref<eng::GameObject>* w : {&wheels.frontRight, &wheels.frontLeft, &wheels.backRight, &wheels.backLeft})
+    for (const eng::Ref<eng::GameObject>* w :
+         {&wheels.frontRight, &wheels.frontLeft, &wheels.backRight, &wheels.backLeft})
       if (*w && t.IsChildOf((*w)->transform())) return true;
     return t.gameObject().GetComponentInParent<FlameSmoke>() != nullptr;
   };
@@ -117,7 +118,8 @@ void ExplodeCar::AddWheelForce(eng::GameObject& wheel, const eng::Vec3& directio
 }
 
 void ExplodeCar::RemoveDecals() {
-  for (character::DecalRemover* d : gameObject().GetComponentsInChildren<character::DecalRemover>(true)) d->RemoveDecal();
+  for (character::DecalRemover* d : gameObject().GetComponentsInChildren<character::DecalRemover>(true))
+    d->RemoveDecal();
 }
 
 }  // namespace game

@@ -18,7 +18,7 @@ class ExplodeCar : public eng::Component {
   eng::MaterialRef burnedMaterial;
   eng::Ref<eng::GameObject> steamFX;  // a damaged engine's steam: on at LowHealth, off once wrecked
   bool exploded = false;
-  float wheelMass = 20.0f;    // kilograms of a loose wheel's body
+  float wheelMass = 20.0f;  // kilograms of a loose wheel's body
 
   void Start() override;
   void Update() override;

@@ -17,10 +17,10 @@ namespace game {
 
 class FlameSmoke : public eng::Component {
  public:
-  float riseHeight = 3.0f;    // world units a puff climbs before it starts again
-  float riseTime = 1.6f;      // seconds a puff takes to climb
-  float puffGrowth = 2.5f;    // a puff's scale at the top, times its scale at the bottom
-  float flicker = 0.3f;       // share by which the flames' size wavers
+  float riseHeight = 3.0f;  // world units a puff climbs before it starts again
+  float riseTime = 1.6f;    // seconds a puff takes to climb
+  float puffGrowth = 2.5f;  // a puff's scale at the top, times its scale at the bottom
+  float flicker = 0.3f;     // share by which the flames' size wavers
 
   void Start() override;
   void Update() override;

@@ -114,7 +114,8 @@ class AdsSystem : public SceneSystem {
   void LateUpdate() override { AdsMediation::Instance().Tick(Time::unscaledDeltaTime()); }
 };
 
-[[maybe_unused]] const bool registered = RegisterSceneSystem(eng::SceneStage::Ads, [] { return std::make_unique<AdsSystem>(); });
+[[maybe_unused]] const bool registered =
+    RegisterSceneSystem(eng::SceneStage::Ads, [] { return std::make_unique<AdsSystem>(); });
 
 }  // namespace
 

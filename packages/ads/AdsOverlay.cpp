@@ -12,9 +12,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/TextAnchor.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextAnchor.h"
 #include "packages/ads/AdsMediation.h"
 
 namespace ads {
@@ -133,8 +133,7 @@ void AdsOverlay::Build() {
   GameObject& title = Child(card, "Title", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 60}, {-60, 90}});
   Label(title, "TEST ADVERTISEMENT", 56, Color::White(), true);
   GameObject& body = Child(card, "Body", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -40}, {-80, 90}});
-  Label(body, "Full-screen interstitial. This is a test ad: no network, nothing to buy.", 26,
-        Color(1, 1, 1, 0.9f));
+  Label(body, "Full-screen interstitial. This is a test ad: no network, nothing to buy.", 26, Color(1, 1, 1, 0.9f));
   GameObject& foot = Child(card, "Footer", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 26}, {-60, 40}});
   Label(foot, "Tap CLOSE to go back to the game", 22, Color(1, 1, 1, 0.75f));
   CloseButton(inter, root, "CloseAd", "CLOSE  X", At({1, 1}, {-28, -28}, {190, 64}), 26);
@@ -205,7 +204,8 @@ class AdsOverlaySystem : public SceneSystem {
   Ref<AdsOverlay> overlay_;
 };
 
-[[maybe_unused]] const bool registered = RegisterSceneSystem(eng::SceneStage::AdsOverlay, [] { return std::make_unique<AdsOverlaySystem>(); });
+[[maybe_unused]] const bool registered =
+    RegisterSceneSystem(eng::SceneStage::AdsOverlay, [] { return std::make_unique<AdsOverlaySystem>(); });
 
 }  // namespace
 

@@ -25,7 +25,7 @@ class AdsOverlay : public Component {
   // is shown.
   void OnGUI() override;
 
-  void CloseAd();      // interstitial or video (a video closed early earns no reward)
+  void CloseAd();  // interstitial or video (a video closed early earns no reward)
   void CloseBanner();
 
   // "Reward in 3 s": whole seconds left, rounded up.

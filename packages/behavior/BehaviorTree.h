@@ -28,10 +28,10 @@ using namespace eng;
 class BehaviorTree : public Component {
  public:
   // Fields (scene data).
-  std::string treeFile;             // content file of the tree
+  std::string treeFile;                                 // content file of the tree
   std::vector<BehaviorObjectVariable> objectVariables;  // set when the tree is created
-  bool restartWhenComplete = true;  // start again from the root when the tree has finished
-  float tickInterval = 0;           // seconds between ticks; 0 ticks every frame
+  bool restartWhenComplete = true;                      // start again from the root when the tree has finished
+  float tickInterval = 0;                               // seconds between ticks; 0 ticks every frame
 
   void Awake() override;
   void Update() override;

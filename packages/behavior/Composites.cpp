@@ -57,7 +57,10 @@ class Parallel : public Node {
     for (size_t i = 0; i < children.size(); ++i) {
       if (done_[i]) continue;
       Status s = children[i]->Tick(c);
-      if (s == Status::Running) { allDone = false; continue; }
+      if (s == Status::Running) {
+        allDone = false;
+        continue;
+      }
       done_[i] = true;
       bool decides = succeedOnOne_ ? s == Status::Success : s == Status::Failure;
       if (decides) {

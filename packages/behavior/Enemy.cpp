@@ -39,18 +39,20 @@ void Enemy::Awake() {
     if (dead_) return;
     if (auto* tree = gameObject().GetComponent<BehaviorTree>()) tree->SetEnabled(true);
   });
-  character::EventHandler::RegisterEvent<character::DamageInfo>(gameObject(), "OnHealthDamage", this, [this](character::DamageInfo info) {
-    // Shot from out of sight: go and look where the shot came from.
-    if (dead_ || !info.attacker) return;
-    auto* tree = gameObject().GetComponent<BehaviorTree>();
-    if (!tree || tree->variables().GetBool("Alert")) return;  // already on to someone
-    tree->SetVariableValue("LastSeen", info.attacker->transform().position());
-    tree->SetVariableValue("Alert", true);
-  });
+  character::EventHandler::RegisterEvent<character::DamageInfo>(
+      gameObject(), "OnHealthDamage", this, [this](character::DamageInfo info) {
+        // Shot from out of sight: go and look where the shot came from.
+        if (dead_ || !info.attacker) return;
+        auto* tree = gameObject().GetComponent<BehaviorTree>();
+        if (!tree || tree->variables().GetBool("Alert")) return;  // already on to someone
+        tree->SetVariableValue("LastSeen", info.attacker->transform().position());
+        tree->SetVariableValue("Alert", true);
+      });
 }
 
 void Enemy::Start() {
-  if (character::Health* h = gameObject().GetComponent<character::Health>(); h && !h->IsAlive()) OnDeath();  // placed dead
+  if (character::Health* h = gameObject().GetComponent<character::Health>(); h && !h->IsAlive())
+    OnDeath();  // placed dead
   if (!dead_) FindTarget();
 }
 

@@ -24,8 +24,8 @@ class Enemy : public Component {
   float targetCenterHeight = 1.2f;
   std::vector<TemplateRef> drops;  // one of them is left where it died
   float dropChance = 1.0f;
-  float corpseTime = 8;           // seconds of game time before the body is removed
-  float strideScale = 0.6f;       // animator "Speed" per metre per second walked
+  float corpseTime = 8;      // seconds of game time before the body is removed
+  float strideScale = 0.6f;  // animator "Speed" per metre per second walked
 
   void Awake() override;
   void Start() override;

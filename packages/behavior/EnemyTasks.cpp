@@ -110,7 +110,8 @@ class AgentTask : public Node {
     if (!agent_) return;
     // A task that took over meanwhile (the tree switched branches) may have sent the agent
     // elsewhere already: only a walk of this task's own is stopped.
-    if (going_ && agent_->isActiveAndEnabled() && Distance(agent_->destination(), ownGoal_) < 1e-3f) agent_->ResetPath();
+    if (going_ && agent_->isActiveAndEnabled() && Distance(agent_->destination(), ownGoal_) < 1e-3f)
+      agent_->ResetPath();
     going_ = false;
     if (savedSpeed_ > 0) agent_->speed = savedSpeed_;
     savedSpeed_ = 0;
@@ -324,8 +325,7 @@ class Wander : public AgentTask {
     for (int attempt = 0; attempt < 6 && !started_; ++attempt) {
       Vec2 r = Random::insideUnitCircle() * radius_;
       NavMeshHit hit;
-      if (NavMesh::SamplePosition(home_ + Vec3{r.x, 0, r.y}, hit, 2.0f, NavMesh::AllAreas))
-        started_ = Go(hit.position);
+      if (NavMesh::SamplePosition(home_ + Vec3{r.x, 0, r.y}, hit, 2.0f, NavMesh::AllAreas)) started_ = Go(hit.position);
     }
   }
   Status OnUpdate(Context& c) override {

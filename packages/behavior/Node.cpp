@@ -10,9 +10,12 @@ using namespace eng;
 
 const char* StatusName(Status s) {
   switch (s) {
-    case Status::Success: return "success";
-    case Status::Failure: return "failure";
-    case Status::Running: return "running";
+    case Status::Success:
+      return "success";
+    case Status::Failure:
+      return "failure";
+    case Status::Running:
+      return "running";
   }
   return "?";
 }

@@ -33,9 +33,9 @@ const char* StatusName(Status s);
 // What a node sees while it runs.
 struct Context {
   BehaviorTree& tree;
-  GameObject& self;          // the object the tree runs on
+  GameObject& self;  // the object the tree runs on
   SharedVariables& variables;
-  float deltaTime;           // seconds of scaled game time since the tree's last tick
+  float deltaTime;  // seconds of scaled game time since the tree's last tick
 };
 
 // Reads a node's parameters from its JSON object; every error names the tree file, the node's

@@ -22,6 +22,6 @@ class NodeRegistry {
 #define BT_REGISTRY_CAT2(a, b) a##b
 #define BT_REGISTRY_CAT(a, b) BT_REGISTRY_CAT2(a, b)
 // Registers a node class under the name tree files use.
-#define BT_REGISTER_NODE(Type, Name)                                                        \
-  [[maybe_unused]] static const bool BT_REGISTRY_CAT(btRegistered_, __COUNTER__) =          \
+#define BT_REGISTER_NODE(Type, Name)                                               \
+  [[maybe_unused]] static const bool BT_REGISTRY_CAT(btRegistered_, __COUNTER__) = \
       ::behavior::NodeRegistry::Register(Name, [] { return std::unique_ptr<::behavior::Node>(new Type()); })

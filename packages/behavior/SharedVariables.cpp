@@ -5,12 +5,18 @@ using namespace eng;
 
 const char* SharedValueTypeName(const SharedValue& v) {
   switch (v.index()) {
-    case 0: return "empty";
-    case 1: return "object";
-    case 2: return "vector";
-    case 3: return "float";
-    case 4: return "bool";
-    default: return "string";
+    case 0:
+      return "empty";
+    case 1:
+      return "object";
+    case 2:
+      return "vector";
+    case 3:
+      return "float";
+    case 4:
+      return "bool";
+    default:
+      return "string";
   }
 }
 
@@ -47,8 +53,14 @@ bool SharedVariables::GetBool(std::string_view name, bool fallback) const {
 bool SharedVariables::GetPosition(std::string_view name, Vec3& out) const {
   const SharedValue* v = Find(name);
   if (!v) return false;
-  if (auto* p = std::get_if<Vec3>(v)) { out = *p; return true; }
-  if (GameObject* o = GetObject(name)) { out = o->transform().position(); return true; }
+  if (auto* p = std::get_if<Vec3>(v)) {
+    out = *p;
+    return true;
+  }
+  if (GameObject* o = GetObject(name)) {
+    out = o->transform().position();
+    return true;
+  }
   return false;
 }
 

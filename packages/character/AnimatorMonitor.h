@@ -1,7 +1,7 @@
 #pragma once
 // One of the hero's smaller parts, a component the game can switch off on its own (while the
-// hero drives a car all of them are off). AnimatorMonitor: feeds the Animator: Speed, WalkRate, RunRate, Grounded, Airborne,
-// VerticalSpeed, Aim, Lying, Dead.
+// hero drives a car all of them are off). AnimatorMonitor: feeds the Animator: Speed, WalkRate, RunRate, Grounded,
+// Airborne, VerticalSpeed, Aim, Lying, Dead.
 #include "engine/core/Component.h"
 
 namespace character {

@@ -108,10 +108,14 @@ float CharacterLocomotion::runSpeedShare() const {
 
 std::string CharacterLocomotion::stateName() const {
   switch (state_) {
-    case LocomotionState::Moving: return "Moving";
-    case LocomotionState::KnockedDown: return "KnockedDown";
-    case LocomotionState::GettingUp: return "GettingUp";
-    case LocomotionState::Dead: return "Dead";
+    case LocomotionState::Moving:
+      return "Moving";
+    case LocomotionState::KnockedDown:
+      return "KnockedDown";
+    case LocomotionState::GettingUp:
+      return "GettingUp";
+    case LocomotionState::Dead:
+      return "Dead";
   }
   return "Moving";
 }
@@ -306,7 +310,8 @@ void CharacterLocomotion::FixedUpdate() {
         stateTimer_ = 0;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 
   Steer(dt);
@@ -341,7 +346,6 @@ void CharacterLocomotion::ApplyVisualSmoothing() {
   hipsWritten_ = base + offset;
   hips_->SetLocalPosition(hipsWritten_);
 }
-
 
 ENG_REGISTER_COMPONENT(CharacterLocomotion, "CharacterLocomotion") {
   c.Handler("ToggleAlwaysAim", &CharacterLocomotion::ToggleAlwaysAim);

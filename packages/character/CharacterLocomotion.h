@@ -28,23 +28,23 @@ enum class LocomotionState { Moving, KnockedDown, GettingUp, Dead };
 class CharacterLocomotion : public Component {
  public:
   // Fields (scene data).
-  float walkSpeed = 2.6f;        // m/s at a full walking push
-  float runSpeed = 6.0f;         // m/s while running
-  float acceleration = 35.0f;    // m/s² towards the wished speed on the ground
-  float deceleration = 45.0f;    // m/s² when the stick is let go (no sliding)
-  float airControl = 8.0f;       // m/s² of steering in the air
-  float turnSpeed = 720.0f;      // degrees per second towards the heading
-  float jumpHeight = 1.25f;      // metres of a standing jump
-  float slopeLimit = 50.0f;      // steepest walkable ground, degrees
-  float groundProbe = 0.25f;     // how far below the feet ground still counts (steps, slopes)
-  float stepHeight = 0.3f;       // kerbs and steps up to this high are walked up without a jump
-  float coyoteTime = 0.12f;      // a jump still leaves this long after walking off an edge
-  float jumpBuffer = 0.15f;      // a jump asked for this long before landing still happens
-  float pushRecovery = 0.6f;     // seconds of weak control after a push
-  float lieTime = 1.8f;          // seconds lying after a knock-down, once on the ground
-  float getUpTime = 0.9f;        // seconds of getting up
-  float pushScale = 1.0f;        // multiplies hit forces (newton-seconds) on the body
-  bool alwaysAim = false;        // while on, the hero faces the aim direction
+  float walkSpeed = 2.6f;      // m/s at a full walking push
+  float runSpeed = 6.0f;       // m/s while running
+  float acceleration = 35.0f;  // m/s² towards the wished speed on the ground
+  float deceleration = 45.0f;  // m/s² when the stick is let go (no sliding)
+  float airControl = 8.0f;     // m/s² of steering in the air
+  float turnSpeed = 720.0f;    // degrees per second towards the heading
+  float jumpHeight = 1.25f;    // metres of a standing jump
+  float slopeLimit = 50.0f;    // steepest walkable ground, degrees
+  float groundProbe = 0.25f;   // how far below the feet ground still counts (steps, slopes)
+  float stepHeight = 0.3f;     // kerbs and steps up to this high are walked up without a jump
+  float coyoteTime = 0.12f;    // a jump still leaves this long after walking off an edge
+  float jumpBuffer = 0.15f;    // a jump asked for this long before landing still happens
+  float pushRecovery = 0.6f;   // seconds of weak control after a push
+  float lieTime = 1.8f;        // seconds lying after a knock-down, once on the ground
+  float getUpTime = 0.9f;      // seconds of getting up
+  float pushScale = 1.0f;      // multiplies hit forces (newton-seconds) on the body
+  bool alwaysAim = false;      // while on, the hero faces the aim direction
 
   void Awake() override;
   void OnEnable() override;
@@ -99,7 +99,7 @@ class CharacterLocomotion : public Component {
   bool runInput_ = false;
   Vec3 aimDirection_{0, 0, 1};
   float aimTimer_ = 0;
-  float jumpRequest_ = -1;   // seconds left of a buffered jump request (negative: none)
+  float jumpRequest_ = -1;  // seconds left of a buffered jump request (negative: none)
   float sinceGrounded_ = 1e9f;
   float sinceJump_ = 1e9f;
   float pushTimer_ = 0;
@@ -112,7 +112,7 @@ class CharacterLocomotion : public Component {
   Vec3 lastPosition_;
   int jumps_ = 0;
   Vec3 lastPush_;
-  Vec3 beforeStep_;         // body position before the latest physics step
+  Vec3 beforeStep_;  // body position before the latest physics step
   bool haveBeforeStep_ = false;
   Transform* hips_ = nullptr;
   Vec3 hipsWritten_, hipsOffset_;

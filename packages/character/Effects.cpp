@@ -6,12 +6,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "packages/character/DecalRemover.h"
 #include "packages/character/FadingLine.h"
-#include "engine/core/Time.h"
-#include "engine/render/Light.h"
 
 namespace character {
 using namespace eng;

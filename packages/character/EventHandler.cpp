@@ -97,7 +97,8 @@ EventHandler::ListenerId EventHandler::Add(GameObject& target, std::string_view 
   l->signature = sig;
   l->fn = std::move(fn);
   auto it = events.events.find(eventName);
-  if (it == events.events.end()) it = events.events.emplace(std::string(eventName), std::vector<std::shared_ptr<Listener>>{}).first;
+  if (it == events.events.end())
+    it = events.events.emplace(std::string(eventName), std::vector<std::shared_ptr<Listener>>{}).first;
   std::erase_if(it->second, [](const std::shared_ptr<Listener>& x) { return !x->Live(); });
   it->second.push_back(std::move(l));
   return it->second.back()->id;

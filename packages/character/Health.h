@@ -25,9 +25,9 @@ inline constexpr float kDeadHealthThreshold = 1.401298e-45f;
 inline bool IsDeadHealth(float health) { return !(health > kDeadHealthThreshold); }
 
 struct DamageInfo {
-  float amount = 0;           // health points asked for, before the shield
-  Vec3 position;              // world point of the hit
-  Vec3 force;                 // push on the body, world units (newton-seconds for rigid bodies)
+  float amount = 0;  // health points asked for, before the shield
+  Vec3 position;     // world point of the hit
+  Vec3 force;        // push on the body, world units (newton-seconds for rigid bodies)
   GameObject* attacker = nullptr;
   Collider* hitCollider = nullptr;  // the body part that was hit, if known
 };
@@ -39,7 +39,7 @@ class Health : public Component {
   float currentHealth = 100;  // clamped to maxHealth when the component is created
   float maxShield = 100;      // most shield armour can give
   float currentShield = 0;
-  bool invincible = false;    // hits are reported but change nothing
+  bool invincible = false;  // hits are reported but change nothing
 
   void Awake() override;
 

@@ -12,7 +12,7 @@ using namespace eng;
 
 class HealthThreshold : public Component {
  public:
-  float fraction = 1.0f / 3.0f;        // of the maximum health, [0, 1]
+  float fraction = 1.0f / 3.0f;         // of the maximum health, [0, 1]
   std::vector<HandlerBinding> onBelow;  // called when the health drops below it (alive or not)
 
   void Awake() override;

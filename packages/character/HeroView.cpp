@@ -1,10 +1,10 @@
 // Where the hero looks from and to: the orbit camera, else the main camera, else the hero himself.
+#include "packages/character/HeroView.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "packages/character/HeroView.h"
-#include "packages/character/OrbitCamera.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "packages/character/OrbitCamera.h"
 
 namespace character {
 using namespace eng;

@@ -14,7 +14,7 @@ class HitscanWeapon : public WeaponBase {
   bool tracers = true;
   Color tracerColor{1.0f, 0.9f, 0.55f, 0.9f};
   float tracerWidth = 0.035f;
-  float tracerTime = 0.08f;       // seconds it takes to fade
+  float tracerTime = 0.08f;  // seconds it takes to fade
   bool bulletHoles = true;
   float bulletHoleSize = 0.12f;   // world units across
   float bulletHoleLifetime = 20;  // seconds of game time

@@ -43,8 +43,7 @@ void Inventory::Awake() {
     if (!TypeOf(e.itemType))
       Log::Error("Inventory on object '" + gameObject().name + "': the loadout names an unknown item type '" +
                  e.itemType + "'");
-    else
-      Pickup(e.itemType, e.amount);
+    else Pickup(e.itemType, e.amount);
   }
   equipNewWeapons = wasNewWeapons;
   equipped_ = bareHands;

@@ -1,7 +1,7 @@
 #pragma once
 // One of the hero's smaller parts, a component the game can switch off on its own (while the
-// hero drives a car all of them are off). ItemHandler: fire input -> Weapon::Fire of the weapon in hand, aimed along the
-// camera's centre ray.
+// hero drives a car all of them are off). ItemHandler: fire input -> Weapon::Fire of the weapon in hand, aimed along
+// the camera's centre ray.
 #include "engine/core/Component.h"
 
 namespace character {

@@ -28,7 +28,8 @@ struct ItemReader {
   std::string item;
 
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-    throw SceneDataError(file + ": item '" + item + "'" + (field.empty() ? "" : ", field '" + field + "'") + ": " + what);
+    throw SceneDataError(file + ": item '" + item + "'" + (field.empty() ? "" : ", field '" + field + "'") + ": " +
+                         what);
   }
   void Number(const char* key, float& out) const {
     if (!j.contains(key)) return;
@@ -56,9 +57,25 @@ struct ItemReader {
   }
 };
 
-const char* const kKeys[] = {"name", "displayName", "kind", "maxCount", "action", "damage", "fireRate", "range",
-                             "pellets", "spread", "magazineSize", "ammo", "reloadTime", "impactForce",
-                             "explosionRadius", "projectileSpeed", "automatic", "amount", "comment"};
+const char* const kKeys[] = {"name",
+                             "displayName",
+                             "kind",
+                             "maxCount",
+                             "action",
+                             "damage",
+                             "fireRate",
+                             "range",
+                             "pellets",
+                             "spread",
+                             "magazineSize",
+                             "ammo",
+                             "reloadTime",
+                             "impactForce",
+                             "explosionRadius",
+                             "projectileSpeed",
+                             "automatic",
+                             "amount",
+                             "comment"};
 
 ItemType ParseItem(const nlohmann::json& j, const std::string& file, size_t index) {
   ItemReader r{j, file, "#" + std::to_string(index)};
@@ -77,7 +94,8 @@ ItemType ParseItem(const nlohmann::json& j, const std::string& file, size_t inde
 
   std::string kind;
   r.String("kind", kind);
-  if (!eng::EnumFromName(kind, t.kind)) r.Fail("kind", "expected " + eng::EnumNameChoices<ItemKind>() + ", got \"" + kind + "\"");
+  if (!eng::EnumFromName(kind, t.kind))
+    r.Fail("kind", "expected " + eng::EnumNameChoices<ItemKind>() + ", got \"" + kind + "\"");
 
   t.maxCount = t.IsWeapon() ? 1 : 999;
   r.Integer("maxCount", t.maxCount);
@@ -152,9 +170,7 @@ const ItemTypes& ItemTypes::Content() {
   }
   try {
     cached = Parse(ObjectFactory::ReadJsonFile(file), file);
-  } catch (const SceneDataError& e) {
-    Log::Error(std::string("item types not loaded: ") + e.what());
-  }
+  } catch (const SceneDataError& e) { Log::Error(std::string("item types not loaded: ") + e.what()); }
   return cached;
 }
 

@@ -27,7 +27,8 @@ ENG_REGISTER_COMPONENT(KnockDownReaction, "KnockDownReaction") {
 }
 
 void KnockDownReaction::Awake() {
-  EventHandler::RegisterEvent<Vec3, Vec3>(gameObject(), "OnTakedown", this, [this](Vec3 force, Vec3) { KnockDown(force); });
+  EventHandler::RegisterEvent<Vec3, Vec3>(gameObject(), "OnTakedown", this,
+                                          [this](Vec3 force, Vec3) { KnockDown(force); });
 }
 
 bool KnockDownReaction::Alive() const {
@@ -36,7 +37,8 @@ bool KnockDownReaction::Alive() const {
 }
 
 void KnockDownReaction::SetLying(bool lying) {
-  if (auto* anim = gameObject().GetComponent<Animator>(); anim && anim->HasParameter("Lying")) anim->SetBool("Lying", lying);
+  if (auto* anim = gameObject().GetComponent<Animator>(); anim && anim->HasParameter("Lying"))
+    anim->SetBool("Lying", lying);
 }
 
 // Falls on its back away from the push: it turns to face where the push came from and slides
@@ -92,7 +94,8 @@ void KnockDownReaction::Update() {
       if (!Alive()) break;  // killed while getting up: stays where he fell
       if (timer_ >= getUpTime) StandUp();
       break;
-    case KnockDownState::Standing: break;
+    case KnockDownState::Standing:
+      break;
   }
 }
 

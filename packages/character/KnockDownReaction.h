@@ -2,9 +2,9 @@
 // The knock-down of a character that walks by its navigation agent (the enemies): a takedown
 // ("OnTakedown") throws it along the push and lays it on the ground, where it lies `lieTime`
 // seconds and then gets up over `getUpTime` if it is still alive; a dead one stays down. While
-// it is down its agent and its body's own colliders are off, and it raises "OnKnockDown" on its object when it falls and
-// "OnGetUp" when it stands again, so its brain can stand still meanwhile. The animator's bool
-// "Lying" (when the animator has it) shows the fall.
+// it is down its agent and its body's own colliders are off, and it raises "OnKnockDown" on its object when it falls
+// and "OnGetUp" when it stands again, so its brain can stand still meanwhile. The animator's bool "Lying" (when the
+// animator has it) shows the fall.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -20,7 +20,8 @@ void MeleeWeapon::Shoot(const ItemType& type, const Vec3& origin, const Vec3& di
   float reach = type.range > 0 ? type.range : 1.5f;
   Vec3 center = origin + direction * (reach * 0.55f);
   std::vector<Health*> hit;
-  for (Collider* c : Physics::OverlapSphere(center, reach * 0.5f, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
+  for (Collider* c :
+       Physics::OverlapSphere(center, reach * 0.5f, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
     if (c->IsPartOf(&wielder)) continue;
     Health* h = c->gameObject().GetComponentInParent<Health>();
     if (h && std::find(hit.begin(), hit.end(), h) != hit.end()) continue;  // one punch per body

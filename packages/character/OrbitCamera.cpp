@@ -8,8 +8,8 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "packages/character/CharacterLocomotion.h"
 #include "engine/physics/Physics.h"
+#include "packages/character/CharacterLocomotion.h"
 #include "packages/character/PlayerInput.h"
 
 namespace character {

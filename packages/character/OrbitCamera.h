@@ -17,19 +17,19 @@ using namespace eng;
 
 class OrbitCamera : public Component {
  public:
-  Ref<GameObject> target;     // the hero; empty: the nearest parent with a PlayerInput, else "Player"
-  float distance = 4.2f;      // metres behind the pivot
-  float minDistance = 0.6f;   // never closer than this to the pivot, even against a wall
-  float pivotHeight = 1.65f;  // pivot above the target's origin (its feet)
+  Ref<GameObject> target;        // the hero; empty: the nearest parent with a PlayerInput, else "Player"
+  float distance = 4.2f;         // metres behind the pivot
+  float minDistance = 0.6f;      // never closer than this to the pivot, even against a wall
+  float pivotHeight = 1.65f;     // pivot above the target's origin (its feet)
   float shoulderOffset = 0.45f;  // pivot shifted right, so the hero does not hide the aim
-  float yaw = 0;              // degrees, world; the starting view when `alignOnStart` is off
-  float pitch = 12;           // degrees, positive looks down
+  float yaw = 0;                 // degrees, world; the starting view when `alignOnStart` is off
+  float pitch = 12;              // degrees, positive looks down
   float minPitch = -35;
   float maxPitch = 65;
-  float followSharpness = 14;  // 1/s: how fast the pivot catches up with the hero
-  float returnSharpness = 4;   // 1/s: how fast the camera eases back out from a wall
-  float collisionRadius = 0.25f;  // clearance kept from walls
-  bool alignOnStart = true;    // start looking the way the hero faces
+  float followSharpness = 14;          // 1/s: how fast the pivot catches up with the hero
+  float returnSharpness = 4;           // 1/s: how fast the camera eases back out from a wall
+  float collisionRadius = 0.25f;       // clearance kept from walls
+  bool alignOnStart = true;            // start looking the way the hero faces
   float hideTargetCloserThan = 0.85f;  // pressed this close by a wall, the hero's body is not
                                        // drawn, so the view is not filled by the inside of his head
 

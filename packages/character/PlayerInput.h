@@ -21,11 +21,11 @@ namespace character {
 using namespace eng;
 
 struct PlayerCommands {
-  Vec2 move;       // x right, y forward; length at most 1
-  Vec2 look;       // degrees this frame: x yaw (right positive), y pitch (down positive)
+  Vec2 move;  // x right, y forward; length at most 1
+  Vec2 look;  // degrees this frame: x yaw (right positive), y pitch (down positive)
   bool run = false;
-  bool jump = false;       // pressed this frame
-  bool fireHeld = false;   // held this frame
+  bool jump = false;         // pressed this frame
+  bool fireHeld = false;     // held this frame
   bool firePressed = false;  // went down this frame
   bool nextWeapon = false;
   bool previousWeapon = false;
@@ -36,7 +36,7 @@ class PlayerInput : public Component {
  public:
   float mouseSensitivity = 0.2f;  // degrees per pixel of mouse movement while looking
   bool invertLook = false;
-  float walkInputScale = 0.6f;    // keyboard walking is this share of a full push; Shift runs
+  float walkInputScale = 0.6f;  // keyboard walking is this share of a full push; Shift runs
 
   void Update() override;
   void OnDisable() override { commands_ = {}; }

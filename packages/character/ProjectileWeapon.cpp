@@ -21,8 +21,9 @@ void ProjectileWeapon::Shoot(const ItemType& type, const Vec3& origin, const Vec
   // The rocket leaves from the launcher's mouth, aimed at where the wielder's aim ray points.
   Vec3 from = MuzzlePoint();
   RaycastHit aimHit;
-  Vec3 target = eng::Physics::RaycastPast(&wielder, origin, direction, aimHit, type.range) ? aimHit.point
-                                                                                 : origin + direction * type.range;
+  Vec3 target = eng::Physics::RaycastPast(&wielder, origin, direction, aimHit, type.range)
+                    ? aimHit.point
+                    : origin + direction * type.range;
   Vec3 dir = target - from;
   if (dir.Length() < 0.5f || Dot(dir, direction) <= 0) dir = direction;
   dir = dir.Normalized();

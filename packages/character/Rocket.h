@@ -13,12 +13,12 @@ class Rocket : public Component {
  public:
   // Fields; the launcher fills them from the item type.
   float speed = 45;
-  float damage = 45;              // at the centre; falls off linearly to nothing at the radius
+  float damage = 45;  // at the centre; falls off linearly to nothing at the radius
   float explosionRadius = 6;
-  float explosionForce = 1500;    // impulse at the centre, newton-seconds
-  float upwardsModifier = 1;      // lifts bodies a little, so cars hop rather than slide
+  float explosionForce = 1500;  // impulse at the centre, newton-seconds
+  float upwardsModifier = 1;    // lifts bodies a little, so cars hop rather than slide
   float range = 150;
-  TemplateRef explosionEffect;    // "effects/explosion" when not given
+  TemplateRef explosionEffect;  // "effects/explosion" when not given
   Ref<GameObject> shooter;
 
   void FixedUpdate() override;

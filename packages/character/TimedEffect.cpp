@@ -6,11 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
-#include "packages/character/DecalRemover.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "packages/character/DecalRemover.h"
 
 namespace character {
 using namespace eng;

@@ -49,8 +49,7 @@ void TouchStick::Update() {
     if (len < deadZone) v = {};
     value_ = v;
     if (Transform* knob = transform().Find("Knob"))
-      if (auto* rt = knob->gameObject().GetComponent<RectTransform>())
-        rt->anchoredPosition = Vec2{v.x, v.y} * radius;
+      if (auto* rt = knob->gameObject().GetComponent<RectTransform>()) rt->anchoredPosition = Vec2{v.x, v.y} * radius;
   }
 }
 

@@ -18,7 +18,7 @@ using namespace eng;
 // show the offset.
 class TouchStick : public Component {
  public:
-  float radius = 90;      // canvas units of travel for a full push
+  float radius = 90;       // canvas units of travel for a full push
   float deadZone = 0.12f;  // fraction of the radius that reads as no push
   std::string action = "move";
 

@@ -55,9 +55,7 @@ float WeaponBase::Range() const {
   return t ? t->range : 0.0f;
 }
 
-float WeaponBase::CooldownLeft() const {
-  return static_cast<float>(std::max(0.0, nextReadyAt_ - Time::time()));
-}
+float WeaponBase::CooldownLeft() const { return static_cast<float>(std::max(0.0, nextReadyAt_ - Time::time())); }
 
 Inventory* WeaponBase::FindInventory(GameObject& wielder) const {
   if (Inventory* inv = gameObject().GetComponentInParent<Inventory>()) return inv;

@@ -30,12 +30,12 @@ struct ItemType;
 class WeaponBase : public Weapon {
  public:
   // Fields (scene data).
-  std::string itemType;            // item type fired with; the ItemObject's when empty
-  AudioClipPtr shotSound;          // played on the wielder's AudioSource for every shot
-  AudioClipPtr hitSound;           // played when a shot lands on something with a Health
-  Ref<GameObject> muzzleFlash;     // shown briefly at each shot (a light and a small mesh)
-  float muzzleFlashTime = 0.05f;   // seconds of game time it stays visible
-  Vec3 muzzleOffset{0, 0, 0.6f};   // where tracers start, in the weapon object's space
+  std::string itemType;           // item type fired with; the ItemObject's when empty
+  AudioClipPtr shotSound;         // played on the wielder's AudioSource for every shot
+  AudioClipPtr hitSound;          // played when a shot lands on something with a Health
+  Ref<GameObject> muzzleFlash;    // shown briefly at each shot (a light and a small mesh)
+  float muzzleFlashTime = 0.05f;  // seconds of game time it stays visible
+  Vec3 muzzleOffset{0, 0, 0.6f};  // where tracers start, in the weapon object's space
 
   void Awake() override;
   void Update() override;

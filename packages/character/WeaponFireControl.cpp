@@ -22,7 +22,8 @@ WeaponFireControl::Result WeaponFireControl::TryFire(const ItemType& weapon, Inv
 
 bool WeaponFireControl::StartReload(const ItemType& weapon, Inventory& inventory, double now) {
   if (reloading() || !weapon.NeedsAmmo()) return false;
-  if (inventory.LoadedAmmo(weapon.name) >= weapon.magazineSize || inventory.GetItemCount(weapon.ammo) == 0) return false;
+  if (inventory.LoadedAmmo(weapon.name) >= weapon.magazineSize || inventory.GetItemCount(weapon.ammo) == 0)
+    return false;
   reloadingUntil_ = now + weapon.reloadTime;
   Update(weapon, inventory, now);  // a reload time of 0 completes at once
   return true;

@@ -7,12 +7,18 @@ namespace city {
 
 const char* CellTypeName(CellType t) {
   switch (t) {
-    case CellType::Road: return "Road";
-    case CellType::House: return "House";
-    case CellType::Park: return "Park";
-    case CellType::CityWall: return "CityWall";
-    case CellType::UserDefined: return "UserDefined";
-    case CellType::Empty: return "Empty";
+    case CellType::Road:
+      return "Road";
+    case CellType::House:
+      return "House";
+    case CellType::Park:
+      return "Park";
+    case CellType::CityWall:
+      return "CityWall";
+    case CellType::UserDefined:
+      return "UserDefined";
+    case CellType::Empty:
+      return "Empty";
   }
   return "Empty";
 }

@@ -33,7 +33,9 @@ class CellGrid {
   const std::vector<CityCell>& cells() const { return cells_; }  // x-major: index x * L + z
 
  private:
-  size_t Index(int x, int z) const { return static_cast<size_t>(x) * static_cast<size_t>(length_) + static_cast<size_t>(z); }
+  size_t Index(int x, int z) const {
+    return static_cast<size_t>(x) * static_cast<size_t>(length_) + static_cast<size_t>(z);
+  }
   int width_ = 0, length_ = 0;
   std::vector<CityCell> cells_;
 };

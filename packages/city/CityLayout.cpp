@@ -67,13 +67,15 @@ CellGrid ParseLiteralGrid(const std::vector<std::string>& rows) {
   for (int r = 0; r < length; ++r) {
     const std::string& row = rows[static_cast<size_t>(r)];
     if (static_cast<int>(row.size()) != width)
-      throw LiteralGridError(r, -1, "row " + std::to_string(r) + " has " + std::to_string(row.size()) +
-                                        " cells, but row 0 has " + std::to_string(width));
+      throw LiteralGridError(r, -1,
+                             "row " + std::to_string(r) + " has " + std::to_string(row.size()) +
+                                 " cells, but row 0 has " + std::to_string(width));
     for (int c = 0; c < width; ++c) {
       char ch = row[static_cast<size_t>(c)];
       if (ch < '0' || ch >= '0' + kCellTypeCount)
-        throw LiteralGridError(r, c, std::string("cell '") + ch + "' at row " + std::to_string(r) + ", column " +
-                                         std::to_string(c) + " is not a cell type digit 0..5");
+        throw LiteralGridError(r, c,
+                               std::string("cell '") + ch + "' at row " + std::to_string(r) + ", column " +
+                                   std::to_string(c) + " is not a cell type digit 0..5");
       g.Set(c, length - 1 - r, static_cast<CellType>(ch - '0'));
     }
   }

@@ -9,11 +9,11 @@
 namespace city {
 
 struct LayoutSettings {
-  int width = 32, length = 32;   // cells along x and z
+  int width = 32, length = 32;  // cells along x and z
   unsigned seed = 0;
-  bool cityWall = false;         // a ring of CityWall cells on the grid border
+  bool cityWall = false;           // a ring of CityWall cells on the grid border
   int minBlock = 2, maxBlock = 5;  // cells of buildings between two parallel roads
-  float parkChance = 0.15f;      // [0, 1]: share of blocks that become parks
+  float parkChance = 0.15f;        // [0, 1]: share of blocks that become parks
 };
 
 // Roads at varying spacing in both directions (a ring road inside the wall, if any), blocks of

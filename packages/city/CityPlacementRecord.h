@@ -17,7 +17,7 @@ class CityPlacementRecord : public eng::Component {
   std::string templateName;
   std::string selectionRule;  // empty when the visual names none
   std::string transformRule;
-  eng::Quat ruleRotation;     // rotation offset the transform rule applied (identity without one)
+  eng::Quat ruleRotation;  // rotation offset the transform rule applied (identity without one)
 };
 
 }  // namespace city

@@ -9,13 +9,15 @@ CityRuleRegistry& CityRuleRegistry::Instance() {
   return r;
 }
 
-bool CityRuleRegistry::AddSelectionRule(const std::string& name, std::function<std::unique_ptr<SelectionRule>()> create) {
+bool CityRuleRegistry::AddSelectionRule(const std::string& name,
+                                        std::function<std::unique_ptr<SelectionRule>()> create) {
   if (!selection_.emplace(name, std::move(create)).second)
     eng::Log::Error("selection rule '" + name + "' is registered twice; the second registration is ignored");
   return true;
 }
 
-bool CityRuleRegistry::AddTransformRule(const std::string& name, std::function<std::unique_ptr<TransformRule>()> create) {
+bool CityRuleRegistry::AddTransformRule(const std::string& name,
+                                        std::function<std::unique_ptr<TransformRule>()> create) {
   if (!transform_.emplace(name, std::move(create)).second)
     eng::Log::Error("transform rule '" + name + "' is registered twice; the second registration is ignored");
   return true;

@@ -42,9 +42,11 @@ class CityRuleRegistry {
 
 #define CITY_RULE_CAT2(a, b) a##b
 #define CITY_RULE_CAT(a, b) CITY_RULE_CAT2(a, b)
-#define CITY_REGISTER_SELECTION_RULE(Type, Name)                                          \
-  [[maybe_unused]] static const bool CITY_RULE_CAT(cityRuleRegistered_, __COUNTER__) =    \
-      ::city::CityRuleRegistry::Instance().AddSelectionRule(Name, [] { return std::unique_ptr<::city::SelectionRule>(new Type()); })
-#define CITY_REGISTER_TRANSFORM_RULE(Type, Name)                                          \
-  [[maybe_unused]] static const bool CITY_RULE_CAT(cityRuleRegistered_, __COUNTER__) =    \
-      ::city::CityRuleRegistry::Instance().AddTransformRule(Name, [] { return std::unique_ptr<::city::TransformRule>(new Type()); })
+#define CITY_REGISTER_SELECTION_RULE(Type, Name)                                       \
+  [[maybe_unused]] static const bool CITY_RULE_CAT(cityRuleRegistered_, __COUNTER__) = \
+      ::city::CityRuleRegistry::Instance().AddSelectionRule(                           \
+          Name, [] { return std::unique_ptr<::city::SelectionRule>(new Type()); })
+#define CITY_REGISTER_TRANSFORM_RULE(Type, Name)                                       \
+  [[maybe_unused]] static const bool CITY_RULE_CAT(cityRuleRegistered_, __COUNTER__) = \
+      ::city::CityRuleRegistry::Instance().AddTransformRule(                           \
+          Name, [] { return std::unique_ptr<::city::TransformRule>(new Type()); })

@@ -27,11 +27,13 @@ struct ThemeReader {
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   }
   eng::Quat ReadRotation(const nlohmann::json& j, const std::string& path) const {
-    if (j.is_object() && j.size() == 1 && j.contains("euler")) return eng::Quat::Euler(ReadVec3(j["euler"], path + ".euler"));
+    if (j.is_object() && j.size() == 1 && j.contains("euler"))
+      return eng::Quat::Euler(ReadVec3(j["euler"], path + ".euler"));
     if (j.is_array() && j.size() == 4) {
       float q[4];
       for (int k = 0; k < 4; ++k) {
-        if (!eng::IsStorableFloat(j[k])) Fail(path, "expected [x, y, z, w] or {\"euler\": [x, y, z]}, got " + eng::ShortDump(j));
+        if (!eng::IsStorableFloat(j[k]))
+          Fail(path, "expected [x, y, z, w] or {\"euler\": [x, y, z]}, got " + eng::ShortDump(j));
         q[k] = j[k].get<float>();
       }
       return eng::Quat{q[0], q[1], q[2], q[3]}.Normalized();
@@ -53,9 +55,7 @@ struct ThemeReader {
         out.templateName = ReadString(it.value(), p);
         try {
           out.templateRef = eng::TemplateRef::Named(out.templateName);
-        } catch (const eng::SceneDataError& e) {
-          Fail(p, std::string("unknown template: ") + e.what());
-        }
+        } catch (const eng::SceneDataError& e) { Fail(p, std::string("unknown template: ") + e.what()); }
       } else if (k == "selectionRule") {
         out.selectionRule = ReadString(it.value(), p);
         if (!CityRuleRegistry::Instance().HasSelectionRule(out.selectionRule))
@@ -67,7 +67,8 @@ struct ThemeReader {
       } else if (k == "chance") {
         if (!it.value().is_number()) Fail(p, "expected a number in [0, 1], got " + eng::ShortDump(it.value()));
         out.chance = it.value().get<float>();
-        if (out.chance < 0 || out.chance > 1) Fail(p, "the placement chance must lie in [0, 1], got " + eng::ShortDump(it.value()));
+        if (out.chance < 0 || out.chance > 1)
+          Fail(p, "the placement chance must lie in [0, 1], got " + eng::ShortDump(it.value()));
       } else if (k == "consume") {
         if (!it.value().is_boolean()) Fail(p, "expected true or false, got " + eng::ShortDump(it.value()));
         out.consume = it.value().get<bool>();
@@ -99,9 +100,7 @@ CityTheme CityTheme::Parse(const std::string& text, const std::string& file) {
   nlohmann::json j;
   try {
     j = eng::ParseJsonText(text, file);
-  } catch (const eng::JsonTextError& e) {
-    throw CityDataError(e.what());
-  }
+  } catch (const eng::JsonTextError& e) { throw CityDataError(e.what()); }
   if (!j.is_object() || !j.contains("markers") || !j["markers"].is_object())
     r.Fail("markers", "a theme needs \"markers\": {marker name: [visuals]}");
   for (auto it = j.begin(); it != j.end(); ++it)
@@ -122,9 +121,7 @@ CityTheme CityTheme::Load(const std::string& contentName) {
   std::string file;
   try {
     file = eng::Content::PathOf(contentName);
-  } catch (const eng::SceneDataError& e) {
-    throw CityDataError(e.what());
-  }
+  } catch (const eng::SceneDataError& e) { throw CityDataError(e.what()); }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw CityDataError(file + ": cannot open the theme file");
   std::stringstream ss;

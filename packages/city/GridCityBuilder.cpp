@@ -34,11 +34,16 @@ const char* MarkerNameOf(const CellGrid& cells, const CityCell& c, float& rotati
       rotation = p.rotation;
       return p.name;
     }
-    case CellType::House: return "House";
-    case CellType::Park: return "Park";
-    case CellType::CityWall: return "CityWall";
-    case CellType::UserDefined: return "UserDefined";
-    case CellType::Empty: return nullptr;
+    case CellType::House:
+      return "House";
+    case CellType::Park:
+      return "Park";
+    case CellType::CityWall:
+      return "CityWall";
+    case CellType::UserDefined:
+      return "UserDefined";
+    case CellType::Empty:
+      return nullptr;
   }
   return nullptr;
 }

@@ -13,9 +13,9 @@
 #include "engine/core/Object.h"
 #include "packages/city/BuildRandom.h"
 #include "packages/city/CityModel.h"
-#include "packages/city/RuleInstances.h"
 #include "packages/city/CityTheme.h"
 #include "packages/city/Marker.h"
+#include "packages/city/RuleInstances.h"
 
 namespace city {
 
@@ -24,13 +24,13 @@ class CityBuilderListener;
 class GridCityBuilder : public eng::Component {
  public:
   // Layout ---------------------------------------------------------------------------------
-  int width = 32, length = 32;        // cells along x and z
-  eng::Vec2 cellSize{10, 10};         // world units along x and z
+  int width = 32, length = 32;  // cells along x and z
+  eng::Vec2 cellSize{10, 10};   // world units along x and z
   int seed = 0;
   bool cityWall = false;
-  int minBlock = 2, maxBlock = 5;     // cells between parallel roads
-  float parkChance = 0.15f;           // [0, 1]
-  std::vector<std::string> grid;      // literal grid rows (digits 0..5); used instead of a seed when set
+  int minBlock = 2, maxBlock = 5;  // cells between parallel roads
+  float parkChance = 0.15f;        // [0, 1]
+  std::vector<std::string> grid;   // literal grid rows (digits 0..5); used instead of a seed when set
   // Dressing ---------------------------------------------------------------------------------
   std::string theme = "themes/town.json";  // content file of the theme
   eng::Ref<eng::GameObject> cityParent;    // placed visuals become its children (a root "City" when unset)

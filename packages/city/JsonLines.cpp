@@ -30,7 +30,11 @@ JsonLines::JsonLines(const std::string& text) {
     std::string s;
     ++i;  // opening quote
     while (i < text.size() && text[i] != '"') {
-      if (text[i] == '\\' && i + 1 < text.size()) { s += text[i + 1]; i += 2; continue; }
+      if (text[i] == '\\' && i + 1 < text.size()) {
+        s += text[i + 1];
+        i += 2;
+        continue;
+      }
       if (text[i] == '\n') ++line;
       s += text[i++];
     }
@@ -39,8 +43,15 @@ JsonLines::JsonLines(const std::string& text) {
   };
   while (i < text.size()) {
     char c = text[i];
-    if (c == '\n') { ++line; ++i; continue; }
-    if (c == ' ' || c == '\t' || c == '\r' || c == ':') { ++i; continue; }
+    if (c == '\n') {
+      ++line;
+      ++i;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == ':') {
+      ++i;
+      continue;
+    }
     if (c == ',') {
       if (!stack.empty()) {
         if (stack.back().isArray) ++stack.back().index;
@@ -49,7 +60,11 @@ JsonLines::JsonLines(const std::string& text) {
       ++i;
       continue;
     }
-    if (c == '}' || c == ']') { if (!stack.empty()) stack.pop_back(); ++i; continue; }
+    if (c == '}' || c == ']') {
+      if (!stack.empty()) stack.pop_back();
+      ++i;
+      continue;
+    }
     if (c == '"' && !stack.empty() && !stack.back().isArray && stack.back().expectKey) {
       stack.back().key = readString();
       stack.back().expectKey = false;
@@ -68,7 +83,10 @@ JsonLines::JsonLines(const std::string& text) {
       ++i;
       continue;
     }
-    if (c == '"') { readString(); continue; }
+    if (c == '"') {
+      readString();
+      continue;
+    }
     while (i < text.size() && text[i] != ',' && text[i] != '}' && text[i] != ']' && text[i] != '\n') ++i;
   }
 }

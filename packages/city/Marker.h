@@ -12,10 +12,10 @@ struct GridPosition {
 };
 
 struct Marker {
-  std::string name;       // "Road_X", "Road_S", ..., "House", "Park", "CityWall", "UserDefined"
+  std::string name;  // "Road_X", "Road_S", ..., "House", "Park", "CityWall", "UserDefined"
   GridPosition gridPosition;
-  eng::Vec3 position;     // world position of the cell centre
-  eng::Quat rotation;     // road pieces: the piece's turn about y; other cells: identity
+  eng::Vec3 position;  // world position of the cell centre
+  eng::Quat rotation;  // road pieces: the piece's turn about y; other cells: identity
   eng::Vec3 scale = eng::Vec3::One();
 
   eng::Mat4 Transform() const { return eng::Mat4::TRS(position, rotation, scale); }

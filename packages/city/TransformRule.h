@@ -14,8 +14,7 @@ class TransformRule {
   virtual ~TransformRule() = default;
   // Fills the offset; this base sets the neutral values, which overrides start from.
   virtual void GetTransform(const Marker& marker, const CityModel& model, const eng::Mat4& placement,
-                            BuildRandom& random, eng::Vec3& outPosition, eng::Quat& outRotation,
-                            eng::Vec3& outScale) {
+                            BuildRandom& random, eng::Vec3& outPosition, eng::Quat& outRotation, eng::Vec3& outScale) {
     outPosition = eng::Vec3::Zero();
     outRotation = eng::Quat::Identity();
     outScale = eng::Vec3::One();

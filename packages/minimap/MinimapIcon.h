@@ -28,10 +28,10 @@ class MinimapIcon : public Component {
  public:
   Color color = Color::White();
   MinimapShape shape = MinimapShape::Circle;
-  float size = 1;                // relative size on the map, 1 = the widget's standard icon
+  float size = 1;  // relative size on the map, 1 = the widget's standard icon
   bool visible = true;
-  bool turnWithObject = false;   // arrows that show where their object faces (the hero)
-  bool clampToEdge = false;      // stays on the map's rim when its object is out of range
+  bool turnWithObject = false;  // arrows that show where their object faces (the hero)
+  bool clampToEdge = false;     // stays on the map's rim when its object is out of range
 
   void Awake() override;
   void OnDestroy() override;

@@ -12,9 +12,9 @@ struct MinimapPoint {
 };
 
 struct MinimapView {
-  Vec3 center;              // world position at the map's centre (the hero)
-  float cameraYaw = 0;      // degrees about y of the camera's forward; 0 looks along +z
-  float worldRadius = 50;   // world units from the centre to the map's rim
+  Vec3 center;             // world position at the map's centre (the hero)
+  float cameraYaw = 0;     // degrees about y of the camera's forward; 0 looks along +z
+  float worldRadius = 50;  // world units from the centre to the map's rim
 };
 
 // `clampToRim` pulls points outside the range onto the rim (for icons that always show).

@@ -20,12 +20,12 @@ class MinimapIcon;
 
 class MinimapWidget : public Component {
  public:
-  Ref<GameObject> target;       // the object at the centre (the hero)
-  Ref<Camera> viewCamera;       // the map turns with it; empty: the main camera
-  float worldRadius = 60;       // world units from the centre to the rim
-  float iconSize = 16;          // canvas units of an icon of size 1
-  bool round = true;            // false: a rounded square
-  float rimWidth = 5;           // canvas units
+  Ref<GameObject> target;  // the object at the centre (the hero)
+  Ref<Camera> viewCamera;  // the map turns with it; empty: the main camera
+  float worldRadius = 60;  // world units from the centre to the rim
+  float iconSize = 16;     // canvas units of an icon of size 1
+  bool round = true;       // false: a rounded square
+  float rimWidth = 5;      // canvas units
   Color rimColor{1, 1, 1, 0.85f};
   Color backgroundColor{0.08f, 0.11f, 0.16f, 0.82f};
 

@@ -67,10 +67,18 @@ void AIVehicle::FixedUpdate() {
   VehicleControl* control = control_.Get();
   if (!control) return;
   switch (vehicleStatus) {
-    case VehicleStatus::AI: Drive(*control); break;
-    case VehicleStatus::Player: ReleaseJunctions(true); break;  // the hero's controls drive
-    case VehicleStatus::EmptyOn: Park(*control, true); break;
-    case VehicleStatus::EmptyOff: Park(*control, false); break;
+    case VehicleStatus::AI:
+      Drive(*control);
+      break;
+    case VehicleStatus::Player:
+      ReleaseJunctions(true);
+      break;  // the hero's controls drive
+    case VehicleStatus::EmptyOn:
+      Park(*control, true);
+      break;
+    case VehicleStatus::EmptyOff:
+      Park(*control, false);
+      break;
   }
 }
 
@@ -265,7 +273,8 @@ float AIVehicle::FreeDistanceAhead(const eng::Vec3& towards) const {
   for (float s : {0.0f, -1.0f, 1.0f}) {
     eng::Vec3 from = origin + side * s;
     eng::RaycastHit hit;
-    if (world->RaycastExcluding(from, from + dir * sensorLength, hit, eng::kDefaultRaycastLayers, false, &transform()) &&
+    if (world->RaycastExcluding(from, from + dir * sensorLength, hit, eng::kDefaultRaycastLayers, false,
+                                &transform()) &&
         Watched(*hit.collider))
       best = std::min(best, hit.distance);
   }
@@ -371,7 +380,8 @@ void AIVehicle::PlanIfLinksChanged() {
     if (!tn) tn = nextNode->GetComponent<TrafficNode>();
     if (tn && tn->previousNode && tn->nextNode) {
       eng::Vec3 axis = eng::Flat(PositionOf(*tn->nextNode) - PositionOf(*tn->previousNode));
-      if (eng::Dot(eng::Flat(PositionOf(*nextNode) - PositionOf(*currentNode)), axis) < 0) sideOfTravel_ = -sideOfTravel_;
+      if (eng::Dot(eng::Flat(PositionOf(*nextNode) - PositionOf(*currentNode)), axis) < 0)
+        sideOfTravel_ = -sideOfTravel_;
     }
     faced_ = false;
   }

@@ -40,15 +40,15 @@ class AIVehicle : public eng::Component {
   eng::Ref<eng::GameObject> currentNode;   // the traffic object the car comes from
   eng::Ref<eng::GameObject> nextNode;      // the traffic object it drives to
 
-  float cruiseSpeed = 10.0f;     // metres per second on a straight road
-  float cornerSpeed = 4.5f;      // metres per second through a turn
-  float switchDistance = 4.5f;   // world units from a lane point at which the next one is taken
-  float sensorLength = 14.0f;    // world units the driver looks ahead for cars and people
-  float keepDistance = 3.0f;     // world units left to the car or person ahead when stopped
+  float cruiseSpeed = 10.0f;               // metres per second on a straight road
+  float cornerSpeed = 4.5f;                // metres per second through a turn
+  float switchDistance = 4.5f;             // world units from a lane point at which the next one is taken
+  float sensorLength = 14.0f;              // world units the driver looks ahead for cars and people
+  float keepDistance = 3.0f;               // world units left to the car or person ahead when stopped
   eng::Vec3 sensorOrigin{0, 0.35f, 2.3f};  // car-local point at the front bumper the looks start from
-  float junctionStopDistance = 10.0f;  // world units from a junction's centre where a car waits
-  float stuckTime = 3.0f;        // seconds without progress before the driver backs off
-  float flippedTime = 2.0f;      // seconds on its side or roof before the car is put back on a road
+  float junctionStopDistance = 10.0f;      // world units from a junction's centre where a car waits
+  float stuckTime = 3.0f;                  // seconds without progress before the driver backs off
+  float flippedTime = 2.0f;                // seconds on its side or roof before the car is put back on a road
 
   float engineRPM() const;  // the car's engine revolutions per minute, for the tachometer
   // The point the driver steers to and the speed it wants, as of the last physics step.
@@ -91,10 +91,10 @@ class AIVehicle : public eng::Component {
   void Park(VehicleControl& control, bool engineOn);
 
   eng::Ref<VehicleControl> control_;
-  eng::Ref<eng::GameObject> afterNext_;  // where the car goes once it reaches nextNode
-  eng::Ref<eng::GameObject> held_[2];    // junctions this car holds
+  eng::Ref<eng::GameObject> afterNext_;                // where the car goes once it reaches nextNode
+  eng::Ref<eng::GameObject> held_[2];                  // junctions this car holds
   eng::Ref<eng::GameObject> plannedFrom_, plannedTo_;  // the links the plan was made for
-  int sideOfTravel_ = -1;                // +1 keeps right of its way, -1 left, 0 on the line
+  int sideOfTravel_ = -1;                              // +1 keeps right of its way, -1 left, 0 on the line
   bool faced_ = false;
   eng::Vec3 aim_;
   float wantSpeed_ = 0;

@@ -27,13 +27,13 @@ namespace traffic {
 
 class CharacterMover : public eng::Component {
  public:
-  float walkSpeed = 1.2f;        // metres per second that the walk cycle matches
-  float runSpeed = 3.0f;         // metres per second of a full run ("Forward" 1)
-  float turnSpeed = 360.0f;      // degrees per second turning towards the motion
-  float stillSpeed = 0.1f;       // metres per second below which the character stands
+  float walkSpeed = 1.2f;          // metres per second that the walk cycle matches
+  float runSpeed = 3.0f;           // metres per second of a full run ("Forward" 1)
+  float turnSpeed = 360.0f;        // degrees per second turning towards the motion
+  float stillSpeed = 0.1f;         // metres per second below which the character stands
   float crouchSpeedFactor = 0.5f;  // share of the speed kept while crouching
-  float jumpSpeed = 4.0f;        // metres per second upwards at the start of a jump
-  float groundProbe = 0.25f;     // world units below the feet that still count as standing
+  float jumpSpeed = 4.0f;          // metres per second upwards at the start of a jump
+  float groundProbe = 0.25f;       // world units below the feet that still count as standing
 
   void Awake() override;
   void OnDisable() override;

@@ -15,7 +15,7 @@ namespace traffic {
 class FarObjectRemover : public eng::Component {
  public:
   eng::Ref<eng::GameObject> reference;  // what "far" is measured from; empty: the main camera
-  float distance = 150.0f;               // world units
+  float distance = 150.0f;              // world units
 
   // Called once, just before the object is destroyed. Set in code by whoever makes the copy.
   std::function<void(eng::GameObject& removed)> onRemoved;

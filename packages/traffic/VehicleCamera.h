@@ -20,9 +20,9 @@ class VehicleCamera : public eng::Component {
   float height = 1.0f;               // world units from the car's origin up to the pivot
   float angle = 20.0f;               // degrees the camera rises above the car's heading, seen from the pivot
   std::vector<eng::Ref<eng::GameObject>> switchViews;  // fixed views on the car, in cycling order
-  float followSharpness = 10.0f;     // 1/s: how fast the camera catches up with the car
-  float turnSharpness = 4.0f;        // 1/s: how fast the view swings round behind the car's heading
-  float wallClearance = 0.3f;        // world units kept between the camera and what it would sit in
+  float followSharpness = 10.0f;                       // 1/s: how fast the camera catches up with the car
+  float turnSharpness = 4.0f;                          // 1/s: how fast the view swings round behind the car's heading
+  float wallClearance = 0.3f;                          // world units kept between the camera and what it would sit in
 
   void Awake() override;
   void OnEnable() override;

@@ -54,10 +54,14 @@ void VehicleControl::SetDriveInput(const DriveInput& input) {
 
 eng::GameObject* VehicleControl::WheelObject(int slot) const {
   switch (slot) {
-    case 0: return carWheels.frontRight.Get();
-    case 1: return carWheels.frontLeft.Get();
-    case 2: return carWheels.backRight.Get();
-    default: return carWheels.backLeft.Get();
+    case 0:
+      return carWheels.frontRight.Get();
+    case 1:
+      return carWheels.frontLeft.Get();
+    case 2:
+      return carWheels.backRight.Get();
+    default:
+      return carWheels.backLeft.Get();
   }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The car physics control, on the root object of every car next to its Rigidbody: a Bullet
 // raycast vehicle whose four wheel rays see what the scene's own ray cast sees (triggers and the car
-// itself are not seen), tested against what stands around the wheels (WheelRaycaster). It turns a driver's requests (DriveInput, from the AI driver or the
-// hero's driving controls) into engine force through a torque curve and an automatic gearbox,
-// steering, brakes and the handbrake, and moves the visible wheels. The car kind (mass and size on
+// itself are not seen), tested against what stands around the wheels (WheelRaycaster). It turns a driver's requests
+// (DriveInput, from the AI driver or the hero's driving controls) into engine force through a torque curve and an
+// automatic gearbox, steering, brakes and the handbrake, and moves the visible wheels. The car kind (mass and size on
 // the Rigidbody and colliders, power and grip here) is all scene data.
 //
 // While the control is disabled it applies no force at all: the vehicle leaves the physics world
@@ -56,37 +56,37 @@ class VehicleControl : public eng::Component, public DriveInputReceiver {
   VehicleWheels carWheels;
 
   // Engine and gearbox.
-  float maxTorque = 260.0f;     // newton-metres at the peak of the torque curve
-  float idleRPM = 900.0f;       // revolutions per minute
-  float peakRPM = 4200.0f;      // where the torque curve peaks
-  float maxRPM = 6500.0f;       // the engine revs no higher; torque is cut there
+  float maxTorque = 260.0f;                                  // newton-metres at the peak of the torque curve
+  float idleRPM = 900.0f;                                    // revolutions per minute
+  float peakRPM = 4200.0f;                                   // where the torque curve peaks
+  float maxRPM = 6500.0f;                                    // the engine revs no higher; torque is cut there
   std::vector<float> gears{3.3f, 2.1f, 1.5f, 1.15f, 0.92f};  // forward gear ratios, first gear first
-  float reverseGear = 3.2f;     // ratio of the reverse gear
-  float finalDrive = 3.7f;      // differential ratio
-  float shiftUpRPM = 5600.0f;   // the automatic gearbox shifts up above this
-  float shiftDownRPM = 2200.0f; // and down below this
-  bool frontWheelDrive = false; // driven wheels: the front pair, else the back pair
+  float reverseGear = 3.2f;                                  // ratio of the reverse gear
+  float finalDrive = 3.7f;                                   // differential ratio
+  float shiftUpRPM = 5600.0f;                                // the automatic gearbox shifts up above this
+  float shiftDownRPM = 2200.0f;                              // and down below this
+  bool frontWheelDrive = false;                              // driven wheels: the front pair, else the back pair
 
   // Steering and brakes.
-  float maxSteerAngle = 32.0f;  // degrees, front wheels at full lock
-  float steerSpeed = 160.0f;    // degrees per second the front wheels turn towards the request
-  float brakeForce = 3000.0f;   // newtons per wheel at full brake
+  float maxSteerAngle = 32.0f;     // degrees, front wheels at full lock
+  float steerSpeed = 160.0f;       // degrees per second the front wheels turn towards the request
+  float brakeForce = 3000.0f;      // newtons per wheel at full brake
   float handbrakeForce = 4000.0f;  // newtons per back wheel
-  float handbrakeGrip = 0.45f;  // share of the back tyres' grip left while the handbrake is held
-  float rollingBrake = 120.0f;  // newtons per wheel when neither throttle nor brake is held
-  float speedLimit = 40.0f;     // metres per second; no engine force above it
+  float handbrakeGrip = 0.45f;     // share of the back tyres' grip left while the handbrake is held
+  float rollingBrake = 120.0f;     // newtons per wheel when neither throttle nor brake is held
+  float speedLimit = 40.0f;        // metres per second; no engine force above it
   float reverseSpeedLimit = 6.0f;  // metres per second backwards
 
   // Wheels and suspension (every wheel alike).
-  float wheelRadius = 0.35f;          // world units
-  float suspensionRestLength = 0.35f; // world units from the mount to the wheel centre at rest
-  float suspensionTravel = 0.3f;      // world units the suspension may compress
-  float suspensionStiffness = 40.0f;  // per unit of chassis mass
+  float wheelRadius = 0.35f;           // world units
+  float suspensionRestLength = 0.35f;  // world units from the mount to the wheel centre at rest
+  float suspensionTravel = 0.3f;       // world units the suspension may compress
+  float suspensionStiffness = 40.0f;   // per unit of chassis mass
   float dampingCompression = 2.4f;
   float dampingRelaxation = 3.8f;
   float maxSuspensionForce = 20000.0f;  // newtons per wheel
-  float grip = 10.5f;                 // tyre friction slip: higher holds the road better
-  float rollInfluence = 0.1f;         // [0, 1]; below 1 keeps the car from rolling over in turns
+  float grip = 10.5f;                   // tyre friction slip: higher holds the road better
+  float rollInfluence = 0.1f;           // [0, 1]; below 1 keeps the car from rolling over in turns
 
   eng::Ref<eng::AudioSource> crashSound;  // played on impacts; volume from the car's speed
   // [0, 1] from the tyres' slide each step (tyre sound and marks); impacts may set it higher
@@ -98,9 +98,9 @@ class VehicleControl : public eng::Component, public DriveInputReceiver {
   const DriveInput& driveInput() const { return input_; }
 
   // Figures for the dashboard and the AI driver.
-  float speed() const;          // metres per second along the car's forward axis (negative backwards)
+  float speed() const;  // metres per second along the car's forward axis (negative backwards)
   float motorRPM() const { return rpm_; }
-  int currentGear() const { return gear_; }  // 1.. forward, -1 reverse, 0 neutral
+  int currentGear() const { return gear_; }    // 1.. forward, -1 reverse, 0 neutral
   float steerAngle() const { return steer_; }  // degrees, positive to the right
   int wheelsOnGround() const;
   bool hasVehicle() const { return vehicle_ != nullptr; }

@@ -33,7 +33,8 @@ bool ValidControl(int control) { return control >= 0 && control < static_cast<in
 
 VehicleCamera* VehicleControlHub::Camera() {
   if (!vehicleCamera)
-    if (eng::Scene* s = gameObject().scene()) vehicleCamera = eng::Ref<VehicleCamera>(s->FindObjectOfType<VehicleCamera>(true));
+    if (eng::Scene* s = gameObject().scene())
+      vehicleCamera = eng::Ref<VehicleCamera>(s->FindObjectOfType<VehicleCamera>(true));
   return vehicleCamera.Get();
 }
 

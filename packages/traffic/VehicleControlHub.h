@@ -28,10 +28,10 @@ enum class DriveControl { SteerLeft = 0, SteerRight = 1, Accelerate = 2, Brake =
 class VehicleControlHub : public eng::Component {
  public:
   ControlMode controlMode = ControlMode::Touch;
-  eng::Ref<eng::GameObject> getInButton;     // shown by the game while the hero stands at a door handle
-  eng::Ref<VehicleCamera> vehicleCamera;     // empty: the scene's chase camera, found on first use
-  bool driving = false;                      // the player asks to drive: set by get in, cleared by get out
-  float steerRate = 4.0f;                    // per second: how fast steering moves to full lock and back
+  eng::Ref<eng::GameObject> getInButton;  // shown by the game while the hero stands at a door handle
+  eng::Ref<VehicleCamera> vehicleCamera;  // empty: the scene's chase camera, found on first use
+  bool driving = false;                   // the player asks to drive: set by get in, cleared by get out
+  float steerRate = 4.0f;                 // per second: how fast steering moves to full lock and back
 
   void Update() override;
   void OnDisable() override;
@@ -40,7 +40,7 @@ class VehicleControlHub : public eng::Component {
   void GetInButtonEvent() { driving = true; }
   void GetOutButtonEvent() { driving = false; }
   void CameraViewButtonEvent();
-  void PressButtonEvent(int control);    // a DriveControl
+  void PressButtonEvent(int control);  // a DriveControl
   void ReleaseButtonEvent(int control);
 
   bool held(DriveControl control) const;

@@ -15,9 +15,9 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "game/mission/GameController.h"
 #include "packages/ads/AdsMediation.h"
-#include "support/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/OrbitCamera.h"
+#include "support/GameContentFixture.h"
 
 namespace app {
 namespace {
@@ -40,8 +40,8 @@ TEST_F(AutoplayTest, WinsTheTestLevelWithinTheTimeLimit) {
   EXPECT_EQ(bot.stats().enemiesKilled, 5) << log.str();  // two waves: 2 + 3 soldiers
   EXPECT_LT(bot.stats().gameTime, 240.0);
   std::string text = log.str();
-  for (const char* event : {"wave started: WAVE 1", "wave started: WAVE 2", "enemy died", "cleared",
-                            "mission complete", "autoplay: won level 'Bot test' seed 1"})
+  for (const char* event : {"wave started: WAVE 1", "wave started: WAVE 2", "enemy died", "cleared", "mission complete",
+                            "autoplay: won level 'Bot test' seed 1"})
     EXPECT_NE(text.find(event), std::string::npos) << "missing '" << event << "' in\n" << text;
 }
 

@@ -6,8 +6,8 @@
 namespace {
 
 TEST(OptionsTest, ParsesEveryOption) {
-  auto r = app::ParseOptions({"--headless", "--data-dir", "/tmp/d", "--seed", "42", "--scene", "2", "--seconds",
-                              "12.5", "--frame-dt", "0.02", "--autoplay", "--script", "a.scenario", "--screenshot", "s.png",
+  auto r = app::ParseOptions({"--headless", "--data-dir", "/tmp/d", "--seed", "42", "--scene", "2", "--seconds", "12.5",
+                              "--frame-dt", "0.02", "--autoplay", "--script", "a.scenario", "--screenshot", "s.png",
                               "--level-file", "scenes/bottest.json"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);

@@ -14,7 +14,10 @@ class Clicker : public eng::Component {
   int count = 0;
   std::vector<int> history;
   void Bump() { ++count; }
-  void Add(int n) { count += n; history.push_back(n); }
+  void Add(int n) {
+    count += n;
+    history.push_back(n);
+  }
   void Update() override {
     if (eng::Input::GetKeyDown(eng::Key::R)) ++count;
   }

@@ -207,8 +207,10 @@ TEST(BakePortability, PeerNavMeshesLoadAndAnswerAsOurOwn) {
         worstPath = std::max(worstPath, std::fabs(a.pathLengths[i] - b.pathLengths[i]));
       }
     }
-    std::printf("[ portability ] %s.navmesh: %d samples on the mesh, %d paths; largest differences: nearest point "
-                "%g, path length %g\n", level.c_str(), a.found, pathsFound, worstPoint, worstPath);
+    std::printf(
+        "[ portability ] %s.navmesh: %d samples on the mesh, %d paths; largest differences: nearest point "
+        "%g, path length %g\n",
+        level.c_str(), a.found, pathsFound, worstPoint, worstPath);
     const float voxel = own->settings().cellSize;
     EXPECT_LE(worstPoint, voxel);
     EXPECT_LE(worstPath, 4 * voxel);
@@ -260,8 +262,8 @@ TEST(BakePortability, PeerLevelScenesMatchOurOwn) {
     std::string mismatch;
     int numbers = 0;
     Compare(nlohmann::json::parse(textA), nlohmann::json::parse(textB), level, worst, mismatch, numbers);
-    std::printf("[ portability ] %s.json: %d numbers, largest difference %g, text %s\n", level.c_str(), numbers,
-                worst, textA == textB ? "identical" : "differs");
+    std::printf("[ portability ] %s.json: %d numbers, largest difference %g, text %s\n", level.c_str(), numbers, worst,
+                textA == textB ? "identical" : "differs");
     EXPECT_EQ(mismatch, "") << "the scenes differ in structure at " << mismatch;
     // Positions and rotations of the city's objects, in world units and quaternion parts.
     EXPECT_LE(worst, 1e-3) << "largest numeric difference " << worst;

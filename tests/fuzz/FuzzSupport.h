@@ -23,6 +23,8 @@ inline eng::Engine& FuzzEngine() {
   return *engine;
 }
 
-inline std::string AsText(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string AsText(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 }  // namespace fuzzsupport

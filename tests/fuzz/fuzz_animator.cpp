@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scene.Adopt(std::move(tree), true);
     engine.Frame(0.02f);
   } catch (const eng::JsonTextError&) {
-  } catch (const eng::SceneDataError&) {
-  }
+  } catch (const eng::SceneDataError&) {}
   return 0;
 }

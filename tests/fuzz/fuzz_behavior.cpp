@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tree->Tick(0.02f);
   } catch (const eng::JsonTextError&) {
   } catch (const eng::SceneDataError&) {
-  } catch (const eng::MissingReferenceError&) {
-  }
+  } catch (const eng::MissingReferenceError&) {}
   return 0;
 }

@@ -6,9 +6,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::FuzzEngine();
   try {
-    character::ItemTypes::Parse(eng::ParseJsonText(fuzzsupport::AsText(data, size), "items/items.json"), "items/items.json");
+    character::ItemTypes::Parse(eng::ParseJsonText(fuzzsupport::AsText(data, size), "items/items.json"),
+                                "items/items.json");
   } catch (const eng::JsonTextError&) {
-  } catch (const eng::SceneDataError&) {
-  }
+  } catch (const eng::SceneDataError&) {}
   return 0;
 }

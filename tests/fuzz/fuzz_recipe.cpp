@@ -7,7 +7,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::FuzzEngine();
   try {
     citybake::ParseRecipe(fuzzsupport::AsText(data, size), "recipes/fuzz.json");
-  } catch (const city::CityDataError&) {
-  }
+  } catch (const city::CityDataError&) {}
   return 0;
 }

@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (eng::ObjectTree& tree : roots) scene.Adopt(std::move(tree), false);
     scene.ActivateLoaded();
   } catch (const eng::JsonTextError&) {
-  } catch (const eng::SceneDataError&) {
-  }
+  } catch (const eng::SceneDataError&) {}
   return 0;
 }

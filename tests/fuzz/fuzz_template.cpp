@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::ObjectTree tree = eng::ObjectFactory::LoadTree(j, "templates/fuzz.json");
     eng::ObjectTree copy = eng::ObjectFactory::Clone(*tree.front());
   } catch (const eng::JsonTextError&) {
-  } catch (const eng::SceneDataError&) {
-  }
+  } catch (const eng::SceneDataError&) {}
   return 0;
 }

@@ -6,7 +6,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::FuzzEngine();
   try {
     city::CityTheme::Parse(fuzzsupport::AsText(data, size), "themes/fuzz.json");
-  } catch (const city::CityDataError&) {
-  }
+  } catch (const city::CityDataError&) {}
   return 0;
 }

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/nav/NavMesh.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
 #include "packages/city/CityPlacementRecord.h"
 #include "packages/city/GridCityBuilder.h"
 #include "packages/city/Waypoint.h"
@@ -77,14 +77,20 @@ TEST_F(CityBakeTest, SameRecipeAndSeedGiveTheSameBytes) {
 
 TEST_F(CityBakeTest, BadRecipeIsAnErrorNamingFieldAndLineAndWritesNothing) {
   const std::string fixtures = testsupport::FixtureContent();
-  const std::string traffic = R"("traffic": {"nodeTemplate": "traffic/node", "wayControlTemplate": "traffic/junction"})";
-  struct Case { const char* what; std::string text; std::vector<std::string> expected; };
+  const std::string traffic =
+      R"("traffic": {"nodeTemplate": "traffic/node", "wayControlTemplate": "traffic/junction"})";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> expected;
+  };
   const Case cases[] = {
       {"unknown rule in the theme",
        "{\"name\": \"bad\",\n \"theme\": \"themes/bad_rule.json\",\n " + traffic + "}",
        {"bad.json:2: field 'theme'", "bad_rule.json:6: field 'markers.House[1].selectionRule'", "NoSuchRule"}},
       {"unknown template",
-       "{\"name\": \"bad\",\n \"theme\": \"themes/empty.json\",\n \"traffic\": {\n  \"nodeTemplate\": \"traffic/nope\"}}",
+       "{\"name\": \"bad\",\n \"theme\": \"themes/empty.json\",\n \"traffic\": {\n  \"nodeTemplate\": "
+       "\"traffic/nope\"}}",
        {"bad.json:4: field 'traffic.nodeTemplate'", "traffic/nope"}},
       {"rows of different lengths",
        "{\"name\": \"bad\", \"theme\": \"themes/empty.json\", " + traffic + ",\n \"grid\": [\n  \"000\",\n  \"00\"]}",
@@ -111,31 +117,49 @@ TEST_F(CityBakeTest, RecipesBeyondTheBakeLimitsAreRefusedBeforeAnyWork) {
   const std::string fixtures = testsupport::FixtureContent();
   const std::string traffic = R"("traffic": {"nodeTemplate": "traffic/node", "wayControlTemplate": "traffic/junction")";
   auto recipe = [&](const std::string& fields, const std::string& trafficFields = "") {
-    return "{\"name\": \"big\", \"theme\": \"themes/empty.json\",\n " + traffic + trafficFields + "},\n " + fields + "}";
+    return "{\"name\": \"big\", \"theme\": \"themes/empty.json\",\n " + traffic + trafficFields + "},\n " + fields +
+           "}";
   };
   std::string tallGrid = "\"grid\": [";
   for (int r = 0; r < 81; ++r) tallGrid += std::string(r ? ", " : "") + "\"0\"";
   tallGrid += "]";
-  struct Case { const char* what; std::string text; std::vector<std::string> expected; };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> expected;
+  };
   const Case cases[] = {
       {"huge cells", recipe("\"cellSize\": [1e308, 10]"), {"field 'cellSize[0]'", "too large to store"}},
       {"tiny cells", recipe("\"cellSize\": [1e-30, 10]"), {"field 'cellSize'", "must lie in [2, 20] world units"}},
       {"kilometre cells", recipe("\"cellSize\": [1000, 1000]"), {"field 'cellSize'", "must lie in [2, 20]"}},
       {"a 1024 x 1024 grid", recipe("\"size\": [1024, 1024]"), {"field 'size[0]'", "must lie in [1, 80]"}},
-      {"a city too wide", recipe("\"size\": [80, 10], \"cellSize\": [20, 10]"),
+      {"a city too wide",
+       recipe("\"size\": [80, 10], \"cellSize\": [20, 10]"),
        {"field 'size'", "the city would be 1600 x 100 world units; at most 800"}},
       {"a literal grid of 81 rows", recipe(tallGrid), {"field 'grid'", "at most 80 rows"}},
-      {"a literal row of 81 cells", recipe("\"grid\": [\"" + std::string(81, '0') + "\"]"), {"field 'grid[0]'", "at most 80 cells"}},
-      {"negative road width", recipe("\"seed\": 1", ", \"roadWidth\": -4"), {"field 'traffic.roadWidth'", "must lie in [0.5, 20]"}},
-      {"zero road width", recipe("\"seed\": 1", ", \"roadWidth\": 0"), {"field 'traffic.roadWidth'", "must lie in [0.5, 20]"}},
-      {"enormous road width", recipe("\"seed\": 1", ", \"roadWidth\": 1e30"), {"field 'traffic.roadWidth'", "must lie in [0.5, 20]"}},
-      {"waypoint offset far away", recipe("\"seed\": 1", ", \"waypointOffset\": [0, 1e308, 0]"),
+      {"a literal row of 81 cells",
+       recipe("\"grid\": [\"" + std::string(81, '0') + "\"]"),
+       {"field 'grid[0]'", "at most 80 cells"}},
+      {"negative road width",
+       recipe("\"seed\": 1", ", \"roadWidth\": -4"),
+       {"field 'traffic.roadWidth'", "must lie in [0.5, 20]"}},
+      {"zero road width",
+       recipe("\"seed\": 1", ", \"roadWidth\": 0"),
+       {"field 'traffic.roadWidth'", "must lie in [0.5, 20]"}},
+      {"enormous road width",
+       recipe("\"seed\": 1", ", \"roadWidth\": 1e30"),
+       {"field 'traffic.roadWidth'", "must lie in [0.5, 20]"}},
+      {"waypoint offset far away",
+       recipe("\"seed\": 1", ", \"waypointOffset\": [0, 1e308, 0]"),
        {"field 'traffic.waypointOffset'", "too large to store"}},
-      {"waypoint offset off the map", recipe("\"seed\": 1", ", \"waypointOffset\": [0, 1e6, 0]"),
+      {"waypoint offset off the map",
+       recipe("\"seed\": 1", ", \"waypointOffset\": [0, 1e6, 0]"),
        {"field 'traffic.waypointOffset'", "must lie in [-20, 20]"}},
       {"seed that wraps", recipe("\"seed\": 18446744073709551615"), {"field 'seed'", "must lie in [0, 2147483647]"}},
       {"nothing to walk on", recipe("\"grid\": [\"55\", \"55\"]"), {"the navigation mesh is empty"}},
-      {"deep nesting", recipe("\"objects\": " + std::string(200, '[') + std::string(200, ']')), {"nested deeper than 128 levels"}},
+      {"deep nesting",
+       recipe("\"objects\": " + std::string(200, '[') + std::string(200, ']')),
+       {"nested deeper than 128 levels"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +185,8 @@ TEST_F(CityBakeTest, ReportListsCellsTrafficAndVisualsWithRulesAndTurns) {
   EXPECT_EQ(r["summary"]["junctions"], 5);
 
   std::map<std::pair<int, int>, std::string> piece;
-  for (const auto& c : r["cells"]) piece[{c["x"], c["z"]}] = c["piece"].get<std::string>() + "/" + c["type"].get<std::string>();
+  for (const auto& c : r["cells"])
+    piece[{c["x"], c["z"]}] = c["piece"].get<std::string>() + "/" + c["type"].get<std::string>();
   EXPECT_EQ((piece[{2, 2}]), "Road_X/Road");
   EXPECT_EQ((piece[{2, 1}]), "Road_S/Road");
   EXPECT_EQ((piece[{2, 0}]), "Road_E/Road");
@@ -257,7 +282,7 @@ TEST(CityBakeMapTest, TemplatesAreMarkedByWholeWordsOfTheirFileName) {
   struct Case {
     const char* name;
     MapMark mark;
-  } cases[] = {{"city/tree", MapMark::Tree},         {"city/park_tree", MapMark::Tree},
+  } cases[] = {{"city/tree", MapMark::Tree},          {"city/park_tree", MapMark::Tree},
                {"city/street_light", MapMark::Light}, {"city/light", MapMark::Light},
                {"city/street", MapMark::None},        {"city/treehouse", MapMark::None},
                {"city/hydrant", MapMark::None},       {"street_tree", MapMark::Tree}};

@@ -81,9 +81,7 @@ Recipe ReadCheckedRecipe(const std::string& file) {
   Recipe recipe = ReadRecipe(file);
   try {
     eng::ObjectFactory::LoadSceneObjects({{"objects", recipe.objects}}, file + " (objects)");
-  } catch (const eng::SceneDataError& e) {
-    throw city::CityDataError(recipe.Where("objects") + e.what());
-  }
+  } catch (const eng::SceneDataError& e) { throw city::CityDataError(recipe.Where("objects") + e.what()); }
   return recipe;
 }
 
@@ -110,14 +108,14 @@ city::GridCityBuilder& BuildCity(eng::Scene& s, const Recipe& recipe, const Prog
   generator->waypointParent = waypointRoot;
   generator->waypointOffset = recipe.waypointOffset;
   generator->roadWidth = recipe.roadWidth;
-  builder->progress = [&progress](float f) { progress("placing visuals " + std::to_string(static_cast<int>(f * 100)) + "%"); };
+  builder->progress = [&progress](float f) {
+    progress("placing visuals " + std::to_string(static_cast<int>(f * 100)) + "%");
+  };
 
   progress("building the city");
   try {
     builder->Build();
-  } catch (const city::CityDataError& e) {
-    throw city::CityDataError(recipe.Where("theme") + e.what());
-  }
+  } catch (const city::CityDataError& e) { throw city::CityDataError(recipe.Where("theme") + e.what()); }
   return *builder;
 }
 
@@ -150,15 +148,20 @@ std::string LevelSceneText(eng::Scene& s, const Recipe& recipe, const std::strin
 }
 
 // The report and the map, when asked for. False when the map cannot be encoded.
-bool AddReportAndMap(eng::Scene& s, const Recipe& recipe, const city::GridCityBuilder& builder, const BakeOptions& options,
-                     const BakeSummary& summary, const Progress& progress, std::vector<PendingFile>& files) {
+bool AddReportAndMap(eng::Scene& s, const Recipe& recipe, const city::GridCityBuilder& builder,
+                     const BakeOptions& options, const BakeSummary& summary, const Progress& progress,
+                     std::vector<PendingFile>& files) {
   std::vector<TrafficEntry> traffic = CollectTraffic(s, builder.model(), recipe.waypointOffset);
   if (!options.reportFile.empty()) {
     progress("writing the report");
-    nlohmann::json sj = {{"recipe", recipe.name}, {"seed", recipe.seed}, {"cells", summary.cells},
-                         {"objects", summary.objects}, {"trafficNodes", summary.trafficNodes},
-                         {"junctions", summary.junctions},
-                         {"navmeshPolygons", summary.navBaked ? nlohmann::json(summary.navPolygons) : nlohmann::json(nullptr)}};
+    nlohmann::json sj = {
+        {"recipe", recipe.name},
+        {"seed", recipe.seed},
+        {"cells", summary.cells},
+        {"objects", summary.objects},
+        {"trafficNodes", summary.trafficNodes},
+        {"junctions", summary.junctions},
+        {"navmeshPolygons", summary.navBaked ? nlohmann::json(summary.navPolygons) : nlohmann::json(nullptr)}};
     files.push_back({options.reportFile, ReportText(MakeReport(s, builder, traffic, sj))});
   }
   if (!options.mapFile.empty()) {
@@ -225,9 +228,7 @@ int RunBake(const BakeOptions& options, std::ostream& out, std::ostream& err, Ba
 
     if (!AddReportAndMap(s, recipe, builder, options, summary, progress, files))
       return fail("the map picture could not be encoded", 2);
-  } catch (const city::CityDataError& e) {
-    return fail(e.what(), 1);
-  } catch (const std::exception& e) {
+  } catch (const city::CityDataError& e) { return fail(e.what(), 1); } catch (const std::exception& e) {
     return fail(options.recipe + ": " + e.what(), 1);
   }
 

@@ -29,7 +29,8 @@ int IdOf(const eng::Ref<eng::GameObject>& r) {
 
 }  // namespace
 
-std::vector<TrafficEntry> CollectTraffic(const eng::Scene& scene, const city::CityModel& model, const eng::Vec3& offset) {
+std::vector<TrafficEntry> CollectTraffic(const eng::Scene& scene, const city::CityModel& model,
+                                         const eng::Vec3& offset) {
   std::vector<TrafficEntry> out;
   for (city::Waypoint* w : scene.FindObjectsOfType<city::Waypoint>()) {
     TrafficEntry e;
@@ -69,14 +70,19 @@ nlohmann::json MakeReport(const eng::Scene& scene, const city::GridCityBuilder& 
   json cells = json::array();
   for (int x = 0; x < model.cells.width(); ++x)
     for (int z = 0; z < model.cells.length(); ++z)
-      cells.push_back({{"x", x}, {"z", z}, {"type", city::CellTypeName(model.cells.At(x, z).type)},
+      cells.push_back({{"x", x},
+                       {"z", z},
+                       {"type", city::CellTypeName(model.cells.At(x, z).type)},
                        {"piece", city::GetRoadPieceName(model.cells, x, z)}});
   r["cells"] = cells;
 
   json t = json::array();
   for (const TrafficEntry& e : traffic) {
-    json o = {{"cell", {e.cellX, e.cellZ}}, {"kind", e.isNode ? "node" : "junction"}, {"name", e.name},
-              {"id", e.id}, {"adjacent", e.adjacent}};
+    json o = {{"cell", {e.cellX, e.cellZ}},
+              {"kind", e.isNode ? "node" : "junction"},
+              {"name", e.name},
+              {"id", e.id},
+              {"adjacent", e.adjacent}};
     if (e.isNode) {
       o["previous"] = e.previous;
       o["next"] = e.next;
@@ -96,8 +102,11 @@ nlohmann::json MakeReport(const eng::Scene& scene, const city::GridCityBuilder& 
     if (!rec || rec->builder.Get() != &builder.gameObject()) continue;
     eng::Vec3 e = rec->ruleRotation.EulerAngles();
     for (int k = 0; k < 3; ++k) e[k] = std::fmod(std::round(e[k] * 1000.0f) / 1000.0f, 360.0f);
-    visuals.push_back({{"marker", rec->markerName}, {"cell", {rec->cellX, rec->cellZ}}, {"template", rec->templateName},
-                       {"selectionRule", rec->selectionRule}, {"transformRule", rec->transformRule},
+    visuals.push_back({{"marker", rec->markerName},
+                       {"cell", {rec->cellX, rec->cellZ}},
+                       {"template", rec->templateName},
+                       {"selectionRule", rec->selectionRule},
+                       {"transformRule", rec->transformRule},
                        {"rotation", {e.x, e.y, e.z}}});
   }
   r["visuals"] = visuals;
@@ -139,7 +148,9 @@ class Canvas {
   void Put(int x, int y, Rgb c) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
     size_t i = static_cast<size_t>((y * w_ + x) * 3);
-    px_[i] = c.r; px_[i + 1] = c.g; px_[i + 2] = c.b;
+    px_[i] = c.r;
+    px_[i + 1] = c.g;
+    px_[i + 2] = c.b;
   }
   void Rect(int x0, int y0, int x1, int y1, Rgb c) {
     for (int y = std::max(0, y0); y < std::min(h_, y1); ++y)
@@ -224,11 +235,20 @@ std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityMode
           if (!cells.IsRoad(x, z + 1)) canvas.Rect(x0, y0, x1, y0 + curb, walk);
           if (!cells.IsRoad(x, z - 1)) canvas.Rect(x0, y1 - curb, x1, y1, walk);
           break;
-        case city::CellType::House: canvas.Rect(x0, y0, x1, y1, walk); break;
-        case city::CellType::Park: canvas.Rect(x0, y0, x1, y1, park); break;
-        case city::CellType::CityWall: canvas.Rect(x0, y0, x1, y1, wall); break;
-        case city::CellType::UserDefined: canvas.Rect(x0, y0, x1, y1, user); break;
-        case city::CellType::Empty: break;
+        case city::CellType::House:
+          canvas.Rect(x0, y0, x1, y1, walk);
+          break;
+        case city::CellType::Park:
+          canvas.Rect(x0, y0, x1, y1, park);
+          break;
+        case city::CellType::CityWall:
+          canvas.Rect(x0, y0, x1, y1, wall);
+          break;
+        case city::CellType::UserDefined:
+          canvas.Rect(x0, y0, x1, y1, user);
+          break;
+        case city::CellType::Empty:
+          break;
       }
     }
 

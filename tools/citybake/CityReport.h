@@ -24,7 +24,8 @@ struct TrafficEntry {
 };
 
 // Every waypoint of the scene in identifier order, with its cell worked out from its position.
-std::vector<TrafficEntry> CollectTraffic(const eng::Scene& scene, const city::CityModel& model, const eng::Vec3& offset);
+std::vector<TrafficEntry> CollectTraffic(const eng::Scene& scene, const city::CityModel& model,
+                                         const eng::Vec3& offset);
 
 nlohmann::json MakeReport(const eng::Scene& scene, const city::GridCityBuilder& builder,
                           const std::vector<TrafficEntry>& traffic, const nlohmann::json& summary);

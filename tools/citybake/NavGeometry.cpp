@@ -16,7 +16,6 @@ bool ReadVec3(const nlohmann::json& j, eng::Vec3& out) {
   return true;
 }
 
-
 }  // namespace
 
 NavBakeGeometry CollectNavGeometry(const eng::Scene& scene, float maxStep) {

@@ -26,7 +26,7 @@ struct NavBakeGeometry {
 NavBakeGeometry CollectNavGeometry(const eng::Scene& scene, float maxStep = 0.5f);
 
 struct NavBakeResult {
-  bool baked = false;         // false when the bake failed (see note)
+  bool baked = false;  // false when the bake failed (see note)
   int polygons = 0;
   std::vector<unsigned char> blob;
   std::string note;

@@ -20,7 +20,8 @@ struct Reader {
   int Int(const nlohmann::json& j, const std::string& path, int lo, int hi) const {
     if (!j.is_number_integer()) Fail(path, "expected an integer, got " + eng::ShortDump(j));
     long long v = j.get<long long>();
-    if (v < lo || v > hi) Fail(path, "must lie in [" + std::to_string(lo) + ", " + std::to_string(hi) + "], got " + eng::ShortDump(j));
+    if (v < lo || v > hi)
+      Fail(path, "must lie in [" + std::to_string(lo) + ", " + std::to_string(hi) + "], got " + eng::ShortDump(j));
     return static_cast<int>(v);
   }
   float Number(const nlohmann::json& j, const std::string& path) const {
@@ -35,9 +36,7 @@ struct Reader {
   void Template(const std::string& name, const std::string& path) const {
     try {
       eng::TemplateRef::Named(name);
-    } catch (const eng::SceneDataError& e) {
-      Fail(path, std::string("unknown template: ") + e.what());
-    }
+    } catch (const eng::SceneDataError& e) { Fail(path, std::string("unknown template: ") + e.what()); }
   }
 };
 
@@ -86,7 +85,8 @@ void ReadTraffic(const Reader& in, const nlohmann::json& v, Recipe& r) {
       for (float c : {r.waypointOffset.x, r.waypointOffset.y, r.waypointOffset.z})
         if (std::fabs(c) > kMaxWaypointOffset)
           in.Fail(p, "each part must lie in [-" + std::to_string(static_cast<int>(kMaxWaypointOffset)) + ", " +
-                         std::to_string(static_cast<int>(kMaxWaypointOffset)) + "] world units, got " + eng::ShortDump(o));
+                         std::to_string(static_cast<int>(kMaxWaypointOffset)) + "] world units, got " +
+                         eng::ShortDump(o));
     } else {
       in.Fail(p, "unknown traffic key (expected nodeTemplate, wayControlTemplate, roadWidth, waypointOffset)");
     }
@@ -121,9 +121,7 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
   nlohmann::json j;
   try {
     j = eng::ParseJsonText(text, file);
-  } catch (const eng::JsonTextError& e) {
-    throw city::CityDataError(e.what());
-  }
+  } catch (const eng::JsonTextError& e) { throw city::CityDataError(e.what()); }
   if (!j.is_object()) throw city::CityDataError(file + ":1: a recipe must be a JSON object");
   if (!j.contains("name")) throw city::CityDataError(file + ":1: field 'name': a recipe needs a level name");
 
@@ -132,7 +130,8 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
     const nlohmann::json& v = it.value();
     if (k == "name") {
       r.name = in.String(v, k);
-      if (!IsPlainName(r.name)) in.Fail(k, "a level name is 1 to 64 letters, digits, '_' or '-', got " + eng::ShortDump(v));
+      if (!IsPlainName(r.name))
+        in.Fail(k, "a level name is 1 to 64 letters, digits, '_' or '-', got " + eng::ShortDump(v));
     } else if (k == "seed") {
       r.seed = in.Int(v, k, 0, 2147483647);
     } else if (k == "size") {
@@ -171,9 +170,11 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
     }
   }
   CheckExtent(r, j.contains("grid") ? "grid" : "size");
-  in.Template(r.nodeTemplate, j.contains("traffic") && j["traffic"].contains("nodeTemplate") ? "traffic.nodeTemplate" : "traffic");
-  in.Template(r.wayControlTemplate,
-              j.contains("traffic") && j["traffic"].contains("wayControlTemplate") ? "traffic.wayControlTemplate" : "traffic");
+  in.Template(r.nodeTemplate,
+              j.contains("traffic") && j["traffic"].contains("nodeTemplate") ? "traffic.nodeTemplate" : "traffic");
+  in.Template(r.wayControlTemplate, j.contains("traffic") && j["traffic"].contains("wayControlTemplate")
+                                        ? "traffic.wayControlTemplate"
+                                        : "traffic");
   return r;
 }
 

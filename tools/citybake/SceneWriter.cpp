@@ -173,13 +173,19 @@ namespace {
 // An object on one line, except that its children go one per line below it.
 void PrintObject(std::ostringstream& out, const json& o, int indent) {
   std::string pad(static_cast<size_t>(indent), ' ');
-  if (!o.is_object() || !o.contains("children")) { out << pad << o.dump(); return; }
+  if (!o.is_object() || !o.contains("children")) {
+    out << pad << o.dump();
+    return;
+  }
   out << pad << "{";
   bool first = true;
   for (auto it = o.begin(); it != o.end(); ++it) {
     out << (first ? "" : ", ") << json(it.key()).dump() << ": ";
     first = false;
-    if (it.key() != "children") { out << it.value().dump(); continue; }
+    if (it.key() != "children") {
+      out << it.value().dump();
+      continue;
+    }
     out << "[\n";
     for (size_t i = 0; i < it.value().size(); ++i) {
       PrintObject(out, it.value()[i], indent + 1);

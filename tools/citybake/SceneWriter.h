@@ -16,7 +16,7 @@ struct SceneWriteOptions {
   std::string name;
   std::map<const eng::GameObject*, std::string> templateOf;  // template instances and their template
   int64_t firstId = 1;
-  nlohmann::json leadingObjects = nlohmann::json::array();   // written first, as they are
+  nlohmann::json leadingObjects = nlohmann::json::array();  // written first, as they are
 };
 
 nlohmann::json WriteScene(const eng::Scene& scene, const SceneWriteOptions& options);

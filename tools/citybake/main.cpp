@@ -35,13 +35,26 @@ int main(int argc, char** argv) {
     else if (a == "--report") ok = value(o.reportFile);
     else if (a == "--map") ok = value(o.mapFile);
     else if (a == "--content") ok = value(o.contentDir);
-    else if (a == "-h" || a == "--help") { std::cout << kUsage; return 0; }
-    else if (!a.empty() && a[0] == '-') { std::cerr << "citybake: unknown option " << a << "\n" << kUsage; return 2; }
-    else if (o.recipe.empty()) o.recipe = a;
-    else { std::cerr << "citybake: only one recipe at a time\n" << kUsage; return 2; }
-    if (!ok) { std::cerr << "citybake: " << a << " needs a value\n" << kUsage; return 2; }
+    else if (a == "-h" || a == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else if (!a.empty() && a[0] == '-') {
+      std::cerr << "citybake: unknown option " << a << "\n" << kUsage;
+      return 2;
+    } else if (o.recipe.empty()) o.recipe = a;
+    else {
+      std::cerr << "citybake: only one recipe at a time\n" << kUsage;
+      return 2;
+    }
+    if (!ok) {
+      std::cerr << "citybake: " << a << " needs a value\n" << kUsage;
+      return 2;
+    }
   }
-  if (o.recipe.empty() || o.outDir.empty()) { std::cerr << kUsage; return 2; }
+  if (o.recipe.empty() || o.outDir.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
   o.progress = isatty(STDERR_FILENO) != 0;
   return citybake::RunBake(o, std::cout, std::cerr);
 }

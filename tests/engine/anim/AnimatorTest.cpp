@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ScenarioRunner.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/anim/StateMachineBehaviour.h"
-#include "app/ScenarioRunner.h"
 #include "engine/core/Time.h"
 #include "support/EngineFixture.h"
 
@@ -296,7 +296,8 @@ class AnimatorDataTest : public testsupport::EngineTest {
  protected:
   std::string Write(const std::string& animator) {
     std::string file = dataDir + "/anim.json";
-    std::ofstream(file) << R"({"objects": [{"name": "Guard", "components": [{"type": "Animator", )" << animator << "}]}]}";
+    std::ofstream(file) << R"({"objects": [{"name": "Guard", "components": [{"type": "Animator", )" << animator
+                        << "}]}]}";
     return file;
   }
 };
@@ -311,7 +312,8 @@ TEST_F(AnimatorDataTest, BadValuesFailTheLoadNamingFileObjectAndField) {
       {R"("states": [{"name": "A", "pose": "dance"}])", "Animator.states[0].pose", "expected a pose"},
       {R"("states": [{"name": "A", "behaviours": ["NoSuchHook"]}])", "Animator.states[0].behaviours[0]",
        "no state behaviour class named 'NoSuchHook'"},
-      {R"("parameters": [{"name": "p", "type": "string"}])", "Animator.parameters[0].type", "expected a parameter type"},
+      {R"("parameters": [{"name": "p", "type": "string"}])", "Animator.parameters[0].type",
+       "expected a parameter type"},
       {R"("transitions": [{"to": "A", "conditions": [{"param": "p", "op": "=>"}]}])",
        "Animator.transitions[0].conditions[0].op", "expected a comparison"},
       {R"("transitions": [{"to": "A", "conditions": [{"param": "p", "value": "yes"}]}])",

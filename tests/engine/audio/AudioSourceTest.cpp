@@ -24,7 +24,8 @@ using eng::AudioSource;
 
 // A clip of `seconds` holding a constant sample value.
 AudioClipPtr ConstantClip(float seconds, float value = 0.5f) {
-  return std::make_shared<AudioClip>("test", 1, std::vector<float>(static_cast<size_t>(seconds * eng::kAudioSampleRate), value));
+  return std::make_shared<AudioClip>("test", 1,
+                                     std::vector<float>(static_cast<size_t>(seconds * eng::kAudioSampleRate), value));
 }
 
 class AudioSourceTest : public testsupport::EngineTest {
@@ -272,7 +273,7 @@ TEST(AudioSynthTest, EverySoundIsAudibleWithinRangeAndTheMusicLoopsSeamlessly) {
   EXPECT_NEAR(music->length(), 20.0f, 0.01f);
   const auto& s = music->samples();
   EXPECT_LT(std::fabs(s.front() - s.back()), 0.05f);  // no click where the loop joins
-  EXPECT_EQ(AudioClip::Load("synth:music"), music);  // built once, shared
+  EXPECT_EQ(AudioClip::Load("synth:music"), music);   // built once, shared
 }
 
 }  // namespace

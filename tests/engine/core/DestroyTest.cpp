@@ -66,7 +66,8 @@ TEST_F(DestroyTest, DestroyingAnObjectTakesItsChildrenSequencesAndTweens) {
   Step();
   counter->StartSequence(counter->CountFrames());
   float value = 0;
-  eng::Tween::To(*child, [&] { return value; }, [&](float v) { value = v; }, 10.0f, 1.0f);
+  eng::Tween::To(
+      *child, [&] { return value; }, [&](float v) { value = v; }, 10.0f, 1.0f);
   Step(3);
   EXPECT_EQ(counter->frames, 3);
   EXPECT_GT(value, 0.0f);

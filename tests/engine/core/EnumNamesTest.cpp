@@ -39,7 +39,8 @@ TEST(EnumNamesTest, UnknownNamesLeaveTheValueAndLoadingFailsWithTheChoices) {
     EXPECT_EQ(w, Weather::Rain);
   }
   eng::LoadContext ctx;
-  for (const nlohmann::json& bad : {nlohmann::json("snow"), nlohmann::json(3), nlohmann::json(-1), nlohmann::json(true)}) {
+  for (const nlohmann::json& bad :
+       {nlohmann::json("snow"), nlohmann::json(3), nlohmann::json(-1), nlohmann::json(true)}) {
     try {
       eng::FieldCodec<Weather>::Load(w, bad, ctx);
       ADD_FAILURE() << bad.dump() << " was read";

@@ -50,7 +50,8 @@ class LifecycleTest : public testsupport::EngineTest {
 
 TEST_F(LifecycleTest, LoadedSceneCreatesEveryComponentBeforeAnyFirstFrame) {
   engine->LoadSceneFileNow(testsupport::FixtureContent() + "/scenes/lifecycle.json");
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable"}));
+  EXPECT_EQ(gCalls,
+            (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable"}));
   Step();
   ASSERT_NE(IndexOf("c.Start"), SIZE_MAX);
   EXPECT_LT(IndexOf("c.Start"), IndexOf("a.Update"));

@@ -13,8 +13,8 @@ struct YawCase {
 
 TEST(MathTest, YawOfADirectionIsMeasuredFromForwardTowardsRight) {
   const YawCase cases[] = {
-      {{0, 0, 1}, 0},      {{1, 0, 0}, 90},    {{0, 0, -1}, 180},  {{-1, 0, 0}, -90},
-      {{1, 0, 1}, 45},     {{-1, 0, -1}, -135}, {{2, 7, 2}, 45},    {{0, -3, 5}, 0},
+      {{0, 0, 1}, 0},  {{1, 0, 0}, 90},     {{0, 0, -1}, 180}, {{-1, 0, 0}, -90},
+      {{1, 0, 1}, 45}, {{-1, 0, -1}, -135}, {{2, 7, 2}, 45},   {{0, -3, 5}, 0},
   };
   for (const YawCase& c : cases) {
     EXPECT_NEAR(YawDegrees(c.direction), c.degrees, 1e-4f) << c.direction.x << "," << c.direction.z;
@@ -37,8 +37,8 @@ TEST(MathTest, DeltaAngleIsTheShortestSignedTurn) {
     float from, to, delta;
   };
   const Case cases[] = {
-      {0, 90, 90},   {90, 0, -90},   {350, 10, 20}, {10, 350, -20}, {0, 180, 180},
-      {180, 0, 180}, {0, -180, 180}, {-720, 45, 45}, {30, 30, 0},   {0, 540, 180},
+      {0, 90, 90},   {90, 0, -90},   {350, 10, 20},  {10, 350, -20}, {0, 180, 180},
+      {180, 0, 180}, {0, -180, 180}, {-720, 45, 45}, {30, 30, 0},    {0, 540, 180},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(DeltaAngle(c.from, c.to), c.delta) << c.from << " -> " << c.to;
 }

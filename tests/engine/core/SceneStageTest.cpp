@@ -38,8 +38,7 @@ long IndexOf(const eng::Scene& s) {
 TEST_F(SceneStageTest, RegisteredStagesAreDistinctAndSorted) {
   const auto& factories = eng::SceneSystemFactories();
   ASSERT_FALSE(factories.empty());
-  for (size_t i = 1; i < factories.size(); ++i)
-    EXPECT_LT(factories[i - 1].stage, factories[i].stage) << "at " << i;
+  for (size_t i = 1; i < factories.size(); ++i) EXPECT_LT(factories[i - 1].stage, factories[i].stage) << "at " << i;
 }
 
 TEST_F(SceneStageTest, SecondSystemForATakenStageIsRefused) {
@@ -54,14 +53,12 @@ TEST_F(SceneStageTest, EngineSystemsRunInFrameOrder) {
   EXPECT_EQ(s.systems().size(), eng::SceneSystemFactories().size());
   // Bodies are stepped before anything is drawn, animated poses exist before navigation moves
   // agents, and the sound is mixed last of the engine's own systems.
-  std::vector<long> order = {IndexOf<eng::PhysicsWorld>(s), IndexOf<eng::RenderSystem>(s),
+  std::vector<long> order = {IndexOf<eng::PhysicsWorld>(s),   IndexOf<eng::RenderSystem>(s),
                              IndexOf<eng::AnimatorSystem>(s), IndexOf<eng::NavMeshSystem>(s),
-                             IndexOf<eng::UiSystem>(s), IndexOf<eng::AudioSystem>(s)};
+                             IndexOf<eng::UiSystem>(s),       IndexOf<eng::AudioSystem>(s)};
   for (size_t i = 0; i < order.size(); ++i) {
     EXPECT_GE(order[i], 0) << "system " << i << " missing";
-    if (i > 0) {
-      EXPECT_LT(order[i - 1], order[i]) << "systems " << i - 1 << " and " << i;
-    }
+    if (i > 0) { EXPECT_LT(order[i - 1], order[i]) << "systems " << i - 1 << " and " << i; }
   }
 }
 

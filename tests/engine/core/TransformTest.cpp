@@ -77,15 +77,12 @@ TEST(TransformTest, FindDescendantTakesTheFirstDepthFirstMatchAndPassesOverSkipp
     bool skipCars;
     eng::GameObject* expected;
   } cases[] = {
-      {"hand", false, &hand},     // the one inside "arm" comes before the later sibling
-      {"finger", false, &finger}, // two levels down
-      {"root", false, nullptr},   // the object searched from is not a descendant
-      {"wheel", false, &wheel},
-      {"wheel", true, nullptr},   // inside a skipped subtree
-      {"car", true, nullptr},     // the skipped object itself is not matched either
-      {"hand", true, &hand},
-      {"", false, nullptr},
-      {"missing", false, nullptr},
+      {"hand", false, &hand},                                // the one inside "arm" comes before the later sibling
+      {"finger", false, &finger},                            // two levels down
+      {"root", false, nullptr},                              // the object searched from is not a descendant
+      {"wheel", false, &wheel},   {"wheel", true, nullptr},  // inside a skipped subtree
+      {"car", true, nullptr},                                // the skipped object itself is not matched either
+      {"hand", true, &hand},      {"", false, nullptr},     {"missing", false, nullptr},
   };
   for (const Case& c : cases) {
     eng::Transform* found = root.transform().FindDescendant(c.name, c.skipCars ? +skipCars : nullptr);

@@ -12,7 +12,8 @@ TEST_F(TweenTest, FadeWaitsForItsDelayThenMovesLinearlyAndCompletes) {
   eng::GameObject* g = s.CreateGameObject("panel");
   float alpha = 1.0f;
   int completed = 0;
-  eng::Tween::To(*g, [&] { return alpha; }, [&](float a) { alpha = a; }, 0.0f, 1.0f)
+  eng::Tween::To(
+      *g, [&] { return alpha; }, [&](float a) { alpha = a; }, 0.0f, 1.0f)
       .SetDelay(0.5f)
       .OnComplete([&] { ++completed; });
   Step(30, 1.0f / 60);  // the delay
@@ -30,8 +31,11 @@ TEST_F(TweenTest, RealTimeTweensAndDelayedCallsRunWhilePaused) {
   eng::GameObject* g = s.CreateGameObject("menu");
   float real = 0, scaled = 0;
   int called = 0;
-  eng::Tween::To(*g, [&] { return real; }, [&](float v) { real = v; }, 1.0f, 0.5f).SetRealTime();
-  eng::Tween::To(*g, [&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 0.5f);
+  eng::Tween::To(
+      *g, [&] { return real; }, [&](float v) { real = v; }, 1.0f, 0.5f)
+      .SetRealTime();
+  eng::Tween::To(
+      *g, [&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 0.5f);
   eng::Tween::DelayedCall(*g, 0.25f, [&] { ++called; }).SetRealTime();
   eng::Time::SetTimeScale(0);
   Step(40);
@@ -46,8 +50,12 @@ TEST_F(TweenTest, KillingOrDestroyingEndsTweensWithoutCompletion) {
   eng::GameObject* b = s.CreateGameObject("b");
   int completed = 0;
   float va = 0, vb = 0;
-  eng::Tween::To(*a, [&] { return va; }, [&](float v) { va = v; }, 1.0f, 0.2f).OnComplete([&] { ++completed; });
-  eng::Tween::To(*b, [&] { return vb; }, [&](float v) { vb = v; }, 1.0f, 0.2f).OnComplete([&] { ++completed; });
+  eng::Tween::To(
+      *a, [&] { return va; }, [&](float v) { va = v; }, 1.0f, 0.2f)
+      .OnComplete([&] { ++completed; });
+  eng::Tween::To(
+      *b, [&] { return vb; }, [&](float v) { vb = v; }, 1.0f, 0.2f)
+      .OnComplete([&] { ++completed; });
   Step(2);
   EXPECT_EQ(eng::Tween::KillAll(*a), 1);
   eng::Destroy(b);

@@ -14,8 +14,8 @@
 #include "engine/nav/NavMeshModifier.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSystem.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -94,7 +94,9 @@ TEST_F(NavMeshTest, BakedCityKeepsBuildingsOffTheMeshAndMarksTheRoad) {
   ASSERT_EQ(tri.areas.size() * 3, tri.indices.size());
   bool sawGround = false, sawRoad = false;
   for (size_t t = 0; t < tri.areas.size(); ++t) {
-    Vec3 c = (tri.vertices[tri.indices[t * 3]] + tri.vertices[tri.indices[t * 3 + 1]] + tri.vertices[tri.indices[t * 3 + 2]]) / 3.0f;
+    Vec3 c = (tri.vertices[tri.indices[t * 3]] + tri.vertices[tri.indices[t * 3 + 1]] +
+              tri.vertices[tri.indices[t * 3 + 2]]) /
+             3.0f;
     EXPECT_FALSE(InsideBuilding(c)) << "triangle centre " << c.x << "," << c.y << "," << c.z;
     EXPECT_LT(c.y, 1.0f);  // nothing on the roofs
     sawGround |= tri.areas[t] == 0;
@@ -271,9 +273,9 @@ TEST_F(NavMeshTest, AgentWithoutPositionUpdatesLeavesMovingToTheGame) {
   ASSERT_TRUE(agent->SetDestination({-25, 0, 20}));
   Step(30);
   EXPECT_NEAR(walker->transform().position().z, 0, 1e-4f);  // the object stays
-  EXPECT_GT(agent->desiredVelocity().z, 1.0f);               // the agent wants to go north
+  EXPECT_GT(agent->desiredVelocity().z, 1.0f);              // the agent wants to go north
   EXPECT_EQ(walker->transform().rotation(), Quat::Identity());
-  walker->transform().SetPosition({-25, 0, 10});              // the game moves it
+  walker->transform().SetPosition({-25, 0, 10});  // the game moves it
   Step(1);
   EXPECT_NEAR(agent->nextPosition().z, 10, 0.5f);
   EXPECT_LT(agent->remainingDistance(), 10.5f);

@@ -7,12 +7,12 @@
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/SphereCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "support/EngineFixture.h"
 
 using namespace eng;
@@ -119,17 +119,17 @@ TEST_F(PhysicsTest, RaycastPastGoesThroughTheCollidersOfOneObjectTree) {
   };
   const Case cases[] = {
       {nullptr, QueryTriggerInteraction::Ignore, 100, {0, 0, 1}, "Body"},
-      {body, QueryTriggerInteraction::Ignore, 100, {0, 0, 1}, "Wall"},    // the arm is the body's too
-      {arm, QueryTriggerInteraction::Ignore, 100, {0, 0, 1}, "Body"},     // the parent is not the arm's
+      {body, QueryTriggerInteraction::Ignore, 100, {0, 0, 1}, "Wall"},  // the arm is the body's too
+      {arm, QueryTriggerInteraction::Ignore, 100, {0, 0, 1}, "Body"},   // the parent is not the arm's
       {body, QueryTriggerInteraction::Collide, 100, {0, 0, 1}, "Trigger"},
-      {body, QueryTriggerInteraction::Ignore, 14, {0, 0, 1}, nullptr},    // the wall face is at 14.5
-      {body, QueryTriggerInteraction::Ignore, 100, {0, 0, 5}, "Wall"},    // any length of direction
+      {body, QueryTriggerInteraction::Ignore, 14, {0, 0, 1}, nullptr},  // the wall face is at 14.5
+      {body, QueryTriggerInteraction::Ignore, 100, {0, 0, 5}, "Wall"},  // any length of direction
       {body, QueryTriggerInteraction::Ignore, 100, {0, 0, -1}, nullptr},
   };
   for (const Case& c : cases) {
     RaycastHit hit;
-    bool got = Physics::RaycastPast(c.self, {0, 0, 0}, c.direction, hit, c.maxDistance, kDefaultRaycastLayers,
-                                    c.triggers);
+    bool got =
+        Physics::RaycastPast(c.self, {0, 0, 0}, c.direction, hit, c.maxDistance, kDefaultRaycastLayers, c.triggers);
     SCOPED_TRACE(std::string("past ") + (c.self ? c.self->name : "nothing") + ", expected " +
                  (c.expected ? c.expected : "no hit"));
     ASSERT_EQ(got, c.expected != nullptr);

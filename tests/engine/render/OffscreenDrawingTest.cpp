@@ -128,7 +128,7 @@ TEST_F(OffscreenDrawingTest, RenderTextureReadsBackIntoAPngOfTheRequestedSize) {
 
 TEST_F(OffscreenDrawingTest, StaticObjectsDrawInOneMergedBatch) {
   for (int i = 0; i < 12; ++i) RedBox({0.5f + 0.5f * i, 0, 8}, true);  // all in one 40-unit cell
-  RedBox({0, 2, 8});  // one moving box, drawn on its own
+  RedBox({0, 2, 8});                                                   // one moving box, drawn on its own
   scene->GetSystem<eng::RenderSystem>()->RebuildStaticBatches();
   Step();
   const eng::RenderStats& s = eng::RenderSystem::stats();

@@ -20,17 +20,19 @@ class RenderSceneDataTest : public testsupport::EngineTest {
       std::vector<eng::ObjectTree> roots = eng::ObjectFactory::LoadSceneObjects(scene, "test.json");
       if (out) *out = std::move(roots);
       return "";
-    } catch (const eng::SceneDataError& e) {
-      return e.what();
-    }
+    } catch (const eng::SceneDataError& e) { return e.what(); }
   }
 };
 
 TEST_F(RenderSceneDataTest, MaterialsAndEnumsLoadByName) {
   std::vector<eng::ObjectTree> roots;
-  ASSERT_EQ(LoadComponent({{"type", "MeshRenderer"}, {"mesh", "sphere"},
-                           {"material", {{"color", "#ff0000"}, {"texture", "builtin:checker"}, {"tiling", {2, 3}}, {"lit", false}}}},
-                          &roots), "");
+  ASSERT_EQ(
+      LoadComponent(
+          {{"type", "MeshRenderer"},
+           {"mesh", "sphere"},
+           {"material", {{"color", "#ff0000"}, {"texture", "builtin:checker"}, {"tiling", {2, 3}}, {"lit", false}}}},
+          &roots),
+      "");
   auto* r = roots[0][0]->GetComponent<eng::MeshRenderer>();
   ASSERT_TRUE(r && r->sharedMaterial());
   EXPECT_EQ(r->sharedMaterial()->color, eng::Color(1, 0, 0, 1));
@@ -42,12 +44,16 @@ TEST_F(RenderSceneDataTest, MaterialsAndEnumsLoadByName) {
 }
 
 TEST_F(RenderSceneDataTest, BadValuesNameTheFileObjectAndField) {
-  struct Case { nlohmann::json component; const char* mentions; };
-  for (const Case& c : {Case{{{"type", "MeshRenderer"}, {"material", {{"shine", 1}}}}, "no setting 'shine'"},
-                        Case{{{"type", "MeshRenderer"}, {"material", {{"texture", "builtin:marble"}}}}, "unknown built-in texture"},
-                        Case{{{"type", "MeshRenderer"}, {"material", {{"texture", "textures/missing.png"}}}}, "missing.png"},
-                        Case{{{"type", "Light"}, {"lightType", "Spot"}}, "Directional, Point"},
-                        Case{{{"type", "Camera"}, {"clearFlags", 7}}, "Sky, SolidColor, DepthOnly"}}) {
+  struct Case {
+    nlohmann::json component;
+    const char* mentions;
+  };
+  for (const Case& c :
+       {Case{{{"type", "MeshRenderer"}, {"material", {{"shine", 1}}}}, "no setting 'shine'"},
+        Case{{{"type", "MeshRenderer"}, {"material", {{"texture", "builtin:marble"}}}}, "unknown built-in texture"},
+        Case{{{"type", "MeshRenderer"}, {"material", {{"texture", "textures/missing.png"}}}}, "missing.png"},
+        Case{{{"type", "Light"}, {"lightType", "Spot"}}, "Directional, Point"},
+        Case{{{"type", "Camera"}, {"clearFlags", 7}}, "Sky, SolidColor, DepthOnly"}}) {
     std::string error = LoadComponent(c.component);
     EXPECT_NE(error.find("test.json"), std::string::npos) << error;
     EXPECT_NE(error.find("Thing"), std::string::npos) << error;

@@ -5,8 +5,8 @@
 
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "support/EngineFixture.h"
 
 namespace {

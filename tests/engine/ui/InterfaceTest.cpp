@@ -1,5 +1,6 @@
 // The interface toolkit headless: layout from the reference resolution, pointer routing through
 // canvas groups, buttons and their bindings, sliders, and the driver the scenario runner uses.
+#include "app/ScenarioRunner.h"
 #include "engine/core/Input.h"
 #include "engine/core/Registry.h"
 #include "engine/core/UiDriver.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
-#include "app/ScenarioRunner.h"
 #include "support/EngineFixture.h"
 
 #include <cmath>
@@ -25,7 +25,10 @@ class ClickTarget : public eng::Component {
   int lastArg = -1;
   int changes = 0;
   void Clicked() { ++clicks; }
-  void ClickedWith(int level) { ++clicks; lastArg = level; }
+  void ClickedWith(int level) {
+    ++clicks;
+    lastArg = level;
+  }
   void Changed() { ++changes; }
 };
 ENG_REGISTER_COMPONENT(ClickTarget, "UiTestClickTarget") {
@@ -54,7 +57,8 @@ class InterfaceTest : public testsupport::EngineTest {
     eng::GameObject* g = Element("Button", parent, {0, 0}, {200, 60});
     g->AddComponent<eng::Image>();
     auto* b = g->AddComponent<eng::Button>();
-    b->onClick.push_back({eng::Ref<eng::GameObject>(&target->gameObject()), "UiTestClickTarget", handler, 3, handler == "ClickedWith"});
+    b->onClick.push_back(
+        {eng::Ref<eng::GameObject>(&target->gameObject()), "UiTestClickTarget", handler, 3, handler == "ClickedWith"});
     return b;
   }
   void Tap(eng::Vec2 p, int id = 0) {
@@ -80,7 +84,10 @@ TEST_F(InterfaceTest, RectanglesFollowAnchorsAndTheCanvasScale) {
   brt->anchorMin = {0, 0};
   brt->anchorMax = {1, 0};
   brt->pivot = {0.5f, 0};
-  struct Case { eng::GameObject* g; eng::UiRect expected; };
+  struct Case {
+    eng::GameObject* g;
+    eng::UiRect expected;
+  };
   for (const Case& c : {Case{corner, {20, 10, 100, 40}}, Case{bar, {20, 670, 1240, 50}}}) {
     std::optional<eng::UiRect> r = ui().ScreenRectOf(*c.g);
     ASSERT_TRUE(r) << c.g->name;
@@ -93,7 +100,10 @@ TEST_F(InterfaceTest, RectanglesFollowAnchorsAndTheCanvasScale) {
 }
 
 TEST_F(InterfaceTest, CanvasScalesFromTheReferenceResolutionToTheWindow) {
-  struct Case { int w, h; float match, scale; };
+  struct Case {
+    int w, h;
+    float match, scale;
+  };
   for (Case c : {Case{2560, 1440, 0.5f, 2.0f}, Case{640, 360, 0.5f, 0.5f}, Case{1280, 1024, 0.0f, 1.0f},
                  Case{1280, 1024, 1.0f, 1024.0f / 720.0f}, Case{1280, 1024, 0.5f, std::sqrt(1024.0f / 720.0f)}}) {
     engine.reset();
@@ -196,8 +206,12 @@ TEST_F(InterfaceTest, SliderRoundsWholeNumbersClampsAndReportsEachChange) {
   s->minValue = 0;
   s->maxValue = 30;
   s->wholeNumbers = true;
-  s->onValueChanged.push_back({eng::Ref<eng::GameObject>(&target->gameObject()), "UiTestClickTarget", "Changed", 0, false});
-  struct Case { float in, out; int changes; };
+  s->onValueChanged.push_back(
+      {eng::Ref<eng::GameObject>(&target->gameObject()), "UiTestClickTarget", "Changed", 0, false});
+  struct Case {
+    float in, out;
+    int changes;
+  };
   for (Case c : {Case{7.6f, 8, 1}, Case{7.9f, 8, 1}, Case{7.4f, 7, 2}, Case{99, 30, 3}, Case{-5, 0, 4}}) {
     s->SetValue(c.in);
     EXPECT_FLOAT_EQ(s->value, c.out) << "from " << c.in;
@@ -241,7 +255,8 @@ TEST_F(InterfaceTest, ScenarioClickAndSliderCommandsReachTheElements) {
   s->wholeNumbers = true;
   std::ostringstream out;
   app::ScenarioRunner runner(*engine, 1.0f / 60, out);
-  int rc = runner.RunText("click Canvas/Button\nstep 1\nslider Canvas/Volume 6.6\nexpect Canvas/Volume.Slider.value == 7\n", "ui");
+  int rc = runner.RunText(
+      "click Canvas/Button\nstep 1\nslider Canvas/Volume 6.6\nexpect Canvas/Volume.Slider.value == 7\n", "ui");
   EXPECT_EQ(rc, 0) << out.str();
   EXPECT_EQ(target->clicks, 1);
 }

@@ -3,22 +3,22 @@
 #include <filesystem>
 #include <fstream>
 
+#include <memory>
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include <memory>
 
 #include <stb/stb_image.h>
 
 #include "engine/render/GlDevice.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Text.h"
 #include "game/devaids/HUDFPS.h"
 #include "game/devaids/ScreenshotHandler.h"
 #include "support/GameContentFixture.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/ui/Text.h"
-#include "engine/render/MeshRenderer.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ TEST_F(DevAidsTest, TheReadoutIsTheMeanFrameRateInRealFramesPerSecond) {
     SCOPED_TRACE(c.name);
     HUDFPS& fps = Readout();
     Time::SetTimeScale(c.scale);  // the first frame sets up the text and countdown, then counts
-    for (int i = 0; i < 400 && (!fps.text || fps.text->text.empty()); ++i) Step(1, c.realFrameTimes[i % c.realFrameTimes.size()]);
+    for (int i = 0; i < 400 && (!fps.text || fps.text->text.empty()); ++i)
+      Step(1, c.realFrameTimes[i % c.realFrameTimes.size()]);
     EXPECT_EQ(fps.text->text, c.shown);
     Time::SetTimeScale(1);
   }

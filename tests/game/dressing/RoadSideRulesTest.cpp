@@ -44,23 +44,53 @@ INSTANTIATE_TEST_SUITE_P(
     Table, NeighbourRules,
     ::testing::Values(
         // A straight road along x at z = 2 through a 5 x 5 block of houses.
-        RuleCase{"plain straight road inside the grid", {"11111", "11111", "00000", "11111", "11111"}, 2, 2, true, true, true},
+        RuleCase{"plain straight road inside the grid",
+                 {"11111", "11111", "00000", "11111", "11111"},
+                 2,
+                 2,
+                 true,
+                 true,
+                 true},
         RuleCase{"column x = 0: no left tree", {"11111", "11111", "00000", "11111", "11111"}, 0, 2, false, true, true},
-        RuleCase{"column x = W-1: no right tree", {"11111", "11111", "00000", "11111", "11111"}, 4, 2, true, false, true},
+        RuleCase{
+            "column x = W-1: no right tree", {"11111", "11111", "00000", "11111", "11111"}, 4, 2, true, false, true},
         RuleCase{"row z = 0: no left tree", {"11111", "11111", "11111", "11111", "00000"}, 2, 0, false, true, true},
         RuleCase{"row z = L-1: no right tree", {"00000", "11111", "11111", "11111", "11111"}, 2, 4, true, false, true},
         // The house at (2, 3) has road on its +x and +z sides, so its piece name is a corner.
-        RuleCase{"house neighbour at +z that is a corner", {"11011", "11101", "11111", "11111", "11111"}, 2, 2, false, false, true},
+        RuleCase{"house neighbour at +z that is a corner",
+                 {"11011", "11101", "11111", "11111", "11111"},
+                 2,
+                 2,
+                 false,
+                 false,
+                 true},
         // (2, 2) is a T open to -x, +x and -z; the marker (2, 3) is a house above it.
-        RuleCase{"only junction neighbour is a T", {"11111", "11111", "00000", "11011", "11111"}, 2, 3, false, false, true},
+        RuleCase{
+            "only junction neighbour is a T", {"11111", "11111", "00000", "11011", "11111"}, 2, 3, false, false, true},
         RuleCase{"beside a crossing", {"11011", "11011", "00000", "11011", "11011"}, 3, 2, false, false, false},
-        RuleCase{"crossing two cells away does not count", {"11111", "10111", "00000", "10111", "11111"}, 3, 2, true, true, true},
-        RuleCase{"dead-end and straight neighbours do not disqualify", {"11111", "11111", "10001", "11111", "11011"}, 2, 2, true, true, true}));
+        RuleCase{"crossing two cells away does not count",
+                 {"11111", "10111", "00000", "10111", "11111"},
+                 3,
+                 2,
+                 true,
+                 true,
+                 true},
+        RuleCase{"dead-end and straight neighbours do not disqualify",
+                 {"11111", "11111", "10001", "11111", "11011"},
+                 2,
+                 2,
+                 true,
+                 true,
+                 true}));
 
 TEST(StreetLightRules, SplitTheGridLikeAChessboard) {
   city::CityModel m = CityFromRows({"000", "000", "000"});
-  struct Case { int x, z; bool left; };
-  const Case cases[] = {{3, 4, true}, {0, 0, false}, {1, 0, true}, {2, 2, false}, {-1, 0, true}, {-3, 0, true}, {-2, 0, false}};
+  struct Case {
+    int x, z;
+    bool left;
+  };
+  const Case cases[] = {{3, 4, true},  {0, 0, false}, {1, 0, true},  {2, 2, false},
+                        {-1, 0, true}, {-3, 0, true}, {-2, 0, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(Ask("StreetLightLeftRule", m, c.x, c.z), c.left) << c.x << "," << c.z;
     EXPECT_EQ(Ask("StreetLightRightRule", m, c.x, c.z), !c.left) << c.x << "," << c.z;
@@ -124,6 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         ZebraCase{"row z = L-1 is never turned", {"00000", "11011", "11111", "11111", "11111"}, 2, 4, false},
         ZebraCase{"crossing at -x next to the far edge", {"10111", "00011", "10111", "11111", "11111"}, 2, 3, true},
         ZebraCase{"crossing at +z next to the near edge", {"10111", "00011", "10111", "11111", "11111"}, 1, 2, true},
-        ZebraCase{"column x = 0 sees no crossing beyond the edge", {"11111", "11111", "01111", "11111", "11111"}, 0, 2, false}));
+        ZebraCase{"column x = 0 sees no crossing beyond the edge",
+                  {"11111", "11111", "01111", "11111", "11111"},
+                  0,
+                  2,
+                  false}));
 
 }  // namespace

@@ -138,8 +138,7 @@ TEST_F(LevelsTest, EveryLevelIsCompleteAndHarderThanTheOneBefore) {
     }
     previous = m;
   }
-  for (const eng::LogLine& line : eng::Log::Lines())
-    EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+  for (const eng::LogLine& line : eng::Log::Lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
 }
 
 // The hero stands where he starts: no fall through the street and no drop from a roof.

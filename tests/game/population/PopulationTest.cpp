@@ -152,9 +152,7 @@ TEST_F(PopulationTest, ShuffleNeverMovesEntryZeroAndMovesEveryOtherEntry) {
       std::vector<eng::Collider*> before = a;
       CreateAI::ShuffleNodes(a);
       ASSERT_EQ(std::set<eng::Collider*>(a.begin(), a.end()), std::set<eng::Collider*>(before.begin(), before.end()));
-      if (n > 0) {
-        EXPECT_EQ(a[0], before[0]) << "n " << n;
-      }
+      if (n > 0) { EXPECT_EQ(a[0], before[0]) << "n " << n; }
       if (n > 2) {
         for (int i = 1; i < n; ++i) EXPECT_NE(a[i], before[i]) << "n " << n << " entry " << i;
       }
@@ -196,8 +194,7 @@ TEST_F(PopulationTest, NoCarWithinTheOffsetDistanceOfAnotherVehicle) {
     float distance;
     bool free;
   } cases[] = {{10, false}, {24, false}, {26.5f, true}, {60, true}};
-  for (const Case& c : cases)
-    EXPECT_EQ(spawner->canCreateVehicle({c.distance, 1, 0}), c.free) << "at " << c.distance;
+  for (const Case& c : cases) EXPECT_EQ(spawner->canCreateVehicle({c.distance, 1, 0}), c.free) << "at " << c.distance;
 }
 
 TEST_F(PopulationTest, TheCountIsCheckedAfterEachNode) {
@@ -381,9 +378,7 @@ class HumanOptimizerTest : public PopulationTest {
     EXPECT_EQ(p->GetComponent<traffic::CharacterMover>()->enabled(), on);
     EXPECT_EQ(p->GetComponent<eng::NavMeshAgent>()->enabled(), on);
     EXPECT_EQ(p->GetComponent<eng::Animator>()->enabled(), on);
-    if (auto* c = p->GetComponent<AICharacterControl>()) {
-      EXPECT_EQ(c->enabled(), on);
-    }
+    if (auto* c = p->GetComponent<AICharacterControl>()) { EXPECT_EQ(c->enabled(), on); }
     return on;
   }
   character::Health* health = nullptr;
@@ -458,9 +453,7 @@ TEST_F(PropTest, AHitMakesItLooseAndTheResetPutsItBackAtTheLastHit) {
     EXPECT_FALSE(p->isStatic);
     EXPECT_TRUE(prop->isInteract);
     ASSERT_NE(p->GetComponent<eng::Rigidbody>(), nullptr);
-    if (ownBody) {
-      EXPECT_EQ(p->GetComponent<eng::Rigidbody>(), own) << "a body of its own is kept";
-    }
+    if (ownBody) { EXPECT_EQ(p->GetComponent<eng::Rigidbody>(), own) << "a body of its own is kept"; }
     // Knocked about, then hit again before it leaves the view.
     eng::Vec3 displaced{3, 0.5f, 14};
     eng::Quat turned = eng::Quat::Euler({0, 40, 80});
@@ -527,7 +520,7 @@ TEST_F(PedestrianTest, PanicLastsTenSecondsAndASecondHitDoesNotProlongIt) {
   health->Damage(10);
   Step(290);  // 9.83 s since the first hit
   EXPECT_TRUE(c->isPanic);
-  Step(20);   // 10.17 s
+  Step(20);  // 10.17 s
   EXPECT_FALSE(c->isPanic) << "the second hit did not start a new panic";
   health->Damage(10);
   EXPECT_TRUE(c->isPanic) << "a hit after the panic starts a new one";

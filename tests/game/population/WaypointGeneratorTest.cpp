@@ -61,9 +61,7 @@ class WaypointGeneratorTest : public testsupport::EngineTest {
     for (const auto& a : w.adjacentWaypoints) ids.push_back(a ? a->id : -1);
     return ids;
   }
-  static int IdOf(const eng::Ref<eng::GameObject>& g) {
-    return g ? g->GetComponent<city::Waypoint>()->id : 0;
-  }
+  static int IdOf(const eng::Ref<eng::GameObject>& g) { return g ? g->GetComponent<city::Waypoint>()->id : 0; }
 
   eng::Scene* scene = nullptr;
   eng::GameObject* builderObject = nullptr;
@@ -85,24 +83,24 @@ TEST_F(WaypointGeneratorTest, IdentifiersNamesAndAdjacencyFollowTheScan) {
     std::vector<int> adjacent;
   };
   const Expect table[] = {
-      {1, false, "Junction", {2}},             // (0, 0) dead end on the border
-      {2, true, "1", {1, 3}},                  // (0, 1)
+      {1, false, "Junction", {2}},  // (0, 0) dead end on the border
+      {2, true, "1", {1, 3}},       // (0, 1)
       {3, true, "2", {2, 4}},
-      {4, true, "3", {3, 5}},                  // three straights between two junctions
-      {5, false, "Junction", {4, 6, 10}},      // (0, 4) T: -z, +z, +x
-      {6, true, "1", {5, 7}},                  // first straight after a junction is "1"
+      {4, true, "3", {3, 5}},              // three straights between two junctions
+      {5, false, "Junction", {4, 6, 10}},  // (0, 4) T: -z, +z, +x
+      {6, true, "1", {5, 7}},              // first straight after a junction is "1"
       {7, true, "2", {6, 8}},
       {8, true, "3", {7, 9}},
-      {9, false, "Junction", {8}},             // (0, 8) dead end on the far border
-      {10, true, "1", {5, 13}},                // (1, 4) straight along x: -x first
-      {11, false, "Junction", {12}},           // (2, 2) dead end
+      {9, false, "Junction", {8}},    // (0, 8) dead end on the far border
+      {10, true, "1", {5, 13}},       // (1, 4) straight along x: -x first
+      {11, false, "Junction", {12}},  // (2, 2) dead end
       {12, true, "1", {11, 13}},
       {13, false, "Junction", {12, 10, 14, 16}},  // (2, 4) crossing: -z, -x, +z, +x
       {14, true, "1", {13, 15}},
       {15, false, "Junction", {14}},
       {16, true, "1", {13, 17}},
-      {17, false, "Junction", {16}},           // (4, 4) dead end on the +x border
-      {18, false, "Junction", {}},             // (4, 8) isolated
+      {17, false, "Junction", {16}},  // (4, 4) dead end on the +x border
+      {18, false, "Junction", {}},    // (4, 8) isolated
   };
   for (const Expect& e : table) {
     SCOPED_TRACE("waypoint " + std::to_string(e.id));
@@ -120,7 +118,9 @@ TEST_F(WaypointGeneratorTest, NodesLinkLowerToHigherAndJunctionsListTheirWays) {
   generator->BuildCityWaypoints(CityFromRows(kTown));
   auto w = ById();
 
-  struct NodeLinks { int id, previous, next; };
+  struct NodeLinks {
+    int id, previous, next;
+  };
   for (NodeLinks n : {NodeLinks{2, 1, 3}, NodeLinks{8, 7, 9}, NodeLinks{10, 5, 13}, NodeLinks{16, 13, 17}}) {
     auto* node = w.at(n.id)->gameObject().GetComponent<traffic::TrafficNode>();
     EXPECT_EQ(IdOf(node->previousNode), n.previous) << n.id;
@@ -129,12 +129,14 @@ TEST_F(WaypointGeneratorTest, NodesLinkLowerToHigherAndJunctionsListTheirWays) {
     EXPECT_EQ(node->mode, "TwoWay");
   }
 
-  struct Ways { int id, count, w1, w2, w3, w4; };
+  struct Ways {
+    int id, count, w1, w2, w3, w4;
+  };
   const Ways table[] = {
-      {1, 1, 2, 0, 0, 0},         // dead end: only way 1
-      {5, 3, 4, 6, 10, 0},        // T open to -z, +z, +x
-      {13, 4, 12, 10, 14, 16},    // crossing: -z, -x, +z, +x
-      {18, 9, 0, 0, 0, 0},        // isolated: the template's way count, no ways
+      {1, 1, 2, 0, 0, 0},       // dead end: only way 1
+      {5, 3, 4, 6, 10, 0},      // T open to -z, +z, +x
+      {13, 4, 12, 10, 14, 16},  // crossing: -z, -x, +z, +x
+      {18, 9, 0, 0, 0, 0},      // isolated: the template's way count, no ways
   };
   for (const Ways& e : table) {
     auto* j = w.at(e.id)->gameObject().GetComponent<traffic::JunctionController>();

@@ -9,7 +9,10 @@ namespace game {
 namespace {
 
 TEST(HeroStatusFormat, HealthAndAmmoTexts) {
-  struct Case { float health; const char* text; };
+  struct Case {
+    float health;
+    const char* text;
+  };
   for (const Case& c : {Case{100, "100"}, Case{0.2f, "1"}, Case{37.5f, "38"}, Case{0, "0"}, Case{-5, "0"}})
     EXPECT_EQ(FormatHealth(c.health), c.text) << c.health;
   EXPECT_EQ(FormatAmmo(12, 7, 48), "7 / 48");

@@ -28,7 +28,6 @@ using game::Grapplinghook;
 
 class GrappleLevelTest : public testsupport::GameContentTest {
  protected:
-
   // The game's hero, which carries the launcher, the hook and the Grapplinghook.
   GameObject* MakeHero(eng::Scene& scene) {
     return eng::Instantiate(eng::TemplateRef::Named("characters/hero"), Vec3{0, 0, 0}, eng::Quat::Identity());
@@ -47,9 +46,9 @@ class GrappleLevelTest : public testsupport::GameContentTest {
     if (eng::Physics::Raycast(hit.point + towards * 0.1f, towards, back, eng::kDefaultRaycastLayers,
                               eng::QueryTriggerInteraction::Ignore))
       return false;
-    for (eng::Collider* c : eng::Physics::OverlapSphere(hero.transform().position() + Vec3{0, 1.2f, 0}, 0.6f,
-                                                            eng::kDefaultRaycastLayers,
-                                                            eng::QueryTriggerInteraction::Ignore))
+    for (eng::Collider* c :
+         eng::Physics::OverlapSphere(hero.transform().position() + Vec3{0, 1.2f, 0}, 0.6f, eng::kDefaultRaycastLayers,
+                                     eng::QueryTriggerInteraction::Ignore))
       if (!c->transform().IsChildOf(hero.transform())) return false;
     return true;
   }
@@ -76,8 +75,8 @@ TEST_F(GrappleLevelTest, HeroHooksARooftopOfTheBakedCityAndIsPulledUpToIt) {
   ASSERT_TRUE(grapple->Hook && grapple->HookHolder && grapple->HookIniale && grapple->playerorigin)
       << "the launcher's parts are found by name";
 
-  // Stand in the street 10 units from the middle of a house's roof edge (about 6 from its face), facing it, with nothing between the
-  // launcher and the edge either way and nothing around the hero but its own parts.
+  // Stand in the street 10 units from the middle of a house's roof edge (about 6 from its face), facing it, with
+  // nothing between the launcher and the edge either way and nothing around the hero but its own parts.
   GameObject* target = nullptr;
   for (GameObject* edge : scene.FindGameObjectsWithTag("Hookable")) {
     if (edge->name != "RoofEdge" || edge->transform().position().y > 9) continue;
@@ -86,7 +85,10 @@ TEST_F(GrappleLevelTest, HeroHooksARooftopOfTheBakedCityAndIsPulledUpToIt) {
       Vec3 at = edge->transform().position() - facing * Vec3::Forward() * 10.0f;
       hero->transform().SetPositionAndRotation({at.x, 0, at.z}, facing);
       eng::Physics::SyncTransforms();
-      if (ClearShot(*hero, *grapple, *edge)) { target = edge; break; }
+      if (ClearShot(*hero, *grapple, *edge)) {
+        target = edge;
+        break;
+      }
     }
     if (target) break;
   }

@@ -111,7 +111,9 @@ class GrappleRigTest : public EngineTest {
     g->transform().SetLocalPosition(local);
     return g;
   }
-  static void AddRope(eng::GameObject& g) { g.AddComponent(eng::ClassRegistry::Instance().Find("LineRenderer")->create()); }
+  static void AddRope(eng::GameObject& g) {
+    g.AddComponent(eng::ClassRegistry::Instance().Find("LineRenderer")->create());
+  }
 };
 
 }  // namespace testsupport

@@ -66,7 +66,10 @@ TEST_F(GrappleTestTest, FrameWithoutATaggedHitChangesNothingButTheLog) {
   };
   const Case cases[] = {
       {"another tag", [](GameObject*, GameObject* tower) { tower->tag = "Untagged"; }},
-      {"nothing ahead", [](GameObject* hero, GameObject*) { hero->transform().SetEulerAngles({0, 180, 0}); }},
+      {"nothing ahead",
+       [](GameObject* hero, GameObject*) {
+         hero->transform().SetEulerAngles({0, 180, 0});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

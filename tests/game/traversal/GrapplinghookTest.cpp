@@ -53,7 +53,8 @@ TEST_F(GrapplinghookTest, FiredHookFliesAlongItsForwardAxisAndReturnsPastItsRang
   EXPECT_TRUE(Grapplinghook::Fired);
   ExpectNear(hook->transform().position(), start + forward * 3.0f);
   EXPECT_EQ(hook->transform().parent(), &holder->transform());
-  EXPECT_NEAR(grapple->currentDistance(), eng::Distance(hero->transform().position(), hook->transform().position()), 1e-4f);
+  EXPECT_NEAR(grapple->currentDistance(), eng::Distance(hero->transform().position(), hook->transform().position()),
+              1e-4f);
   EXPECT_TRUE(game::rope::Points(*hook).empty()) << "no rope while the hook flies";
 
   Step(6, 0.1f);  // 21 units out: past the 20-unit range
@@ -251,8 +252,9 @@ TEST_F(GrapplinghookTest, HeroWithoutItsPartsIsToldOnceAndSwitchedOff) {
   eng::Log::Clear();
   auto* hook = bare->AddComponent<Grapplinghook>();
   EXPECT_FALSE(hook->enabled());
-  EXPECT_TRUE(eng::Log::Contains("Grapplinghook on object 'BareHero': missing Hook (or a child named 'Hook'), "
-                                 "HookHolder (or a child named 'HookHolder')"));
+  EXPECT_TRUE(
+      eng::Log::Contains("Grapplinghook on object 'BareHero': missing Hook (or a child named 'Hook'), "
+                         "HookHolder (or a child named 'HookHolder')"));
   EXPECT_TRUE(eng::Log::Contains("a Rigidbody on the object; the grappling hook is switched off"));
   Step(3);
   EXPECT_EQ(eng::Log::Count("BareHero"), 1u);

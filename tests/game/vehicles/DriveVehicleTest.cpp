@@ -15,10 +15,10 @@
 #include "packages/character/CharacterIK.h"
 #include "packages/character/CharacterLocomotion.h"
 #include "packages/character/Footsteps.h"
+#include "packages/character/Inventory.h"
 #include "packages/character/InventoryHandler.h"
 #include "packages/character/ItemHandler.h"
 #include "packages/character/LocomotionHandler.h"
-#include "packages/character/Inventory.h"
 #include "packages/character/PlayerInput.h"
 #include "tests/game/vehicles/VehiclesFixture.h"
 
@@ -186,10 +186,18 @@ TEST_F(DriveVehicleTest, WhileDrivingHisPartsAreOffAndTheAimLockIsReleased) {
   TouchIn();
   ExpectDriving(*car);
   game::CharacterComponents& parts = drive->characterComponents;
-  const eng::Component* switched[] = {
-      parts.uInput.Get(), parts.monitor.Get(), parts.controller.Get(), parts.controllerHandler.Get(),
-      parts.inventory.Get(), parts.inventoryHandler.Get(), parts.footsteps.Get(), parts.itemHandler.Get(),
-      parts.characterIK.Get(), parts.health.Get(), parts.myNavMeshObstacle.Get(), parts.myCollider.Get()};
+  const eng::Component* switched[] = {parts.uInput.Get(),
+                                      parts.monitor.Get(),
+                                      parts.controller.Get(),
+                                      parts.controllerHandler.Get(),
+                                      parts.inventory.Get(),
+                                      parts.inventoryHandler.Get(),
+                                      parts.footsteps.Get(),
+                                      parts.itemHandler.Get(),
+                                      parts.characterIK.Get(),
+                                      parts.health.Get(),
+                                      parts.myNavMeshObstacle.Get(),
+                                      parts.myCollider.Get()};
   for (const eng::Component* part : switched) {
     ASSERT_NE(part, nullptr);
     EXPECT_FALSE(part->enabled()) << part->ClassName();

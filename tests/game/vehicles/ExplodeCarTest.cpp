@@ -64,9 +64,7 @@ TEST_P(WreckOccupantTest, OnlyWhoSitsInTheCarIsHandled) {
     EXPECT_EQ(driver->transform().parent(), nullptr);
     for (auto* body : driver->GetComponentsInChildren<eng::Rigidbody>(true)) EXPECT_FALSE(body->isKinematic);
   }
-  if (!o.driverInside) {
-    EXPECT_FALSE(driver);
-  }
+  if (!o.driverInside) { EXPECT_FALSE(driver); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, WreckOccupantTest,
@@ -107,8 +105,10 @@ TEST_F(ExplodeCarTest, TheWheelsFlyOffSidewaysAndTheBodyBurns) {
     const char* name;
     eng::GameObject* object;
     float side;  // +1 right, -1 left
-  } table[] = {{"front right", wheels.frontRight.Get(), 1}, {"front left", wheels.frontLeft.Get(), -1},
-               {"back right", wheels.backRight.Get(), 1}, {"back left", wheels.backLeft.Get(), -1}};
+  } table[] = {{"front right", wheels.frontRight.Get(), 1},
+               {"front left", wheels.frontLeft.Get(), -1},
+               {"back right", wheels.backRight.Get(), 1},
+               {"back left", wheels.backLeft.Get(), -1}};
   for (const Wheel& w : table) {
     SCOPED_TRACE(w.name);
     ASSERT_NE(w.object, nullptr);
@@ -170,8 +170,10 @@ TEST_F(ExplodeCarTest, TheEngineSteamsBelowAThirdOfItsHealth) {
 // E hits every awake car for 1000; a car asleep (its ExplodeCar off) is spared.
 TEST_F(ExplodeCarTest, TheEKeyWrecksAwakeCarsAndSparesSleepingOnes) {
   hero->transform().SetPosition({-30, 0.02f, 0});
-  eng::GameObject* awake = eng::Instantiate(eng::TemplateRef::Named("cars/sedan"), {0, 0.45f, 10}, eng::Quat::Identity());
-  eng::GameObject* asleep = eng::Instantiate(eng::TemplateRef::Named("cars/van"), {10, 0.45f, 10}, eng::Quat::Identity());
+  eng::GameObject* awake =
+      eng::Instantiate(eng::TemplateRef::Named("cars/sedan"), {0, 0.45f, 10}, eng::Quat::Identity());
+  eng::GameObject* asleep =
+      eng::Instantiate(eng::TemplateRef::Named("cars/van"), {10, 0.45f, 10}, eng::Quat::Identity());
   Step(2);
   // Visibility is not the question here: one car is awake, the other asleep.
   eng::DestroyImmediate(awake->GetComponent<game::VehicleOptimizer>());

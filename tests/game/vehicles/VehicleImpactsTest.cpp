@@ -130,7 +130,8 @@ TEST_F(VehicleImpactsTest, AnAICarLeavesPropsStillTheHerosCarKnocksThemLooseEach
 // Car on car: the other car's tyres skid by the closing speed (at most 10); this car keeps
 // half its spin about the vertical, reversed and halved about the others, and half its bounce.
 TEST_F(VehicleImpactsTest, ACarHitShakesTheOtherCarAndDampsThisOne) {
-  eng::GameObject* other = eng::Instantiate(eng::TemplateRef::Named("cars/sedan"), {0, 0.45f, 12}, eng::Quat::Identity());
+  eng::GameObject* other =
+      eng::Instantiate(eng::TemplateRef::Named("cars/sedan"), {0, 0.45f, 12}, eng::Quat::Identity());
   auto* otherControl = other->GetComponent<traffic::VehicleControl>();
   KeepAwake(*other);
   Step(1);

@@ -13,8 +13,9 @@ class VehicleOptimizerTest : public testsupport::VehiclesTest {
  protected:
   static bool Awake(const eng::GameObject& car) {
     bool body = !car.GetComponent<eng::Rigidbody>()->isKinematic;
-    bool parts = car.GetComponent<game::CarComponents>()->enabled() && car.GetComponent<traffic::AIVehicle>()->enabled() &&
-                 car.GetComponent<traffic::VehicleControl>()->enabled() && car.GetComponent<game::ExplodeCar>()->enabled();
+    bool parts =
+        car.GetComponent<game::CarComponents>()->enabled() && car.GetComponent<traffic::AIVehicle>()->enabled() &&
+        car.GetComponent<traffic::VehicleControl>()->enabled() && car.GetComponent<game::ExplodeCar>()->enabled();
     EXPECT_EQ(body, parts) << "the body and the parts switch together";
     return body && parts;
   }
@@ -23,8 +24,10 @@ class VehicleOptimizerTest : public testsupport::VehiclesTest {
 
 TEST_F(VehicleOptimizerTest, UnseenCarsSleepAndWakeWhenSeen) {
   // The hero's camera looks north (+z) from behind him.
-  eng::GameObject* ahead = eng::Instantiate(eng::TemplateRef::Named("cars/sedan"), {2, 0.45f, 20}, eng::Quat::Identity());
-  eng::GameObject* behind = eng::Instantiate(eng::TemplateRef::Named("cars/van"), {2, 0.45f, -40}, eng::Quat::Identity());
+  eng::GameObject* ahead =
+      eng::Instantiate(eng::TemplateRef::Named("cars/sedan"), {2, 0.45f, 20}, eng::Quat::Identity());
+  eng::GameObject* behind =
+      eng::Instantiate(eng::TemplateRef::Named("cars/van"), {2, 0.45f, -40}, eng::Quat::Identity());
   Step(3);
   EXPECT_TRUE(Awake(*ahead));
   EXPECT_FALSE(Awake(*behind));

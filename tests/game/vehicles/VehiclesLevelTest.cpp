@@ -92,9 +92,7 @@ class VehiclesLevelTest : public testsupport::GameContentTest {
     if (std::fabs(f.x) > std::fabs(f.z)) return {f.x > 0 ? 1.0f : -1.0f, 0, 0};
     return {0, 0, f.z > 0 ? 1.0f : -1.0f};
   }
-  bool HeroControlsShown() const {
-    return ui->panels.playerControl->GetComponent<eng::CanvasGroup>()->alpha > 0.5f;
-  }
+  bool HeroControlsShown() const { return ui->panels.playerControl->GetComponent<eng::CanvasGroup>()->alpha > 0.5f; }
   void ClickGetIn() {
     GameObject& button = *hub->getInButton;
     ASSERT_TRUE(button.activeInHierarchy()) << "the get-in button shows at the door handle";
@@ -108,7 +106,8 @@ class VehiclesLevelTest : public testsupport::GameContentTest {
     Vec3 want = eng::Flat(target - p).Normalized();
     Vec3 f = eng::Flat(car.transform().forward()).Normalized();
     float side = eng::Cross(f, want).y;  // positive: the line is to the right (x right, y up, z forward)
-    int left = static_cast<int>(traffic::DriveControl::SteerLeft), right = static_cast<int>(traffic::DriveControl::SteerRight);
+    int left = static_cast<int>(traffic::DriveControl::SteerLeft),
+        right = static_cast<int>(traffic::DriveControl::SteerRight);
     hub->ReleaseButtonEvent(left);
     hub->ReleaseButtonEvent(right);
     if (side > 0.02f) hub->PressButtonEvent(right);
@@ -192,7 +191,8 @@ TEST_F(VehiclesLevelTest, TheHeroBoardsRunsAnEnemyDownKnocksAPropLooseLeavesAndD
   EXPECT_LT(enemyHealth->HealthAmount(), enemyHealthBefore);
   for (int i = 0; i < 20; ++i) KeepToTheLine(car, carAt, forward);
   float rpm = car.GetComponent<traffic::AIVehicle>()->engineRPM();
-  EXPECT_NEAR(ui->tachometerAngle(), std::clamp(rpm / 20 - 175, -180.0f, 90.0f), 0.01f) << "the needle follows the engine";
+  EXPECT_NEAR(ui->tachometerAngle(), std::clamp(rpm / 20 - 175, -180.0f, 90.0f), 0.01f)
+      << "the needle follows the engine";
   EXPECT_FLOAT_EQ(ui->vehicleUI.tachometerNeedle->gameObject().GetComponent<game::DialNeedle>()->angle,
                   ui->tachometerAngle());
 

@@ -103,8 +103,8 @@ TEST_F(AdsOverlayTest, CountdownTextRoundsUpToWholeSeconds) {
     float left;
     const char* text;
   };
-  for (Case c : {Case{3, "Reward in 3 s"}, Case{2.01f, "Reward in 3 s"}, Case{0.2f, "Reward in 1 s"}, Case{0, "Reward in 0 s"},
-                 Case{-1, "Reward in 0 s"}})
+  for (Case c : {Case{3, "Reward in 3 s"}, Case{2.01f, "Reward in 3 s"}, Case{0.2f, "Reward in 1 s"},
+                 Case{0, "Reward in 0 s"}, Case{-1, "Reward in 0 s"}})
     EXPECT_EQ(ads::AdsOverlay::CountdownText(c.left), c.text) << c.left;
 }
 

@@ -35,16 +35,17 @@ TEST_F(BehaviorTreeTest, CompositesCombineTheirChildrenAsTheirNamesSay) {
     bool a, b;
     Status expected;
   } cases[] = {
-      {seq, true, true, Status::Success},     {seq, true, false, Status::Failure},
-      {seq, false, true, Status::Failure},    {sel, false, true, Status::Success},
-      {sel, false, false, Status::Failure},   {par, true, true, Status::Success},
-      {par, true, false, Status::Failure},    {parOne, false, true, Status::Success},
-      {parOne, false, false, Status::Failure},
-      {inv, true, false, Status::Failure},    {inv, false, false, Status::Success},
+      {seq, true, true, Status::Success},      {seq, true, false, Status::Failure},
+      {seq, false, true, Status::Failure},     {sel, false, true, Status::Success},
+      {sel, false, false, Status::Failure},    {par, true, true, Status::Success},
+      {par, true, false, Status::Failure},     {parOne, false, true, Status::Success},
+      {parOne, false, false, Status::Failure}, {inv, true, false, Status::Failure},
+      {inv, false, false, Status::Success},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.root + " A=" + std::to_string(c.a) + " B=" + std::to_string(c.b));
-    BehaviorTree* t = MakeTree(R"({"variables": {"A": {"type": "bool"}, "B": {"type": "bool"}}, "root": )" + c.root + "}");
+    BehaviorTree* t =
+        MakeTree(R"({"variables": {"A": {"type": "bool"}, "B": {"type": "bool"}}, "root": )" + c.root + "}");
     t->SetVariableValue("A", c.a);
     t->SetVariableValue("B", c.b);
     EXPECT_EQ(t->Tick(0.1f), c.expected);
@@ -111,7 +112,8 @@ TEST_F(BehaviorTreeTest, BadTreesAreReportedNamingTheNodeAndField) {
       {R"({"root": {"type": "Wait", "seconds": "two"}})", "node 'root' (Wait), field 'seconds'"},
       {R"({"root": {"type": "Wait", "secs": 2}})", "field 'secs': unknown field"},
       {R"({"root": {"type": "DistanceLessThan", "target": "Pel", "distance": 3}})", "no variable 'Pel'"},
-      {R"({"root": {"type": "Sequence", "children": [{"type": "Wait"}, {"type": "Log"}]}})", "node 'root/1' (Log), field 'text'"},
+      {R"({"root": {"type": "Sequence", "children": [{"type": "Wait"}, {"type": "Log"}]}})",
+       "node 'root/1' (Log), field 'text'"},
       {R"({"root": {"type": "Wait", "children": [{"type": "Wait"}]}})", "takes no children"},
       {R"({"root": {"type": "Inverter"}})", "exactly one \"child\""},
       {R"({"variables": {"Pell": {"type": "enemy"}}, "root": {"type": "Wait"}})", "variable 'Pell'"},

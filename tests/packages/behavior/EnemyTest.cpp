@@ -20,11 +20,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "packages/behavior/BehaviorTree.h"
 #include "packages/behavior/Enemy.h"
-#include "support/GameContentFixture.h"
 #include "packages/character/Health.h"
+#include "packages/character/HitscanWeapon.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
-#include "packages/character/HitscanWeapon.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 
@@ -136,8 +136,7 @@ TEST_F(EnemyTest, AnEnemyThatDiesStopsDropsABonusAndIsClearedAway) {
   EXPECT_EQ(bonuses, 1);
   // Bullets pass through the body now.
   eng::RaycastHit hit;
-  EXPECT_FALSE(eng::Physics::RaycastPast(nullptr, {-20, 1, 20}, {0, 0, 1}, hit, 10) &&
-               hit.collider->IsPartOf(sniper));
+  EXPECT_FALSE(eng::Physics::RaycastPast(nullptr, {-20, 1, 20}, {0, 0, 1}, hit, 10) && hit.collider->IsPartOf(sniper));
   Step(60 * 9);
   EXPECT_EQ(scene->Find("Sniper"), nullptr);
 }

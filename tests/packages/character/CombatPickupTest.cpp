@@ -8,12 +8,12 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "support/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemPickup.h"
 #include "packages/character/ItemType.h"
 #include "packages/character/ItemTypes.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 
@@ -110,7 +110,8 @@ TEST_F(CombatPickupTest, EveryPickupTemplateLoadsAndGivesKnownItems) {
     auto* p = g->GetComponent<character::ItemPickup>();
     ASSERT_NE(p, nullptr);
     ASSERT_FALSE(p->itemList.empty());
-    for (const character::ItemAmount& i : p->itemList) EXPECT_NE(character::ItemTypes::Content().Find(i.itemType), nullptr) << i.itemType;
+    for (const character::ItemAmount& i : p->itemList)
+      EXPECT_NE(character::ItemTypes::Content().Find(i.itemType), nullptr) << i.itemType;
     ++checked;
   }
   EXPECT_GE(checked, 12);

@@ -20,7 +20,8 @@ struct HealthEvents : eng::Component {
     EventHandler::RegisterEvent<float>(g, "OnHealthAmountChange", this, [this](float h) { health.push_back(h); });
     EventHandler::RegisterEvent<float>(g, "OnHealthShieldAmountChange", this, [this](float s) { shield.push_back(s); });
     EventHandler::RegisterEvent(g, "OnDeath", this, [this] { ++deaths; });
-    EventHandler::RegisterEvent<character::DamageInfo>(g, "OnHealthDamage", this, [this](character::DamageInfo) { ++hits; });
+    EventHandler::RegisterEvent<character::DamageInfo>(g, "OnHealthDamage", this,
+                                                       [this](character::DamageInfo) { ++hits; });
     EventHandler::RegisterEvent<eng::Vec3, eng::Vec3>(g, "OnTakedown", this, [this](eng::Vec3 f, eng::Vec3) {
       ++takedowns;
       lastForce = f;
@@ -64,9 +65,7 @@ TEST_F(HealthTest, DamageUsesTheShieldFirstAndReportsEachHealthChangeOnce) {
     EXPECT_FLOAT_EQ(h->HealthAmount(), c.healthAfter);
     EXPECT_FLOAT_EQ(h->ShieldAmount(), c.shieldAfter);
     ASSERT_EQ(events->health.size(), c.healthReports);
-    if (c.healthReports) {
-      EXPECT_FLOAT_EQ(events->health.back(), c.healthAfter);
-    }
+    if (c.healthReports) { EXPECT_FLOAT_EQ(events->health.back(), c.healthAfter); }
   }
 }
 

@@ -16,21 +16,21 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiRect.h"
 #include "packages/behavior/BehaviorTree.h"
-#include "packages/character/CharacterLocomotion.h"
 #include "packages/character/AnimatorMonitor.h"
 #include "packages/character/CharacterIK.h"
+#include "packages/character/CharacterLocomotion.h"
 #include "packages/character/Footsteps.h"
+#include "packages/character/Health.h"
 #include "packages/character/HeroView.h"
+#include "packages/character/Inventory.h"
 #include "packages/character/InventoryHandler.h"
 #include "packages/character/ItemHandler.h"
 #include "packages/character/LocomotionHandler.h"
-#include "support/GameContentFixture.h"
-#include "packages/character/Health.h"
-#include "packages/character/Inventory.h"
 #include "packages/character/OrbitCamera.h"
 #include "packages/character/PlayerInput.h"
 #include "packages/character/TouchControlSupport.h"
 #include "packages/character/Weapon.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 
@@ -414,7 +414,8 @@ TEST_F(HeroTest, FireAimsFromTheWeaponAtWhatTheScreenCentreShows) {
   inventory->Pickup("Pistol", 1);
   inventory->Equip("Pistol");
   eng::GameObject* pistol = inventory->ItemObjectOf("Pistol");
-  for (character::Weapon* real : pistol->GetComponents<character::Weapon>()) eng::DestroyImmediate(real);  // counted instead
+  for (character::Weapon* real : pistol->GetComponents<character::Weapon>())
+    eng::DestroyImmediate(real);  // counted instead
   auto* weapon = pistol->AddComponent<CountingWeapon>();
   cam->pitch = 0;
   Step();
@@ -506,8 +507,8 @@ TEST_F(HeroTest, FireKeyWithTheRifleKillsAnEnemyInFront) {
   inventory->Pickup("AssaultRifle", 1);
   inventory->Pickup("RifleBullets", 120);
   inventory->Equip("AssaultRifle");
-  eng::GameObject* enemy = eng::Instantiate(eng::TemplateRef::Named("enemies/shotgunner"), {0, 0.02f, 8},
-                                            eng::Quat::Euler(0, 180, 0));
+  eng::GameObject* enemy =
+      eng::Instantiate(eng::TemplateRef::Named("enemies/shotgunner"), {0, 0.02f, 8}, eng::Quat::Euler(0, 180, 0));
   enemy->GetComponent<behavior::BehaviorTree>()->SetEnabled(false);  // a still target
   auto* health = enemy->GetComponent<character::Health>();
   cam->pitch = 0;

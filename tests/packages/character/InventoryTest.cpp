@@ -3,14 +3,14 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/FieldCodec.h"
-#include "support/GameContentFixture.h"
 #include "packages/character/Health.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
-#include "packages/character/ItemTypes.h"
 #include "packages/character/ItemPickup.h"
+#include "packages/character/ItemTypes.h"
 #include "packages/character/Respawner.h"
 #include "packages/minimap/MinimapIcon.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 
@@ -56,9 +56,7 @@ TEST_F(InventoryTest, ShippedItemTypesCoverEveryWeaponWithItsAmmunition) {
     ASSERT_NE(t, nullptr) << w;
     EXPECT_TRUE(t->IsWeapon());
     EXPECT_GT(t->damage, 0) << w;
-    if (t->NeedsAmmo()) {
-      EXPECT_NE(types.Find(t->ammo), nullptr) << w;
-    }
+    if (t->NeedsAmmo()) { EXPECT_NE(types.Find(t->ammo), nullptr) << w; }
   }
   EXPECT_FALSE(types.Find("Fist")->NeedsAmmo());
   EXPECT_GT(types.Find("Shotgun")->pellets, 1);
@@ -83,7 +81,8 @@ TEST_F(InventoryTest, BadItemDataIsRejectedNamingTheItemAndField) {
       {R"({"things": []})", "expected {\"items\""},
       {R"({"items": [{"name": "Pistol", "kind": "weapon", "magazineSize": -2147483649, "ammo": "Nope"}]})",
        "field 'magazineSize': the integer -2147483649 does not fit an int"},
-      {R"({"items": [{"name": "Pistol", "kind": "weapon", "damage": 1e39}]})", "field 'damage': the number 1e+39 is too large"},
+      {R"({"items": [{"name": "Pistol", "kind": "weapon", "damage": 1e39}]})",
+       "field 'damage': the number 1e+39 is too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.doc);
@@ -143,7 +142,7 @@ TEST_F(InventoryTest, MagazinesFireEmptyAndReloadFromSpareRounds) {
   EXPECT_EQ(shots, 12);
   EXPECT_EQ(inv->Reload(), 8);
   EXPECT_EQ(inv->EquippedLoadedAmmo(), 8);
-  EXPECT_EQ(inv->Reload(), 0);  // nothing spare
+  EXPECT_EQ(inv->Reload(), 0);                         // nothing spare
   EXPECT_EQ(inv->Pickup("PistolBullets", 1000), 240);  // up to the type's maxCount
   EXPECT_EQ(inv->Pickup("PistolBullets", 1), 0);
   inv->Equip("Fist");

@@ -61,8 +61,8 @@ TEST_F(KnockDownReactionTest, FallsLiesAndGetsUpAgainWhenAlive) {
 TEST_F(KnockDownReactionTest, ADeadCharacterStaysDown) {
   struct Case {
     const char* name;
-    float hit;          // damage of the takedown
-    float killAfter;    // seconds after the takedown at which it is killed (negative: never)
+    float hit;        // damage of the takedown
+    float killAfter;  // seconds after the takedown at which it is killed (negative: never)
   } cases[] = {{"killed by the hit", 500, -1}, {"killed while lying", 10, 1.0f}, {"killed getting up", 10, 2.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

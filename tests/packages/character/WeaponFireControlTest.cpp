@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/core/Content.h"
-#include "support/GameContentFixture.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemTypes.h"
 #include "packages/character/WeaponFireControl.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ TEST_F(WeaponFireControlTest, TheFireRateSpacesShotsAndEachShotTakesARound) {
 
 TEST_F(WeaponFireControlTest, AnEmptyMagazineReloadsFromSpareRoundsAfterTheReloadTime) {
   character::Inventory* inv = MakeGunner("Shotgun", "ShotgunShells", 8);  // 6 in the magazine, 2 spare
-  const character::ItemType& shotgun = Type("Shotgun");                    // reload 2 s
+  const character::ItemType& shotgun = Type("Shotgun");                   // reload 2 s
   character::WeaponFireControl fc;
   double t = 0;
   for (int i = 0; i < 6; ++i, t += 1) ASSERT_EQ(fc.TryFire(shotgun, *inv, t), Result::Fired);
@@ -73,7 +73,7 @@ TEST_F(WeaponFireControlTest, PelletsFlyWithinTheSpreadAroundTheAim) {
     widest = std::max(widest, std::acos(std::min(1.0f, eng::Dot(d, aim))) * 180.0f / 3.14159265f);
   }
   EXPECT_LE(widest, 7.01f);
-  EXPECT_GT(widest, 3.0f);  // they do spread
+  EXPECT_GT(widest, 3.0f);                                                 // they do spread
   EXPECT_EQ(character::ShotDirections(eng::Vec3::Up(), 5, 1).size(), 1u);  // straight up works too
 }
 

@@ -9,15 +9,15 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "support/GameContentFixture.h"
+#include "packages/character/Explosion.h"
 #include "packages/character/Health.h"
+#include "packages/character/HitscanWeapon.h"
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
-#include "packages/character/Explosion.h"
-#include "packages/character/HitscanWeapon.h"
 #include "packages/character/MeleeWeapon.h"
 #include "packages/character/ProjectileWeapon.h"
 #include "packages/character/Rocket.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "packages/city/CityLayout.h"
 #include "packages/city/CityPlacementRecord.h"
 #include "packages/city/CityRuleRegistry.h"
+#include "packages/city/GridCityBuilder.h"
 #include "packages/city/SelectionRule.h"
 #include "packages/city/TransformRule.h"
-#include "packages/city/GridCityBuilder.h"
 #include "support/CityGrids.h"
 #include "support/EngineFixture.h"
 
@@ -31,16 +31,20 @@ class CountingRule : public city::SelectionRule {
 };
 class NeverRule : public city::SelectionRule {
  public:
-  bool CanSelect(const city::Marker&, const eng::Mat4&, const city::CityModel&, city::BuildRandom&) override { return false; }
+  bool CanSelect(const city::Marker&, const eng::Mat4&, const city::CityModel&, city::BuildRandom&) override {
+    return false;
+  }
 };
 class AlwaysRule : public city::SelectionRule {
  public:
-  bool CanSelect(const city::Marker&, const eng::Mat4&, const city::CityModel&, city::BuildRandom&) override { return true; }
+  bool CanSelect(const city::Marker&, const eng::Mat4&, const city::CityModel&, city::BuildRandom&) override {
+    return true;
+  }
 };
 class HalfTurnRule : public city::TransformRule {
  public:
-  void GetTransform(const city::Marker& m, const city::CityModel& model, const eng::Mat4& placement, city::BuildRandom& r,
-                    eng::Vec3& p, eng::Quat& q, eng::Vec3& s) override {
+  void GetTransform(const city::Marker& m, const city::CityModel& model, const eng::Mat4& placement,
+                    city::BuildRandom& r, eng::Vec3& p, eng::Quat& q, eng::Vec3& s) override {
     city::TransformRule::GetTransform(m, model, placement, r, p, q, s);
     q = eng::Quat::Euler(0, 0, 180);
   }
@@ -86,7 +90,9 @@ class GridCityBuilderTest : public testsupport::EngineTest {
     city::GridCityBuilder::SetAuthoring(false);
     EngineTest::TearDown();
   }
-  std::vector<city::CityPlacementRecord*> Records() const { return scene->FindObjectsOfType<city::CityPlacementRecord>(); }
+  std::vector<city::CityPlacementRecord*> Records() const {
+    return scene->FindObjectsOfType<city::CityPlacementRecord>();
+  }
 
   eng::Scene* scene = nullptr;
   city::GridCityBuilder* builder = nullptr;
@@ -97,7 +103,7 @@ TEST_F(GridCityBuilderTest, ListenersHearTheStepsInOrderAndVisualsComeAfterTheMa
   builder->Build();
   // Markers: 6 houses (two visuals each), the straight road at (1, 1), dead ends at (1, 0) and (1, 2).
   EXPECT_EQ(gHeard, (std::vector<std::string>{"layout", "markers 9 placed 0", "built placed 13", "destroyed", "layout",
-                                               "markers 9 placed 0", "built placed 13"}));
+                                              "markers 9 placed 0", "built placed 13"}));
   builder->DestroyCity();
   EXPECT_TRUE(Records().empty());
   EXPECT_EQ(gHeard.back(), "destroyed");
@@ -141,7 +147,11 @@ TEST_F(GridCityBuilderTest, TransformRuleActsOnTheRightOfThePlacement) {
 }
 
 TEST_F(GridCityBuilderTest, BadThemeIsAnErrorNamingFileFieldAndLineAndPlacesNothing) {
-  struct Case { const char* theme; const char* where; const char* what; };
+  struct Case {
+    const char* theme;
+    const char* where;
+    const char* what;
+  };
   const Case cases[] = {
       {"themes/bad_rule.json", "bad_rule.json:6: field 'markers.House[1].selectionRule'", "NoSuchRule"},
       {"themes/bad_template.json", "bad_template.json:4: field 'markers.Park[0].template'", "dress/no_such_template"},
@@ -172,7 +182,11 @@ TEST(LiteralGrid, RowsBecomeCellsWithTheFirstRowFarthest) {
 }
 
 TEST(LiteralGrid, BadRowsNameTheRowAndColumn) {
-  struct Case { std::vector<std::string> rows; int row, column; const char* what; };
+  struct Case {
+    std::vector<std::string> rows;
+    int row, column;
+    const char* what;
+  };
   const Case cases[] = {
       {{"000", "00"}, 1, -1, "row 1 has 2 cells, but row 0 has 3"},
       {{"000", "060"}, 1, 1, "cell '6' at row 1, column 1"},

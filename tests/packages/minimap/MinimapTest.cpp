@@ -1,8 +1,8 @@
 // Minimap icons: the registry the map draws from, hiding, removal at once, scene data, and
 // where icons land on a map turned with the camera.
-#include "support/GameContentFixture.h"
 #include "packages/minimap/MinimapIcon.h"
 #include "packages/minimap/MinimapProjection.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 
@@ -62,11 +62,11 @@ TEST_F(MinimapTest, PositionsAreTurnedSoTheCameraLooksUpTheMap) {
     bool inside;
   };
   const Case cases[] = {
-      {0, {0, 0, 25}, {0, 0.5f}, true},     // ahead of a camera looking along +z: up
-      {0, {25, 0, 0}, {0.5f, 0}, true},     // to its right: right
-      {90, {25, 0, 0}, {0, 0.5f}, true},    // camera looking along +x: +x is up
-      {90, {0, 0, 25}, {-0.5f, 0}, true},   // and +z is to the left
-      {0, {0, 9, -50}, {0, -1}, true},      // height does not matter; the rim is inside
+      {0, {0, 0, 25}, {0, 0.5f}, true},    // ahead of a camera looking along +z: up
+      {0, {25, 0, 0}, {0.5f, 0}, true},    // to its right: right
+      {90, {25, 0, 0}, {0, 0.5f}, true},   // camera looking along +x: +x is up
+      {90, {0, 0, 25}, {-0.5f, 0}, true},  // and +z is to the left
+      {0, {0, 9, -50}, {0, -1}, true},     // height does not matter; the rim is inside
       {0, {0, 0, 100}, {0, 2}, false},
   };
   for (const Case& c : cases) {

@@ -7,9 +7,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
-#include "support/GameContentFixture.h"
 #include "packages/minimap/MinimapIcon.h"
 #include "packages/minimap/MinimapWidget.h"
+#include "support/GameContentFixture.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ class MinimapWidgetTest : public testsupport::GameContentTest {
     widget->target = hero;
     widget->worldRadius = 50;
   }
-  minimap::MinimapIcon* IconAt(const char* name, Vec3 position, minimap::MinimapShape shape = minimap::MinimapShape::Circle) {
+  minimap::MinimapIcon* IconAt(const char* name, Vec3 position,
+                               minimap::MinimapShape shape = minimap::MinimapShape::Circle) {
     GameObject* g = engine->activeScene()->CreateGameObject(name);
     g->transform().SetPosition(position);
     auto* i = g->AddComponent<minimap::MinimapIcon>();

@@ -148,10 +148,9 @@ TEST_F(AIVehicleTest, CarsFromEverySideCrossAJunctionWithoutMeetingHeadOn) {
   }
   Roads(road);
   eng::GameObject* crossing = cells[{3, 3}];
-  std::vector<AIVehicle*> cars = {AICar(*cells[{3, 1}], *cells[{3, 2}], LaneSide::Left),
-                                  AICar(*cells[{3, 5}], *cells[{3, 4}], LaneSide::Right),
-                                  AICar(*cells[{1, 3}], *cells[{2, 3}], LaneSide::Left),
-                                  AICar(*cells[{5, 3}], *cells[{4, 3}], LaneSide::Right)};
+  std::vector<AIVehicle*> cars = {
+      AICar(*cells[{3, 1}], *cells[{3, 2}], LaneSide::Left), AICar(*cells[{3, 5}], *cells[{3, 4}], LaneSide::Right),
+      AICar(*cells[{1, 3}], *cells[{2, 3}], LaneSide::Left), AICar(*cells[{5, 3}], *cells[{4, 3}], LaneSide::Right)};
   std::map<AIVehicle*, int> crossings;
   std::map<AIVehicle*, const eng::GameObject*> last;
   for (AIVehicle* ai : cars) CarContacts(*ai->gameObject().GetComponent<VehicleControl>());
@@ -220,8 +219,8 @@ TEST_F(AIVehicleTest, AJunctionKnowsWhoHoldsItAndIsFreedWhenTheHolderStopsDrivin
 // Ways to get stuck, each with the way out the driver must find.
 struct StuckCase {
   const char* name;
-  bool wall;       // a wall across the lane ahead
-  bool upsideDown; // put on its roof
+  bool wall;        // a wall across the lane ahead
+  bool upsideDown;  // put on its roof
 };
 
 class AIVehicleStuckTest : public AIVehicleTest, public ::testing::WithParamInterface<StuckCase> {};
@@ -232,7 +231,8 @@ TEST_P(AIVehicleStuckTest, AStuckCarGetsBackOnTheRoadAndDrivesOn) {
   AIVehicle* ai = AICar(*cells[{0, 1}], *cells[{0, 2}], LaneSide::Left);
   if (c.wall) Wall({-2.5f, 1, 26}, {6, 2, 1});  // across the car's lane, open on the other one
   if (c.upsideDown)
-    ai->transform().SetPositionAndRotation(ai->transform().position() + eng::Vec3{0, 1, 0}, eng::Quat::Euler(0, 0, 180));
+    ai->transform().SetPositionAndRotation(ai->transform().position() + eng::Vec3{0, 1, 0},
+                                           eng::Quat::Euler(0, 0, 180));
   auto* car = ai->gameObject().GetComponent<VehicleControl>();
   float travelled = 0;
   eng::Vec3 previous = car->transform().position();

@@ -57,7 +57,7 @@ class CharacterMoverTest : public testsupport::GameContentTest {
   }
   eng::GameObject* Pedestrian(Vec3 at, bool agentCarries, float pace) {
     eng::GameObject* p = eng::Instantiate(eng::TemplateRef::Named("pedestrians/office_worker"), at,
-                                        eng::Quat::Euler(0, 180, 0));  // facing away from the goal
+                                          eng::Quat::Euler(0, 180, 0));  // facing away from the goal
     auto* agent = p->GetComponent<eng::NavMeshAgent>();
     agent->updatePosition = agentCarries;
     agent->updateRotation = false;  // turning is the mover's
@@ -130,10 +130,8 @@ TEST_F(CharacterMoverTest, ForwardAmountFollowsThePaceAndCrouchingSlowsIt) {
     bool crouch;
     float forward;
   } rows[] = {
-      {0.05f, false, 0.0f},  // below the still speed: stands
-      {0.8f, false, 0.5f},
-      {1.6f, false, 1.0f},
-      {3.2f, false, 1.0f},   // never more than a full run
+      {0.05f, false, 0.0f},                                            // below the still speed: stands
+      {0.8f, false, 0.5f},  {1.6f, false, 1.0f}, {3.2f, false, 1.0f},  // never more than a full run
       {1.6f, true, 0.5f},
   };
   for (const Row& r : rows) {

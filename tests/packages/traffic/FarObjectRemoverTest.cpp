@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "packages/traffic/FarObjectRemover.h"
 #include "support/EngineFixture.h"
-#include "engine/render/MeshRenderer.h"
 
 using eng::Vec3;
 
@@ -56,7 +56,7 @@ TEST_F(FarObjectRemoverTest, RemovesOnlyFarUnseenObjectsAndReportsEachOnce) {
       {"FarBehind", {0, 0, -300}, false, true},     // far and unseen
       {"FarBehindCar", {20, 0, -250}, true, true},  // its renderer sits on a child
       {"FarAheadCar", {0, 0, 250}, true, false},
-      {"JustInside", {0, 0, -100}, false, false},   // exactly at the distance is not farther
+      {"JustInside", {0, 0, -100}, false, false},  // exactly at the distance is not farther
   };
   for (const Case& c : cases) Agent(c.name, c.at, c.child);
   Step(3);

@@ -4,22 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "packages/traffic/CharacterMover.h"
 #include "support/GameContentFixture.h"
-#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace {
 
-class PedestrianTemplateTest : public testsupport::GameContentTest, public ::testing::WithParamInterface<const char*> {};
+class PedestrianTemplateTest : public testsupport::GameContentTest,
+                               public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(PedestrianTemplateTest, CarriesItsPartsAndGoesLimpOnlyWhenAsked) {
   eng::Scene& scene = NewScene();
@@ -63,6 +64,7 @@ TEST_P(PedestrianTemplateTest, CarriesItsPartsAndGoesLimpOnlyWhenAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PedestrianTemplateTest,
-                         ::testing::Values("pedestrians/office_worker", "pedestrians/shopper", "pedestrians/pensioner"));
+                         ::testing::Values("pedestrians/office_worker", "pedestrians/shopper",
+                                           "pedestrians/pensioner"));
 
 }  // namespace

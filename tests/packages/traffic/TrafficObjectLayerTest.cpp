@@ -32,8 +32,8 @@ TEST_P(TrafficObjectLayerTest, HookProbesAndShotsPassThroughWhileTheNodeSearchFi
   EXPECT_FALSE(eng::Physics::Raycast(from, across, 12.0f)) << GetParam();
   // A shot: the default mask, triggers left out.
   eng::RaycastHit hit;
-  EXPECT_FALSE(eng::Physics::Raycast(from, across, hit, 12.0f, eng::kDefaultRaycastLayers,
-                                     eng::QueryTriggerInteraction::Ignore))
+  EXPECT_FALSE(
+      eng::Physics::Raycast(from, across, hit, 12.0f, eng::kDefaultRaycastLayers, eng::QueryTriggerInteraction::Ignore))
       << GetParam();
   // The spawner's node search (all layers) still finds it.
   auto found = eng::Physics::OverlapSphere({0, 1, 0}, 3.0f, eng::kAllLayers);

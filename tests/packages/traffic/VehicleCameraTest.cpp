@@ -73,7 +73,7 @@ TEST_F(VehicleCameraTest, KeepsOutOfWallsButNotOutOfTheCarOrTriggers) {
   struct Case {
     const char* what;
     bool trigger;
-    float wallBackZ;     // the wall's far face behind the car, or 0 for no wall
+    float wallBackZ;  // the wall's far face behind the car, or 0 for no wall
     float expectedReach;
   } cases[] = {
       {"open street: full distance", false, 0, 5.0f},
@@ -94,9 +94,7 @@ TEST_F(VehicleCameraTest, KeepsOutOfWallsButNotOutOfTheCarOrTriggers) {
     }
     // Followed frame by frame it stays clear too.
     Step(30);
-    if (c.expectedReach < 0) {
-      EXPECT_GT(CamPos().z, c.wallBackZ + 0.2f);
-    }
+    if (c.expectedReach < 0) { EXPECT_GT(CamPos().z, c.wallBackZ + 0.2f); }
     if (wall) eng::DestroyImmediate(wall);
     eng::Physics::SyncTransforms();
   }

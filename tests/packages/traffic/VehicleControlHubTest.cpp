@@ -103,10 +103,8 @@ TEST_F(VehicleControlHubTest, EachOnScreenButtonReachesTheCarThroughTheInterface
     const char* button;
     DriveInput expected;
   } rows[] = {
-      {"SteerLeftButton", {-1, 0, 0, false}},
-      {"SteerRightButton", {1, 0, 0, false}},
-      {"AccelerateButton", {0, 1, 0, false}},
-      {"BrakeButton", {0, 0, 1, false}},
+      {"SteerLeftButton", {-1, 0, 0, false}}, {"SteerRightButton", {1, 0, 0, false}},
+      {"AccelerateButton", {0, 1, 0, false}}, {"BrakeButton", {0, 0, 1, false}},
       {"HandbrakeButton", {0, 0, 0, true}},
   };
   for (const Row& r : rows) {
@@ -156,11 +154,11 @@ TEST_F(VehicleControlHubTest, KeyboardDrivesInSimpleMode) {
     eng::Key key;
     DriveInput expected;
   } rows[] = {
-      {eng::Key::W, {0, 1, 0, false}},    {eng::Key::Up, {0, 1, 0, false}},
-      {eng::Key::S, {0, 0, 1, false}},    {eng::Key::Down, {0, 0, 1, false}},
-      {eng::Key::A, {-1, 0, 0, false}},   {eng::Key::Left, {-1, 0, 0, false}},
-      {eng::Key::D, {1, 0, 0, false}},    {eng::Key::Right, {1, 0, 0, false}},
-      {eng::Key::B, {0, 0, 0, true}},     {eng::Key::LeftControl, {0, 0, 0, true}},
+      {eng::Key::W, {0, 1, 0, false}},     {eng::Key::Up, {0, 1, 0, false}},
+      {eng::Key::S, {0, 0, 1, false}},     {eng::Key::Down, {0, 0, 1, false}},
+      {eng::Key::A, {-1, 0, 0, false}},    {eng::Key::Left, {-1, 0, 0, false}},
+      {eng::Key::D, {1, 0, 0, false}},     {eng::Key::Right, {1, 0, 0, false}},
+      {eng::Key::B, {0, 0, 0, true}},      {eng::Key::LeftControl, {0, 0, 0, true}},
       {eng::Key::Space, {0, 0, 0, false}},  // the screenshot key drives nothing
       {eng::Key::F, {0, 0, 0, false}},      // nor does the get-in-and-out key
   };

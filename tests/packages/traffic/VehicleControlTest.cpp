@@ -130,7 +130,7 @@ TEST_F(VehicleControlTest, TheVisibleWheelsFollowTheCarSteerAndRoll) {
   // The front wheel's rolling axle turned with the steering; the back one's did not.
   auto axleYaw = [&](eng::GameObject* w) {
     eng::Vec3 axle = body.InverseTransformDirection(w->transform().right());
-    return std::atan2(-axle.z, axle.x)  * eng::kRad2Deg;
+    return std::atan2(-axle.z, axle.x) * eng::kRad2Deg;
   };
   EXPECT_NEAR(axleYaw(fr), car->steerAngle(), 1.5f);
   EXPECT_NEAR(axleYaw(bl), 0.0f, 1.5f);

@@ -36,7 +36,8 @@ class VehicleDrivingTest : public testsupport::TrafficTest, public ::testing::Wi
   void SetUp() override {
     TrafficTest::SetUp();
     Ground();
-    eng::GameObject* root = eng::Instantiate(eng::TemplateRef::Named("cars/compact"), {0, 0.6f, 0}, eng::Quat::Identity());
+    eng::GameObject* root =
+        eng::Instantiate(eng::TemplateRef::Named("cars/compact"), {0, 0.6f, 0}, eng::Quat::Identity());
     car = root->GetComponent<VehicleControl>();
     root->GetComponent<traffic::AIVehicle>()->vehicleStatus = traffic::VehicleStatus::Player;
     controls = eng::Instantiate(eng::TemplateRef::Named("ui/vehicle_controls"));
