@@ -1,5 +1,7 @@
 #include "engine/nav/NavMesh.h"
 
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshSystem.h"
 
@@ -21,6 +23,16 @@ bool NavMesh::SamplePosition(const Vec3& sourcePosition, NavMeshHit& hit, float 
 NavMeshTriangulation NavMesh::CalculateTriangulation() {
   NavMeshSystem* n = ActiveNav();
   return n ? n->CalculateTriangulation() : NavMeshTriangulation{};
+}
+
+void NavMesh::MeasureBounds(Vec3& minPoint, Vec3& maxPoint) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  minPoint = {inf, inf, inf};
+  maxPoint = {-inf, -inf, -inf};
+  for (const Vec3& v : CalculateTriangulation().vertices) {
+    minPoint = Min(minPoint, v);
+    maxPoint = Max(maxPoint, v);
+  }
 }
 
 bool NavMesh::CalculatePath(const Vec3& source, const Vec3& target, int areaMask, NavMeshPath& path) {

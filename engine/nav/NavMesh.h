@@ -14,6 +14,9 @@ class NavMesh {
   static bool SamplePosition(const Vec3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask);
   // Every polygon of the mesh as triangles, with their areas.
   static NavMeshTriangulation CalculateTriangulation();
+  // The corners of the box around every vertex of the triangulation (infinities, min above max,
+  // when there is no mesh).
+  static void MeasureBounds(Vec3& minPoint, Vec3& maxPoint);
   // Corners of the shortest path between two points near the mesh; false when there is none.
   static bool CalculatePath(const Vec3& source, const Vec3& target, int areaMask, NavMeshPath& path);
 };

@@ -179,13 +179,7 @@ void GameController::CreateItems() {
 
 eng::Vec3 GameController::GetSpawnPoint(bool nearPlayer) {
   if (boundsSize < 0) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    minBoundsPoint = {inf, inf, inf};
-    maxBoundsPoint = {-inf, -inf, -inf};
-    for (const eng::Vec3& v : eng::NavMesh::CalculateTriangulation().vertices) {
-      minBoundsPoint = eng::Min(minBoundsPoint, v);
-      maxBoundsPoint = eng::Max(maxBoundsPoint, v);
-    }
+    eng::NavMesh::MeasureBounds(minBoundsPoint, maxBoundsPoint);
     boundsSize = eng::Distance(minBoundsPoint, maxBoundsPoint);
   }
   eng::Vec3 hero = player->transform().position();

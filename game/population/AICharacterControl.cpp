@@ -68,13 +68,7 @@ void AICharacterControl::MuckAbout() {
 
 eng::Vec3 AICharacterControl::GetRandomTargetPoint() {
   if (boundsSize < 0) {
-    const float inf = std::numeric_limits<float>::infinity();
-    minBoundsPoint = {inf, inf, inf};
-    maxBoundsPoint = {-inf, -inf, -inf};
-    for (const eng::Vec3& v : eng::NavMesh::CalculateTriangulation().vertices) {
-      minBoundsPoint = eng::Min(minBoundsPoint, v);
-      maxBoundsPoint = eng::Max(maxBoundsPoint, v);
-    }
+    eng::NavMesh::MeasureBounds(minBoundsPoint, maxBoundsPoint);
     boundsSize = eng::Distance(minBoundsPoint, maxBoundsPoint);
     boundsMeasurements_ += 1;
   }
