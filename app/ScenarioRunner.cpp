@@ -228,7 +228,8 @@ struct ScenarioRunner::Command {
 };
 
 // The language, one row a command; a command's action may throw (a number out of range), which
-// Execute reports as the command failing.
+// Execute reports as the command failing. It is long because it is the whole table: each row
+// is a command's name, argument range, check and action, and a command is added as one row.
 const ScenarioRunner::Command* ScenarioRunner::FindCommand(const std::string& name) {
   using Line = const ScenarioLine&;
   static const Command kCommands[] = {

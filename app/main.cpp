@@ -126,6 +126,75 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
   return 0;
 }
 
+eng::EngineConfig MakeConfig(const app::Options& o, bool headless) {
+  eng::EngineConfig config;
+  if (o.contentDir.empty()) config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
+  else config.contentDirs = {o.contentDir};
+  config.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
+  config.seed = o.seed;
+  config.renderMode =
+      headless ? (o.screenshot.empty() ? eng::RenderMode::None : eng::RenderMode::Offscreen) : eng::RenderMode::Window;
+  if (config.renderMode == eng::RenderMode::Offscreen) {
+    config.windowWidth = kShotWidth;
+    config.windowHeight = kShotHeight;
+  }
+  return config;
+}
+
+// Drawing quality: the command line, else the saved preference, else chosen by the renderer
+// once the device opens.
+void ChooseQuality(const app::Options& o) {
+  int quality = o.quality.value_or(eng::Prefs::GetInt("quality", 0));
+  eng::QualitySettings::choice = quality == 1   ? eng::QualityChoice::Low
+                                 : quality == 2 ? eng::QualityChoice::High
+                                                : eng::QualityChoice::Auto;
+}
+
+// The scene the run starts in: a scene file, or a build index. False (after a message) when it
+// cannot be loaded.
+bool LoadFirstScene(eng::Engine& engine, const app::Options& o) {
+  try {
+    if (!o.levelFile.empty())
+      engine.LoadSceneFileNow(std::filesystem::exists(o.levelFile) ? o.levelFile : eng::Content::PathOf(o.levelFile));
+    else engine.LoadSceneNow(o.scene);
+  } catch (const std::exception& e) {
+    std::cerr << "citygame: " << e.what() << "\n";
+    return false;
+  }
+  return true;
+}
+
+// The bot plays at the fixed frame time: headless as fast as the machine allows, in a window in
+// real time (the player's own input is ignored, the window can be closed).
+int RunAutoplay(eng::Engine& engine, const app::Options& o, bool headless) {
+  app::Autoplay bot(engine, std::cout, o.seed);
+  std::function<bool()> windowFrame;
+  if (!headless && eng::GlDevice::Get()) {
+    auto next = std::chrono::steady_clock::now();
+    windowFrame = [&o, next]() mutable {
+      SDL_Event e;
+      while (SDL_PollEvent(&e))
+        if (e.type == SDL_QUIT) return false;
+      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
+      std::this_thread::sleep_until(next);
+      return true;
+    };
+  }
+  int code = bot.Run(o.frameDt, o.seconds.value_or(900.0), windowFrame);
+  // A picture of how the run ended (the win panel, the lose panel): two drawn frames, as in
+  // headless runs, so the on-screen readouts show drawn figures.
+  if (!o.screenshot.empty()) {
+    if (!eng::GlDevice::Get() &&
+        !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine.config().windowWidth, engine.config().windowHeight))
+      std::cerr << "citygame: no off-screen drawing is possible here; no screenshot\n";
+    engine.Frame(o.frameDt);
+    CaptureThisFrame(o.screenshot);
+    engine.Frame(o.frameDt);
+  }
+  eng::GlDevice::Close();
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,24 +211,9 @@ int main(int argc, char** argv) {
   bool headless = o.headless || !app::DisplayAvailable() || !o.script.empty();
   CatchInterrupts();
 
-  eng::EngineConfig config;
-  if (o.contentDir.empty()) config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
-  else config.contentDirs = {o.contentDir};
-  config.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
-  config.seed = o.seed;
-  config.renderMode =
-      headless ? (o.screenshot.empty() ? eng::RenderMode::None : eng::RenderMode::Offscreen) : eng::RenderMode::Window;
-  if (config.renderMode == eng::RenderMode::Offscreen) {
-    config.windowWidth = kShotWidth;
-    config.windowHeight = kShotHeight;
-  }
+  eng::EngineConfig config = MakeConfig(o, headless);
   eng::Engine engine(config);
-  // Drawing quality: the command line, else the saved preference, else chosen by the renderer
-  // once the device opens.
-  int quality = o.quality.value_or(eng::Prefs::GetInt("quality", 0));
-  eng::QualitySettings::choice = quality == 1   ? eng::QualityChoice::Low
-                                 : quality == 2 ? eng::QualityChoice::High
-                                                : eng::QualityChoice::Auto;
+  ChooseQuality(o);
   // The window (or the off-screen surface) exists before the first scene so its systems draw.
   if (config.renderMode == eng::RenderMode::Window &&
       !eng::GlDevice::Open(config.renderMode, config.windowWidth, config.windowHeight))
@@ -180,46 +234,8 @@ int main(int argc, char** argv) {
     app::ScenarioRunner runner(engine, o.frameDt, std::cout);
     return ExitStatus(runner.RunFile(o.script));
   }
-  try {
-    if (!o.levelFile.empty())
-      engine.LoadSceneFileNow(std::filesystem::exists(o.levelFile) ? o.levelFile : eng::Content::PathOf(o.levelFile));
-    else engine.LoadSceneNow(o.scene);
-  } catch (const std::exception& e) {
-    std::cerr << "citygame: " << e.what() << "\n";
-    return 1;
-  }
-  if (o.autoplay) {
-    // The bot plays at the fixed frame time: headless as fast as the machine allows.
-    app::Autoplay bot(engine, std::cout, o.seed);
-    std::function<bool()> windowFrame;
-    if (!headless && eng::GlDevice::Get()) {
-      // In a window the bot plays in real time; the player's own input is ignored, the window
-      // can be closed.
-      auto next = std::chrono::steady_clock::now();
-      windowFrame = [&o, next]() mutable {
-        SDL_Event e;
-        while (SDL_PollEvent(&e))
-          if (e.type == SDL_QUIT) return false;
-        next +=
-            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
-        std::this_thread::sleep_until(next);
-        return true;
-      };
-    }
-    int code = bot.Run(o.frameDt, o.seconds.value_or(900.0), windowFrame);
-    // A picture of how the run ended (the win panel, the lose panel): two drawn frames, as in
-    // headless runs, so the on-screen readouts show drawn figures.
-    if (!o.screenshot.empty()) {
-      if (!eng::GlDevice::Get() &&
-          !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine.config().windowWidth, engine.config().windowHeight))
-        std::cerr << "citygame: no off-screen drawing is possible here; no screenshot\n";
-      engine.Frame(o.frameDt);
-      CaptureThisFrame(o.screenshot);
-      engine.Frame(o.frameDt);
-    }
-    eng::GlDevice::Close();
-    return ExitStatus(code);
-  }
+  if (!LoadFirstScene(engine, o)) return 1;
+  if (o.autoplay) return ExitStatus(RunAutoplay(engine, o, headless));
   if (headless) RunHeadless(engine, o);
   else RunWindowed(engine, o);
   return ExitStatus(0);
