@@ -61,6 +61,12 @@ TEST_P(SceneNavMeshTest, CommittedNavMeshMatchesItsScene) {
   const fs::path committed = fs::path(CITYGAME_CONTENT_DIR) / navmesh;
   fs::create_directories(fresh.parent_path());
   ASSERT_TRUE(mesh->Save(fresh.string(), error)) << error;
+#if !defined(__x86_64__)
+  // The committed meshes are x86-64 bakes; another processor's compiler rounds a few vertex
+  // heights differently, so its bake is compared by what it answers (BakePortabilityTest), not
+  // by its bytes.
+  GTEST_SKIP() << "content/" << navmesh << " is an x86-64 bake; this processor bakes its own";
+#endif
   EXPECT_TRUE(BytesOf(committed) == mesh->Serialize())
       << "content/" << navmesh << " no longer matches content/" << scene
       << " (its ground, walls or the bake settings changed). Re-bake it by copying the fresh bake over it:\n"

@@ -64,9 +64,13 @@ TEST_P(WheelRaycasterTest, FindsWhatTheScenesRayCastFinds) {
   }
   if (!wanted) return;
   EXPECT_EQ(hitObject, want.collider) << want.collider->gameObject().name;
-  EXPECT_LT(eng::Distance(eng::FromBt(got.m_hitPointInWorld), want.point), 2e-3f);
+  // World units: the reference, Bullet's own ray test, converges to a few millimetres against
+  // boxes (up to 3.2 mm seen with Debian's arm64 Bullet, under 2 mm on x86-64).
+  constexpr float kTolerance = 5e-3f;
+  EXPECT_LT(eng::Distance(eng::FromBt(got.m_hitPointInWorld), want.point), kTolerance);
   EXPECT_GT(eng::Dot(eng::FromBt(got.m_hitNormalInWorld), want.normal), 0.999f);
-  EXPECT_NEAR(got.m_distFraction, want.distance / eng::Distance(c.from, c.to), 1e-3f);
+  EXPECT_NEAR(got.m_distFraction, want.distance / eng::Distance(c.from, c.to),
+              kTolerance / eng::Distance(c.from, c.to));
 }
 
 INSTANTIATE_TEST_SUITE_P(
