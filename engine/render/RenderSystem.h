@@ -105,6 +105,10 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   std::vector<Camera*> cameras_;
   std::vector<Frustum> frusta_;
   long long frustaFrame_ = -1;
+  // Every camera of the scene (switched off ones too) as of a component order, for visibility
+  // asked for before a pass.
+  std::vector<Ref<Camera>> askedCameras_;
+  uint64_t askedCamerasOrder_ = ~uint64_t{0};
   long long shadowFrame_ = -1;  // frame whose sun depth map is drawn
   Mat4 shadowMat_;
 };

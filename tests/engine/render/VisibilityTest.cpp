@@ -31,6 +31,14 @@ class SeenProbe : public eng::Component {
 };
 ENG_REGISTER_COMPONENT(SeenProbe, "RenderTestSeenProbe") {}
 
+// Asks in its Update, that is before the frame's visibility pass.
+class AskProbe : public eng::Component {
+ public:
+  bool seen = false;
+  void Update() override { seen = gameObject().GetComponent<eng::Renderer>()->isVisible(); }
+};
+ENG_REGISTER_COMPONENT(AskProbe, "RenderTestAskProbe") {}
+
 class VisibilityTest : public testsupport::EngineTest {
  protected:
   void SetUp() override {
@@ -101,6 +109,69 @@ TEST_F(VisibilityTest, ADisabledCameraSeesNothing) {
   Step();
   EXPECT_TRUE(Take().empty());
   EXPECT_FALSE(p->gameObject().GetComponent<eng::Renderer>()->isVisible());
+}
+
+// Cameras keep their view volume between calls; a query made before the pass must still follow
+// every change to a camera since the last one.
+TEST_F(VisibilityTest, AQueryBeforeThePassFollowsCameraChangesSinceTheLastOne) {
+  struct Case {
+    const char* change;
+    void (*apply)(eng::Scene&, eng::Camera&);
+    bool seenAfter;
+  };
+  const Case cases[] = {
+      {"turned away",
+       [](eng::Scene&, eng::Camera& c) {
+         c.transform().SetEulerAngles({0, 180, 0});
+       },
+       false},
+      {"moved past it",
+       [](eng::Scene&, eng::Camera& c) {
+         c.transform().SetPosition({0, 0, 20});
+       },
+       false},
+      {"its parent moved",
+       [](eng::Scene& s, eng::Camera& c) {
+         eng::GameObject* rig = s.CreateGameObject("Rig");
+         c.transform().SetParent(&rig->transform());
+         rig->transform().SetPosition({50, 0, 0});
+       },
+       false},
+      {"far plane pulled in", [](eng::Scene&, eng::Camera& c) { c.farClipPlane = 5; }, false},
+      {"near plane pushed out", [](eng::Scene&, eng::Camera& c) { c.nearClipPlane = 12; }, false},
+      {"narrowed past it", [](eng::Scene&, eng::Camera& c) { c.fieldOfView = 2; }, false},
+      {"switched off", [](eng::Scene&, eng::Camera& c) { c.SetEnabled(false); }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    TearDown();
+    SetUp();
+    eng::GameObject* g = scene->CreateGameObject("box");
+    g->transform().SetPosition({3, 0, 10});
+    g->AddComponent<eng::MeshRenderer>();
+    auto* probe = g->AddComponent<AskProbe>();
+    Step();
+    Step();
+    ASSERT_TRUE(probe->seen);
+    EXPECT_NE(camera->frustum().Test({{2.5f, -0.5f, 9.5f}, {3.5f, 0.5f, 10.5f}}), eng::FrustumTest::Outside);
+    k.apply(*scene, *camera);
+    Step();
+    EXPECT_EQ(probe->seen, k.seenAfter);
+  }
+  // A camera added since the last pass is asked too.
+  TearDown();
+  SetUp();
+  camObj->transform().SetEulerAngles({0, 180, 0});
+  eng::GameObject* g = scene->CreateGameObject("box");
+  g->transform().SetPosition({0, 0, 10});
+  g->AddComponent<eng::MeshRenderer>();
+  auto* probe = g->AddComponent<AskProbe>();
+  Step();
+  Step();
+  ASSERT_FALSE(probe->seen);
+  scene->CreateGameObject("Second")->AddComponent<eng::Camera>();
+  Step();
+  EXPECT_TRUE(probe->seen);
 }
 
 TEST_F(VisibilityTest, FirstFrameQueryReportsTheStateBeforeAnyPass) {
