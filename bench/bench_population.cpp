@@ -2,7 +2,7 @@
 // cars and 20 pedestrians, against the same level with the spawner switched off. Prints ms per
 // frame and the ratio; 1,200 frames at 1/60 s after a second of warm-up.
 // Also counts the cars awake at the end (seen by a camera, or driven): the rest should sleep.
-//   build/bench/bench_population [frames] [cars|humans|both]   (one configuration alone, for a profiler)
+//   build/bench/bench_population [frames] [none|cars|humans|both]   (one configuration alone, for a profiler)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   eng::Log::SetEcho(false);
   std::string file = std::string(CITYGAME_BAKED_CONTENT_DIR) + "/levels/level3.json";
   if (!only.empty()) {
-    bool cars = only != "humans", humans = only != "cars";
+    bool cars = only == "cars" || only == "both", humans = only == "humans" || only == "both";
     Run r = MsPerFrame(file, frames, cars, humans);
     std::printf("%2d cars (%d awake), %2d pedestrians  %.3f ms/frame\n", r.cars, r.awake, r.humans, r.ms);
     return 0;

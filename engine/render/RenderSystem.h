@@ -44,6 +44,10 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
 
   // Whether any enabled camera sees `r` now (no notifications).
   bool ComputeVisible(const Renderer& r);
+  // Before this frame's visibility pass: false when `b`, grown by a centimetre, is outside the
+  // view of every enabled camera, so that no renderer inside `b` can be seen (a quick answer
+  // for a group of parts). True otherwise, and always once the pass has run.
+  bool MaySeeBeforePass(const Bounds& b);
   static const RenderStats& stats();
   // The frame whose visibility pass has run last (-1 before any).
   static long long LastPassFrame();
@@ -84,6 +88,7 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   void OnWatchedComponentChanged(Component& c) override;
   void TrackNewRenderers();
   bool SeenByAnyCamera(const Renderer& r) const;
+  bool AskedCamerasMaySee(const Bounds& b);
   void SetPassVisible(Renderer& r, bool now);
 
   // Visibility bookkeeping: every renderer of the scene is either in the grid (still ones)
