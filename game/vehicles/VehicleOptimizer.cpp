@@ -28,7 +28,7 @@ bool VehicleOptimizer::seen() const {
     bool any = false;
     for (const eng::Ref<eng::Renderer>& r : renderers_) {
       eng::Renderer* p = r.Get();
-      if (!p || !p->isActiveAndEnabled()) continue;
+      if (!p) continue;  // switched-off parts only widen the box: the answer stays safe
       eng::Bounds b = p->worldBounds();
       if (any) {
         all.Encapsulate(b);
