@@ -22,12 +22,14 @@ Scene::~Scene() {
   deadComponents_.clear();
   deadObjects_.clear();
   objects_.clear();
+  systemOfType_.clear();
   systems_.clear();
 }
 
 void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
   system->scene_ = this;
   systems_.push_back(std::move(system));
+  systemOfType_.clear();
 }
 
 // Lifecycle ---------------------------------------------------------------------

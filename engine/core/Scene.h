@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/CallbackLists.h"
@@ -64,11 +66,19 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
   // Systems -------------------------------------------------------------------
+  // The answer for each type asked about is kept until a system is added (renderers ask for
+  // theirs on every visibility query).
   template <class T>
   T* GetSystem() const {
+    const std::type_info* type = &typeid(T);
+    if (!tearingDown_)
+      for (const auto& [t, s] : systemOfType_)
+        if (t == type) return static_cast<T*>(s);
+    T* found = nullptr;
     for (const auto& s : systems_)
-      if (T* t = dynamic_cast<T*>(s.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(s.get()))) break;
+    if (!tearingDown_) systemOfType_.emplace_back(type, found);
+    return found;
   }
   const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
   void AddSystem(std::unique_ptr<SceneSystem> system);
@@ -154,6 +164,7 @@ class Scene {
   std::vector<Doomed> delayed_;
   std::vector<RunningSequence> sequences_;
   std::vector<std::unique_ptr<SceneSystem>> systems_;
+  mutable std::vector<std::pair<const std::type_info*, SceneSystem*>> systemOfType_;  // of GetSystem
   std::unique_ptr<TweenRunner> tweens_;
   bool tearingDown_ = false;
 };

@@ -45,7 +45,15 @@ Mat4 Camera::worldToCameraMatrix() const {
 
 Mat4 Camera::projectionMatrix() const { return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane); }
 
-Frustum Camera::frustum() const { return Frustum::FromMatrix(projectionMatrix() * worldToCameraMatrix()); }
+Frustum Camera::frustum() const {
+  FrustumKey key{&transform(), transform().changeCount(), fieldOfView, nearClipPlane, farClipPlane, aspect()};
+  if (!frustumKept_ || !(key == frustumKey_)) {
+    frustum_ = Frustum::FromMatrix(projectionMatrix() * worldToCameraMatrix());
+    frustumKey_ = key;
+    frustumKept_ = true;
+  }
+  return frustum_;
+}
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& p) const {
   Mat4 vp = projectionMatrix() * worldToCameraMatrix();

@@ -29,9 +29,22 @@ class Camera : public Component {
   // Mat4::Scale({1,1,-1}) * inverse(world pose): our +z forward becomes GL's -z.
   Mat4 worldToCameraMatrix() const;
   Mat4 projectionMatrix() const;
+  // Kept from the last call while the pose, the fields and the aspect are unchanged: the
+  // visibility asked for between passes needs it for every renderer asked about.
   Frustum frustum() const;
   // Window pixel (origin top-left) of a world point; z is the distance in front of the camera.
   Vec3 WorldToScreenPoint(const Vec3& p) const;
+
+ private:
+  struct FrustumKey {
+    const Transform* pose;
+    uint32_t poseChange;
+    float fieldOfView, nearClipPlane, farClipPlane, aspect;
+    bool operator==(const FrustumKey&) const = default;
+  };
+  mutable bool frustumKept_ = false;
+  mutable FrustumKey frustumKey_{};
+  mutable Frustum frustum_;
 };
 
 }  // namespace eng

@@ -24,7 +24,15 @@ std::shared_ptr<Mesh> MeshRenderer::sharedMesh() {
 Bounds MeshRenderer::worldBounds() const {
   std::shared_ptr<Mesh> m = const_cast<MeshRenderer*>(this)->sharedMesh();
   Bounds local = m ? m->bounds() : Bounds{};
-  return local.Transformed(transform().localToWorldMatrix());
+  const Transform& t = transform();
+  bool same = boundsKept_ && boundsKey_.mesh == m.get() && boundsKey_.local.min == local.min &&
+              boundsKey_.local.max == local.max && boundsKey_.pose == &t && boundsKey_.poseChange == t.changeCount();
+  if (!same) {
+    worldBounds_ = local.Transformed(t.localToWorldMatrix());
+    boundsKey_ = {m.get(), local, &t, t.changeCount()};
+    boundsKept_ = true;
+  }
+  return worldBounds_;
 }
 
 }  // namespace eng

@@ -18,11 +18,21 @@ class MeshRenderer : public Renderer {
     mesh_ = std::move(m);
     meshName_ = "(code)";
   }
+  // Kept while the mesh, its box and the pose are unchanged: a still renderer is asked often.
   Bounds worldBounds() const override;
 
  private:
   std::shared_ptr<Mesh> mesh_;
   std::string meshName_;
+  struct BoundsKey {
+    const Mesh* mesh;
+    Bounds local;
+    const Transform* pose;
+    uint32_t poseChange;
+  };
+  mutable bool boundsKept_ = false;
+  mutable BoundsKey boundsKey_{};
+  mutable Bounds worldBounds_;
 };
 
 }  // namespace eng

@@ -267,19 +267,38 @@ void RenderSystem::CollectCameras(std::vector<Camera*>& out) const {
 }
 
 bool RenderSystem::ComputeVisible(const Renderer& r) {
-  bool tracked = grid_.Contains(r) || movingSlot_.count(&r);
-  if (passFrame_ == Time::frameCount() && tracked) return r.notifiedVisible_;  // this frame's pass
+  bool passDone = passFrame_ == Time::frameCount();
+  if (passDone && (grid_.Contains(r) || movingSlot_.count(&r))) return r.notifiedVisible_;  // this frame's pass
   if (!r.isActiveAndEnabled()) return false;
-  if (frustaFrame_ != Time::frameCount()) {
-    // Cameras may have moved since the last pass; work the view volumes out again on request.
-    std::vector<Camera*> cams;
-    CollectCameras(cams);
-    frusta_.clear();
-    for (Camera* c : cams) frusta_.push_back(c->frustum());
-  }
   Bounds b = r.worldBounds();
-  for (const Frustum& f : frusta_)
-    if (f.Test(b) != FrustumTest::Outside) return true;
+  if (passDone) {
+    for (const Frustum& f : frusta_)
+      if (f.Test(b) != FrustumTest::Outside) return true;
+    return false;
+  }
+  return AskedCamerasMaySee(b);
+}
+
+bool RenderSystem::MaySeeBeforePass(const Bounds& b) {
+  if (passFrame_ == Time::frameCount()) return true;
+  Vec3 grow{0.01f, 0.01f, 0.01f};
+  return AskedCamerasMaySee({b.min - grow, b.max + grow});
+}
+
+// Before this frame's pass cameras may have moved, or been switched, since the last one; the
+// view volumes are asked for again (each camera keeps its own while it stays as it was). The
+// scene's cameras are looked up again only once a component was added since.
+bool RenderSystem::AskedCamerasMaySee(const Bounds& b) {
+  if (askedCamerasOrder_ != scene().nextComponentOrder()) {
+    askedCameras_.clear();
+    for (Camera* c : scene().FindObjectsOfType<Camera>(true)) askedCameras_.emplace_back(c);
+    askedCamerasOrder_ = scene().nextComponentOrder();
+  }
+  for (const Ref<Camera>& ref : askedCameras_) {
+    Camera* c = ref.Get();
+    if (!c || c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (c->frustum().Test(b) != FrustumTest::Outside) return true;
+  }
   return false;
 }
 

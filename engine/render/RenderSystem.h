@@ -44,6 +44,10 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
 
   // Whether any enabled camera sees `r` now (no notifications).
   bool ComputeVisible(const Renderer& r);
+  // Before this frame's visibility pass: false when `b`, grown by a centimetre, is outside the
+  // view of every enabled camera, so that no renderer inside `b` can be seen (a quick answer
+  // for a group of parts). True otherwise, and always once the pass has run.
+  bool MaySeeBeforePass(const Bounds& b);
   static const RenderStats& stats();
   // The frame whose visibility pass has run last (-1 before any).
   static long long LastPassFrame();
@@ -84,6 +88,7 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   void OnWatchedComponentChanged(Component& c) override;
   void TrackNewRenderers();
   bool SeenByAnyCamera(const Renderer& r) const;
+  bool AskedCamerasMaySee(const Bounds& b);
   void SetPassVisible(Renderer& r, bool now);
 
   // Visibility bookkeeping: every renderer of the scene is either in the grid (still ones)
@@ -105,6 +110,10 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   std::vector<Camera*> cameras_;
   std::vector<Frustum> frusta_;
   long long frustaFrame_ = -1;
+  // Every camera of the scene (switched off ones too) as of a component order, for visibility
+  // asked for before a pass.
+  std::vector<Ref<Camera>> askedCameras_;
+  uint64_t askedCamerasOrder_ = ~uint64_t{0};
   long long shadowFrame_ = -1;  // frame whose sun depth map is drawn
   Mat4 shadowMat_;
 };

@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/vehicles/CarComponents.h"
 #include "game/vehicles/ExplodeCar.h"
@@ -16,8 +18,27 @@ ENG_REGISTER_COMPONENT(VehicleOptimizer, "VehicleOptimizer") {
   c.ReadOnly("awake", [](const VehicleOptimizer& o) { return eng::Json(o.awake()); });
 }
 
-// The car's root draws nothing itself; the car counts as seen while any of its parts is.
+// The car's root draws nothing itself; the car counts as seen while any of its parts is. Asked
+// every frame of every car: the box around all its parts answers first for a car out of view.
 bool VehicleOptimizer::seen() const {
+  eng::Scene* scene = gameObject().scene();
+  eng::RenderSystem* rs = scene ? scene->GetSystem<eng::RenderSystem>() : nullptr;
+  if (rs) {
+    eng::Bounds all;
+    bool any = false;
+    for (const eng::Ref<eng::Renderer>& r : renderers_) {
+      eng::Renderer* p = r.Get();
+      if (!p) continue;  // switched-off parts only widen the box: the answer stays safe
+      eng::Bounds b = p->worldBounds();
+      if (any) {
+        all.Encapsulate(b);
+      } else {
+        all = b;
+        any = true;
+      }
+    }
+    if (any && !rs->MaySeeBeforePass(all)) return false;
+  }
   for (const eng::Ref<eng::Renderer>& r : renderers_)
     if (eng::Renderer* p = r.Get(); p && p->isVisible()) return true;
   return false;

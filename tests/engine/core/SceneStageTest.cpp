@@ -1,6 +1,7 @@
 // The scene systems come in the order of their stages, one per stage, and the scene-created
 // hooks run once the systems exist and before any object does.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/anim/AnimatorSystem.h"
@@ -79,3 +80,22 @@ TEST_F(SceneStageTest, CreatedHookSeesTheSystemsButNoObjects) {
 }
 
 }  // namespace
+
+namespace {
+struct LateSystem : eng::SceneSystem {};
+}  // namespace
+
+// Each type's answer is kept, so a system added later must still be found, and one asked for
+// before it existed must not stay missing.
+TEST_F(SceneStageTest, GetSystemFindsASystemAddedAfterTheFirstQuestion) {
+  eng::Scene& s = NewScene();
+  eng::RenderSystem* render = s.GetSystem<eng::RenderSystem>();
+  ASSERT_NE(render, nullptr);
+  EXPECT_EQ(s.GetSystem<LateSystem>(), nullptr);
+  auto late = std::make_unique<LateSystem>();
+  LateSystem* added = late.get();
+  s.AddSystem(std::move(late));
+  EXPECT_EQ(s.GetSystem<LateSystem>(), added);
+  EXPECT_EQ(s.GetSystem<eng::RenderSystem>(), render);
+  EXPECT_EQ(s.GetSystem<eng::SceneSystem>(), s.systems().front().get()) << "the first that is one";
+}

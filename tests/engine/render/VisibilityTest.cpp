@@ -1,10 +1,12 @@
 // Visibility: which renderers an enabled camera sees, the became-visible/invisible calls, the
 // first-frame query, and the after-render calls of each camera in depth order.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -30,6 +32,22 @@ class SeenProbe : public eng::Component {
   }
 };
 ENG_REGISTER_COMPONENT(SeenProbe, "RenderTestSeenProbe") {}
+
+// Asks in its Update, that is before the frame's visibility pass.
+class AskProbe : public eng::Component {
+ public:
+  bool seen = false;
+  void Update() override { seen = gameObject().GetComponent<eng::Renderer>()->isVisible(); }
+};
+ENG_REGISTER_COMPONENT(AskProbe, "RenderTestAskProbe") {}
+
+class BoxAsker : public eng::Component {
+ public:
+  eng::Bounds box;
+  bool maySee = false;
+  void Update() override { maySee = gameObject().scene()->GetSystem<eng::RenderSystem>()->MaySeeBeforePass(box); }
+};
+ENG_REGISTER_COMPONENT(BoxAsker, "RenderTestBoxAsker") {}
 
 class VisibilityTest : public testsupport::EngineTest {
  protected:
@@ -73,6 +91,97 @@ TEST_F(VisibilityTest, EnteringAndLeavingTheViewCallsEachChangeOnce) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"box.visible"}));
 }
 
+// A renderer keeps its world box between calls; every change that moves or reshapes it must
+// still show.
+TEST_F(VisibilityTest, TheWorldBoxFollowsEveryChangeOfPoseAndMesh) {
+  struct Case {
+    const char* change;
+    void (*apply)(eng::GameObject& parent, eng::MeshRenderer& r);
+    eng::Bounds expected;
+  };
+  const Case cases[] = {
+      {"moved",
+       [](eng::GameObject&, eng::MeshRenderer& r) {
+         r.transform().SetPosition({5, 0, 0});
+       },
+       {{4.5f, -0.5f, -0.5f}, {5.5f, 0.5f, 0.5f}}},
+      {"scaled",
+       [](eng::GameObject&, eng::MeshRenderer& r) {
+         r.transform().SetLocalScale({2, 2, 2});
+       },
+       {{-1, -1, -1}, {1, 1, 1}}},
+      {"parent moved",
+       [](eng::GameObject& p, eng::MeshRenderer&) {
+         p.transform().SetPosition({0, 3, 0});
+       },
+       {{-0.5f, 2.5f, -0.5f}, {0.5f, 3.5f, 0.5f}}},
+      {"mesh set in code",
+       [](eng::GameObject&, eng::MeshRenderer& r) {
+         auto m = std::make_shared<eng::Mesh>();
+         m->vertices.resize(2);
+         m->vertices[0].position = {0, 0, 0};
+         m->vertices[1].position = {4, 1, 2};
+         m->MarkChanged();
+         r.SetMesh(m);
+       },
+       {{0, 0, 0}, {4, 1, 2}}},
+      {"mesh edited in place",
+       [](eng::GameObject&, eng::MeshRenderer& r) {
+         auto m = std::make_shared<eng::Mesh>();
+         m->vertices.resize(2);
+         m->vertices[1].position = {1, 1, 1};
+         m->MarkChanged();
+         r.SetMesh(m);
+         (void)r.worldBounds();
+         m->vertices[1].position = {3, 1, 1};
+         m->MarkChanged();
+       },
+       {{0, 0, 0}, {3, 1, 1}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    eng::GameObject* parent = scene->CreateGameObject("parent");
+    eng::GameObject* g = scene->CreateGameObject("box");
+    g->transform().SetParent(&parent->transform());
+    auto* r = g->AddComponent<eng::MeshRenderer>();
+    eng::Bounds before = r->worldBounds();
+    EXPECT_EQ(before.min, (eng::Vec3{-0.5f, -0.5f, -0.5f}));
+    k.apply(*parent, *r);
+    eng::Bounds after = r->worldBounds();
+    EXPECT_EQ(after.min, k.expected.min);
+    EXPECT_EQ(after.max, k.expected.max);
+  }
+}
+
+// The quick answer for a group of parts: only "surely unseen" may say no.
+TEST_F(VisibilityTest, TheQuickAnswerForABoxSaysNoOnlyWhenNoCameraCanSeeIt) {
+  auto* rs = scene->GetSystem<eng::RenderSystem>();
+  auto* asker = scene->CreateGameObject("asker")->AddComponent<BoxAsker>();
+  // The camera at the origin looks along +z; its near plane is at 0.3.
+  struct Case {
+    const char* box;
+    eng::Bounds b;
+    bool cameraOn;
+    bool maySee;
+  };
+  const Case cases[] = {
+      {"in front", {{-1, -1, 9}, {1, 1, 11}}, true, true},
+      {"behind", {{-1, -1, -11}, {1, 1, -9}}, true, false},
+      {"ending 5 mm short of the near plane", {{-0.1f, -0.1f, -1}, {0.1f, 0.1f, 0.295f}}, true, true},
+      {"ending 5 cm short of the near plane", {{-0.1f, -0.1f, -1}, {0.1f, 0.1f, 0.25f}}, true, false},
+      {"in front of a switched-off camera", {{-1, -1, 9}, {1, 1, 11}}, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.box);
+    camera->SetEnabled(k.cameraOn);
+    asker->box = k.b;
+    Step();  // asked in the Update, before the pass
+    EXPECT_EQ(asker->maySee, k.maySee);
+  }
+  // This frame's pass has run: the renderers' own answers count from now on.
+  EXPECT_TRUE(rs->MaySeeBeforePass(cases[1].b));
+}
+
 TEST_F(VisibilityTest, PartlyInsideCountsAsSeen) {
   // With a 60 degree vertical field and 16:9 the half-width at z = 10 is about 10.3 units; a box
   // 4 units wide centred at x = 12 pokes into the view.
@@ -101,6 +210,69 @@ TEST_F(VisibilityTest, ADisabledCameraSeesNothing) {
   Step();
   EXPECT_TRUE(Take().empty());
   EXPECT_FALSE(p->gameObject().GetComponent<eng::Renderer>()->isVisible());
+}
+
+// Cameras keep their view volume between calls; a query made before the pass must still follow
+// every change to a camera since the last one.
+TEST_F(VisibilityTest, AQueryBeforeThePassFollowsCameraChangesSinceTheLastOne) {
+  struct Case {
+    const char* change;
+    void (*apply)(eng::Scene&, eng::Camera&);
+    bool seenAfter;
+  };
+  const Case cases[] = {
+      {"turned away",
+       [](eng::Scene&, eng::Camera& c) {
+         c.transform().SetEulerAngles({0, 180, 0});
+       },
+       false},
+      {"moved past it",
+       [](eng::Scene&, eng::Camera& c) {
+         c.transform().SetPosition({0, 0, 20});
+       },
+       false},
+      {"its parent moved",
+       [](eng::Scene& s, eng::Camera& c) {
+         eng::GameObject* rig = s.CreateGameObject("Rig");
+         c.transform().SetParent(&rig->transform());
+         rig->transform().SetPosition({50, 0, 0});
+       },
+       false},
+      {"far plane pulled in", [](eng::Scene&, eng::Camera& c) { c.farClipPlane = 5; }, false},
+      {"near plane pushed out", [](eng::Scene&, eng::Camera& c) { c.nearClipPlane = 12; }, false},
+      {"narrowed past it", [](eng::Scene&, eng::Camera& c) { c.fieldOfView = 2; }, false},
+      {"switched off", [](eng::Scene&, eng::Camera& c) { c.SetEnabled(false); }, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    TearDown();
+    SetUp();
+    eng::GameObject* g = scene->CreateGameObject("box");
+    g->transform().SetPosition({3, 0, 10});
+    g->AddComponent<eng::MeshRenderer>();
+    auto* probe = g->AddComponent<AskProbe>();
+    Step();
+    Step();
+    ASSERT_TRUE(probe->seen);
+    EXPECT_NE(camera->frustum().Test({{2.5f, -0.5f, 9.5f}, {3.5f, 0.5f, 10.5f}}), eng::FrustumTest::Outside);
+    k.apply(*scene, *camera);
+    Step();
+    EXPECT_EQ(probe->seen, k.seenAfter);
+  }
+  // A camera added since the last pass is asked too.
+  TearDown();
+  SetUp();
+  camObj->transform().SetEulerAngles({0, 180, 0});
+  eng::GameObject* g = scene->CreateGameObject("box");
+  g->transform().SetPosition({0, 0, 10});
+  g->AddComponent<eng::MeshRenderer>();
+  auto* probe = g->AddComponent<AskProbe>();
+  Step();
+  Step();
+  ASSERT_FALSE(probe->seen);
+  scene->CreateGameObject("Second")->AddComponent<eng::Camera>();
+  Step();
+  EXPECT_TRUE(probe->seen);
 }
 
 TEST_F(VisibilityTest, FirstFrameQueryReportsTheStateBeforeAnyPass) {
