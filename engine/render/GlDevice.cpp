@@ -17,6 +17,30 @@ namespace {
 GlDevice* gDevice = nullptr;
 bool gTriedAndFailed = false;
 unsigned long gGeneration = 0;
+
+// A framebuffer with a colour and a depth renderbuffer of `samples` samples (0: plain ones),
+// bound on return; `what` names it in the log when the driver refuses it.
+void CreateColorDepthTarget(GLsizei samples, int w, int h, unsigned& color, unsigned& depth, unsigned& fbo,
+                            const char* what) {
+  glGenRenderbuffers(1, &color);
+  glBindRenderbuffer(GL_RENDERBUFFER, color);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error(std::string("the ") + what + " framebuffer is incomplete");
+}
+
+void DeleteColorDepthTarget(unsigned& color, unsigned& depth, unsigned& fbo) {
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteRenderbuffers(1, &color);
+  glDeleteRenderbuffers(1, &depth);
+}
 }  // namespace
 
 GlDevice* GlDevice::Open(RenderMode mode, int width, int height, const std::string& title) {
@@ -80,27 +104,14 @@ unsigned GlDevice::screenFramebuffer() {
   GLsizei samples = QualitySettings::msaaSamples > 1 ? std::min<GLint>(QualitySettings::msaaSamples, maxSamples) : 0;
   if (msFbo_ && w == fbW_ && h == fbH_ && samples == fbSamples_) return msFbo_;
   if (msFbo_) {
-    glDeleteFramebuffers(1, &msFbo_);
-    glDeleteRenderbuffers(1, &msColor_);
-    glDeleteRenderbuffers(1, &msDepth_);
+    DeleteColorDepthTarget(msColor_, msDepth_, msFbo_);
     glDeleteFramebuffers(1, &resolvedFbo_);
     glDeleteTextures(1, &resolvedColor_);
   }
   fbW_ = w;
   fbH_ = h;
   fbSamples_ = samples;
-  glGenRenderbuffers(1, &msColor_);
-  glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-  glGenRenderbuffers(1, &msDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-  glGenFramebuffers(1, &msFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Error("the screen framebuffer is incomplete");
+  CreateColorDepthTarget(samples, w, h, msColor_, msDepth_, msFbo_, "screen");
   glGenTextures(1, &resolvedColor_);
   glBindTexture(GL_TEXTURE_2D, resolvedColor_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -126,26 +137,11 @@ unsigned GlDevice::currentScreenTarget() {
   int w, h;
   SceneSize(w, h);
   if (sceneFbo_ && w == sceneW_ && h == sceneH_) return sceneFbo_;
-  if (sceneFbo_) {
-    glDeleteFramebuffers(1, &sceneFbo_);
-    glDeleteRenderbuffers(1, &sceneColor_);
-    glDeleteRenderbuffers(1, &sceneDepth_);
-  }
+  if (sceneFbo_) { DeleteColorDepthTarget(sceneColor_, sceneDepth_, sceneFbo_); }
   sceneW_ = w;
   sceneH_ = h;
   // Single-sampled: a multisampled framebuffer cannot be scaled by a blit.
-  glGenRenderbuffers(1, &sceneColor_);
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-  glGenRenderbuffers(1, &sceneDepth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glGenFramebuffers(1, &sceneFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    Log::Error("the scaled view framebuffer is incomplete");
+  CreateColorDepthTarget(0, w, h, sceneColor_, sceneDepth_, sceneFbo_, "scaled view");
   return sceneFbo_;
 }
 

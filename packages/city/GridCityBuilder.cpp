@@ -34,18 +34,11 @@ const char* MarkerNameOf(const CellGrid& cells, const CityCell& c, float& rotati
       rotation = p.rotation;
       return p.name;
     }
-    case CellType::House:
-      return "House";
-    case CellType::Park:
-      return "Park";
-    case CellType::CityWall:
-      return "CityWall";
-    case CellType::UserDefined:
-      return "UserDefined";
     case CellType::Empty:
       return nullptr;
+    default:
+      return CellTypeName(c.type);  // houses, parks, the wall and user cells carry their type's name
   }
-  return nullptr;
 }
 
 }  // namespace
