@@ -1,6 +1,6 @@
 // Headless frame cost, no drawing: each shipped level and level 3's mission on a city of four
 // times the area, 1,200 frames at 1/60 s after a second of warm-up. Prints ms per frame.
-//   build/bench/bench_frame [frames]
+//   build/bench/bench_frame [frames] [only]   (only: run the levels whose name contains it)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +36,7 @@ double MsPerFrame(const std::string& file, int frames) {
 
 int main(int argc, char** argv) {
   int frames = argc > 1 ? std::atoi(argv[1]) : 1200;
+  std::string only = argc > 2 ? argv[2] : "";
   eng::Log::SetEcho(false);
   std::string baked = CITYGAME_BAKED_CONTENT_DIR;
   std::vector<Level> levels = {{"level1", baked + "/levels/level1.json"},
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   std::printf("headless frame cost, no drawing, %d frames\n", frames);
   double small = 0;
   for (const Level& l : levels) {
+    if (!only.empty() && std::string(l.name).find(only) == std::string::npos) continue;
     std::printf("%-16s", l.name);
     double ms = MsPerFrame(l.file, frames);
     std::printf("  %.3f ms/frame", ms);

@@ -211,7 +211,7 @@ class RayProbes : public Component {
 GameObject* StaticBox(Scene& s, const std::string& name, const Vec3& centre, const Vec3& size) {
   GameObject* g = s.CreateGameObject(name);
   g->SetLayer(kWorldLayer);
-  g->isStatic = true;
+  g->SetStatic(true);
   g->transform().SetPosition(centre);
   g->AddComponent<BoxCollider>()->size = size;
   return g;

@@ -22,7 +22,7 @@ double PassMicroseconds(int count, int frames) {
   int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
   for (int i = 0; i < count; ++i) {
     eng::GameObject* g = scene.CreateGameObject("Block");
-    g->isStatic = true;
+    g->SetStatic(true);
     g->transform().SetPosition({static_cast<float>(i % side) * 6.0f, 1, static_cast<float>(i / side) * 6.0f});
     g->transform().SetLocalScale({4, 2 + static_cast<float>(i % 7), 4});
     g->AddComponent<eng::MeshRenderer>();

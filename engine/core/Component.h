@@ -15,6 +15,7 @@ class Transform;
 class Collider;
 struct Collision;
 class Camera;
+class ComponentWatcher;
 
 class Component : public Object {
  public:
@@ -67,11 +68,11 @@ class Component : public Object {
   friend class CallbackList;
   friend class SceneIndex;
   GameObject* owner_ = nullptr;
-  uint64_t order_ = 0;                 // creation order in its scene
-  uint32_t indexBucket_ = UINT32_MAX;  // its class's list in the scene index
-  uint8_t hooks_ = 0;                  // ClassHook bits of its class
-  uint8_t listed_ = 0;                 // ClassHook bits of the callback lists it is in
-  bool watched_ = false;               // a scene watcher follows it
+  uint64_t order_ = 0;                   // creation order in its scene
+  uint32_t indexBucket_ = UINT32_MAX;    // its class's list in the scene index
+  uint8_t hooks_ = 0;                    // ClassHook bits of its class
+  uint8_t listed_ = 0;                   // ClassHook bits of the callback lists it is in
+  ComponentWatcher* watcher_ = nullptr;  // the scene system that follows its changes
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -14,7 +14,18 @@ GameObject::~GameObject() {
   for (auto& c : components_) c->owner_ = nullptr;
 }
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetStatic(bool on) {
+  if (on == isStatic_) return;
+  isStatic_ = on;
+  if (watchedComponents_ && scene_) scene_->OnWatchedObjectChanged(*this);
+}
+
+void GameObject::SetLayer(int layer) {
+  layer = std::clamp(layer, 0, 31);
+  if (layer == layer_) return;
+  layer_ = layer;
+  if (watchedComponents_ && scene_) scene_->OnWatchedObjectChanged(*this);
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || IsDestroyed()) return;

@@ -23,8 +23,11 @@ class GameObject : public Object {
 
   std::string name;
   GameObjectTag tag{*this};  // assigning it keeps the scene's tag index current
-  bool isStatic = false;     // static mark: never moves, may be drawn in merged batches
 
+  // Static mark: never moves; may be drawn in merged batches and merged into the physics
+  // world's still patches.
+  bool isStatic() const { return isStatic_; }
+  void SetStatic(bool on);
   int layer() const { return layer_; }
   void SetLayer(int layer);  // 0..31; other values are clamped
 
@@ -119,11 +122,11 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;
   size_t sceneSlot_ = 0;
-  uint64_t order_ = 0;  // creation order in its scene
-  uint32_t watchedComponents_ = 0;
-  uint32_t visibilityListeners_ = 0;  // components with OnBecameVisible or OnBecameInvisible  // components a scene
-                                      // watcher follows (see SceneIndex.h)
+  uint64_t order_ = 0;                // creation order in its scene
+  uint32_t watchedComponents_ = 0;    // components a scene watcher follows (see SceneIndex.h)
+  uint32_t visibilityListeners_ = 0;  // components with OnBecameVisible or OnBecameInvisible
   int layer_ = 0;
+  bool isStatic_ = false;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool live_ = false;  // lifecycle callbacks run (set when its scene starts running it)

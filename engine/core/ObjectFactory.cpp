@@ -35,7 +35,9 @@ void ApplyTransformAndFlags(GameObject& g, const nlohmann::json& j, LoadContext&
   }
   if (j.contains("static")) {
     LoadContext::FieldScope f(ctx, "static");
-    FieldCodec<bool>::Load(g.isStatic, j["static"], ctx);
+    bool isStatic = g.isStatic();
+    FieldCodec<bool>::Load(isStatic, j["static"], ctx);
+    g.SetStatic(isStatic);
   }
   if (j.contains("position")) {
     LoadContext::FieldScope f(ctx, "position");
@@ -243,7 +245,7 @@ ObjectTree ObjectFactory::Clone(const GameObject& source) {
       GameObject& g = *out.back();
       g.tag = src.tag;
       g.SetLayer(src.layer());
-      g.isStatic = src.isStatic;
+      g.SetStatic(src.isStatic());
       const Transform& st = src.transform();
       g.transform().SetLocalPosition(st.localPosition());
       g.transform().SetLocalRotation(st.localRotation());

@@ -61,7 +61,7 @@ void Scene::UpdateCallbackLists(Component& c) {
     apply(kHookOnGUI, guiList_);
     c.listed_ = want;
   }
-  if (c.watched_) NotifyWatchers(c);
+  if (c.watcher_) c.watcher_->OnWatchedComponentChanged(c);
 }
 
 void Scene::UpdateCallbackLists(GameObject& o) {
@@ -72,26 +72,16 @@ void Scene::OnObjectRetagged(GameObject& o, std::string_view oldTag) {
   if (o.scene_ == this) index_.Retag(o, oldTag);
 }
 
-void Scene::OnWatchedObjectMoved(GameObject& o) {
+void Scene::OnWatchedObjectChanged(GameObject& o) {
   for (size_t i = 0; i < o.components_.size(); ++i)
-    if (o.components_[i]->watched_) NotifyWatchers(*o.components_[i]);
+    if (ComponentWatcher* w = o.components_[i]->watcher_) w->OnWatchedComponentChanged(*o.components_[i]);
 }
 
-void Scene::NotifyWatchers(Component& c) {
-  for (ComponentWatcher* w : watchers_) w->OnWatchedComponentChanged(c);
-}
-
-void Scene::AddWatcher(ComponentWatcher& watcher) {
-  if (std::find(watchers_.begin(), watchers_.end(), &watcher) == watchers_.end()) watchers_.push_back(&watcher);
-}
-
-void Scene::RemoveWatcher(ComponentWatcher& watcher) { std::erase(watchers_, &watcher); }
-
-void Scene::SetWatched(Component& c, bool watched) {
-  if (c.watched_ == watched || !c.owner_) return;
-  c.watched_ = watched;
-  if (watched) ++c.owner_->watchedComponents_;
-  else --c.owner_->watchedComponents_;
+void Scene::Watch(Component& c, ComponentWatcher* watcher) {
+  if (c.watcher_ == watcher || !c.owner_) return;
+  if (!c.watcher_) ++c.owner_->watchedComponents_;
+  else if (!watcher) --c.owner_->watchedComponents_;
+  c.watcher_ = watcher;
 }
 
 void Scene::ActivateComponent(Component& c) {
@@ -297,7 +287,7 @@ void Scene::ReleaseComponent(Component& c) {
   if (c.hooks_ & kHookVisibility && c.owner_) --c.owner_->visibilityListeners_;
   UpdateCallbackLists(c);
   index_.ForgetComponent(c);
-  if (c.watched_) SetWatched(c, false);
+  Watch(c, nullptr);
 }
 
 void Scene::DestroyImmediate(Component& c) {

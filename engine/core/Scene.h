@@ -121,13 +121,11 @@ class Scene {
   void UpdateCallbackLists(Component& c);
   void UpdateCallbackLists(GameObject& o);  // its activation changed
   void OnObjectRetagged(GameObject& o, std::string_view oldTag);
-  void OnWatchedObjectMoved(GameObject& o);
+  void OnWatchedObjectChanged(GameObject& o);  // moved, or its layer or static mark changed
 
-  // Watching: `watcher` is told of every change of the components marked watched (one watcher
-  // per scene system that asks; it must outlive the components or be removed first).
-  void AddWatcher(ComponentWatcher& watcher);
-  void RemoveWatcher(ComponentWatcher& watcher);
-  void SetWatched(Component& c, bool watched);
+  // Watching: `watcher` (a scene system, which outlives the scene's components) is told of every
+  // change of `c` until it stops; nullptr stops. A component has one watcher at most.
+  void Watch(Component& c, ComponentWatcher* watcher);
 
  private:
   struct RunningSequence {
@@ -145,7 +143,6 @@ class Scene {
   void DestroyTree(GameObject& o);
   void ReleaseComponent(Component& c);
   void DestroySequenceAt(size_t i);
-  void NotifyWatchers(Component& c);
 
   std::string name_;
   int buildIndex_;
@@ -153,7 +150,6 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   SceneIndex index_;
   CallbackList updateList_, fixedUpdateList_, guiList_;  // running components with that callback
-  std::vector<ComponentWatcher*> watchers_;
   uint64_t nextComponentOrder_ = 0;
   uint64_t nextObjectOrder_ = 0;
   std::vector<Component*> pendingStart_;

@@ -18,8 +18,9 @@ namespace eng {
 
 class GameObject;
 
-// Told when a watched component is enabled, disabled, activated, deactivated, destroyed or
-// moved (its object or a parent moved). Called at once, while the component still exists.
+// Told when a watched component is enabled, disabled, activated, deactivated, destroyed,
+// moved (its object or a parent moved) or its object's layer or static mark changed. Called at once, while the
+// component still exists.
 class ComponentWatcher {
  public:
   virtual ~ComponentWatcher() = default;

@@ -10,7 +10,7 @@ namespace eng {
 void Transform::MarkDirty() {
   dirty_ = true;
   ++changeCount_;
-  if (owner_.watchedComponents_ && owner_.scene_) owner_.scene_->OnWatchedObjectMoved(owner_);
+  if (owner_.watchedComponents_ && owner_.scene_) owner_.scene_->OnWatchedObjectChanged(owner_);
   for (Transform* c : children_) c->MarkDirty();
 }
 

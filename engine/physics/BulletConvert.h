@@ -14,7 +14,8 @@ inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(
 inline Vec3 Abs(const Vec3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
 // Tags in btCollisionObject::getUserIndex() telling what the user pointer is.
-constexpr int kBulletTagCollider = 0x436f6c;  // a Collider with its own Bullet object
-constexpr int kBulletTagBody = 0x526267;      // a Rigidbody (child shapes are its colliders)
+constexpr int kBulletTagCollider = 0x436f6c;     // a Collider with its own Bullet object
+constexpr int kBulletTagBody = 0x526267;         // a Rigidbody (child shapes are its colliders)
+constexpr int kBulletTagStaticGroup = 0x537467;  // a StaticColliderGroup (child shapes are its members)
 
 }  // namespace eng

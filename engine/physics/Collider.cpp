@@ -7,6 +7,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/StaticColliderGroup.h"
 
 namespace eng {
 
@@ -95,6 +96,8 @@ Bounds Collider::bounds() const {
     auto* compound = static_cast<btCompoundShape*>(body_->bulletBody()->getCollisionShape());
     btTransform world = body_->bulletBody()->getWorldTransform() * compound->getChildTransform(childIndex_);
     shape_->getAabb(world, lo, hi);
+  } else if (group_ && shape_) {
+    shape_->getAabb(group_->shape.getChildTransform(childIndex_), lo, hi);  // the group sits at the origin
   } else {
     return {transform().position(), Vec3::Zero()};
   }

@@ -16,6 +16,7 @@ namespace eng {
 
 class PhysicsWorld;
 class Rigidbody;
+struct StaticColliderGroup;
 
 class Collider : public Component {
  public:
@@ -59,16 +60,18 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   PhysicsWorld* world_ = nullptr;
-  uint64_t serial_ = 0;                  // registration order, keys contact pairs
-  Rigidbody* body_ = nullptr;            // body this collider is a child shape of
-  int childIndex_ = -1;                  // index in the body's compound shape
-  btCollisionObject* object_ = nullptr;  // own Bullet object (static or trigger)
+  uint64_t serial_ = 0;                   // registration order, keys contact pairs
+  Rigidbody* body_ = nullptr;             // body this collider is a child shape of
+  int childIndex_ = -1;                   // index in the body's or the group's compound shape
+  StaticColliderGroup* group_ = nullptr;  // the merged static patch it is a child of
+  btCollisionObject* object_ = nullptr;   // own Bullet object (static or trigger)
   std::unique_ptr<btCollisionShape> shape_;
   Vec3 builtScale_ = Vec3::One();
   uint32_t syncedChange_ = 0;
   int syncedLayer_ = -1;
   bool dirty_ = false;
-  bool moved_ = false;  // a trigger moved by its transform since it was built: counts as kinematic
+  bool listed_ = false;  // in the world's list of colliders each step looks at
+  bool moved_ = false;   // a trigger moved by its transform since it was built: counts as kinematic
   // What the Bullet object was built from.
   bool builtTrigger_ = false;
   Vec3 builtCenter_;

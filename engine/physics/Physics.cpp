@@ -144,14 +144,13 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   RayCallback(const btVector3& from, const btVector3& to, const PhysicsWorld& w, uint32_t mask, bool triggers)
       : ClosestRayResultCallback(from, to), world(w), layerMask(mask), hitTriggers(triggers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == kBulletTagCollider) return PassesFilter(world.ColliderOf(o, -1), layerMask, hitTriggers);
-    return o->getUserIndex() == kBulletTagBody;
+    return world.MayHoldLayers(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, hitTriggers);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    // A compound's child reports its index here (the colliders that are triangle meshes have
+    // their own objects, so a triangle's index never comes through a compound).
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    Collider* c =
-        world.ColliderOf(r.m_collisionObject, r.m_collisionObject->getUserIndex() == kBulletTagBody ? child : -1);
+    Collider* c = world.ColliderOf(r.m_collisionObject, child);
     if (!PassesFilter(c, layerMask, hitTriggers)) return m_closestHitFraction;
     if (ignored && c->transform().IsChildOf(*ignored)) return m_closestHitFraction;
     collider = c;
@@ -169,17 +168,17 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
       : world(w), probe(p), layerMask(mask), hitTriggers(triggers) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == probe) return false;
-    if (o->getUserIndex() == kBulletTagCollider) return PassesFilter(world.ColliderOf(o, -1), layerMask, hitTriggers);
-    return o->getUserIndex() == kBulletTagBody;
+    return o != probe && world.MayHoldLayers(o, layerMask, hitTriggers);
   }
-  btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int index0,
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
+    // Bullet's closest-point pass also reports shapes a little apart; only touching ones count.
+    if (point.getDistance() > 0) return 0;
     bool firstIsProbe = w0->getCollisionObject() == probe;
     const btCollisionObjectWrapper* other = firstIsProbe ? w1 : w0;
     int index = other->m_index >= 0 ? other->m_index : (firstIsProbe ? index1 : index0);
     const btCollisionObject* o = other->getCollisionObject();
-    Collider* c = world.ColliderOf(o, o->getUserIndex() == kBulletTagBody ? index : -1);
+    Collider* c = world.ColliderOf(o, index);
     if (PassesFilter(c, layerMask, hitTriggers) && std::find(found.begin(), found.end(), c) == found.end())
       found.push_back(c);
     return 0;
@@ -233,6 +232,9 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
   OverlapCallback cb(*this, &probe, layerMask, hitTriggers);
   world_->contactTest(&probe, cb);
+  // In the order the colliders came into the world, not the order Bullet's trees happen to hold.
+  std::sort(cb.found.begin(), cb.found.end(),
+            [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
   return std::move(cb.found);
 }
 

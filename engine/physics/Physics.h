@@ -33,7 +33,7 @@ class Physics {
                           float maxDistance = std::numeric_limits<float>::infinity(),
                           uint32_t layerMask = kDefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
-  // Every collider whose shape touches the sphere, each once, in a repeatable order.
+  // Every collider whose shape touches the sphere, each once, in the order they came into the world.
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                               uint32_t layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/StaticColliderGroup.h"
 
 namespace eng {
 namespace {
@@ -41,6 +42,9 @@ ProxyInfo Describe(const btCollisionObject* o) {
     info.body = b;
     info.dynamic = !b->isKinematic;
     info.moving = true;
+  } else if (o->getUserIndex() == kBulletTagStaticGroup) {
+    info.ours = true;
+    info.layer = static_cast<const StaticColliderGroup*>(o->getUserPointer())->layer;
   }
   return info;
 }
@@ -151,6 +155,10 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
   for (Collider* c : std::vector<Collider*>(colliders_)) RemoveCollider(*c);
+  std::vector<Collider*> grouped;
+  for (const auto& [key, g] : groups_) grouped.insert(grouped.end(), g->members.begin(), g->members.end());
+  for (Collider* c : grouped) RemoveCollider(*c);
+  RefreshStaleGroups();
   for (Rigidbody* b : std::vector<Rigidbody*>(bodies_)) RemoveBody(*b);
   world_.reset();
 }
@@ -162,14 +170,16 @@ void PhysicsWorld::AddCollider(Collider& c) {
   c.world_ = this;
   c.serial_ = nextSerial_++;
   colliders_.push_back(&c);
+  c.listed_ = true;
   MarkColliderDirty(c);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
   if (c.world_ != this) return;
   DropColliderObject(c);
-  EraseValue(colliders_, &c);
-  EraseValue(dirtyColliders_, &c);
+  if (c.listed_) EraseValue(colliders_, &c);
+  c.listed_ = false;
+  if (c.dirty_) EraseValue(dirtyColliders_, &c);
   c.dirty_ = false;
   ForgetPairsOf(c);
   c.world_ = nullptr;
@@ -231,6 +241,7 @@ void PhysicsWorld::Flush() {
   anyDirty_ = false;
   std::vector<Collider*> cols = std::move(dirtyColliders_);
   dirtyColliders_.clear();
+  bool joinedGroup = false;
   for (Collider* c : cols) {
     c->dirty_ = false;
     if (c->world_ != this) continue;
@@ -241,10 +252,25 @@ void PhysicsWorld::Flush() {
       c->childIndex_ = static_cast<int>(b->colliders_.size());
       b->colliders_.push_back(c);
       MarkBodyDirty(*b);
+    } else if (Groupable(*c)) {
+      JoinStaticGroup(*c);
+      joinedGroup |= c->listed_;
     } else {
       BuildColliderObject(*c);
     }
+    if (!c->group_ && !c->listed_) {
+      colliders_.push_back(c);
+      c->listed_ = true;
+    }
   }
+  if (joinedGroup) {  // one pass for a whole city's worth of joins
+    std::erase_if(colliders_, [](Collider* c) {
+      if (!c->group_) return false;
+      c->listed_ = false;
+      return true;
+    });
+  }
+  RefreshStaleGroups();
   anyDirty_ = false;
   std::vector<Rigidbody*> bodies = std::move(dirtyBodies_);
   dirtyBodies_.clear();
@@ -274,6 +300,10 @@ void PhysicsWorld::BuildColliderObject(Collider& c) {
 }
 
 void PhysicsWorld::DropColliderObject(Collider& c) {
+  if (c.group_) {
+    LeaveStaticGroup(c);
+    return;
+  }
   if (c.object_) {
     world_->removeCollisionObject(c.object_);
     delete c.object_;
@@ -287,6 +317,94 @@ void PhysicsWorld::DropColliderObject(Collider& c) {
   }
   c.childIndex_ = -1;
   c.body_ = nullptr;
+}
+
+// Static groups ---------------------------------------------------------------------------------
+
+bool PhysicsWorld::Groupable(const Collider& c) const {
+  // Triggers report overlaps one by one; triangle meshes report triangles, not children, to rays.
+  return !c.body_ && !c.isTrigger && c.CanJoinBody() && c.gameObject().isStatic();
+}
+
+void PhysicsWorld::JoinStaticGroup(Collider& c) {
+  Vec3 at = c.transform().position();
+  GroupKey key{static_cast<int>(std::floor(at.x / StaticColliderGroup::kPatchSize)),
+               static_cast<int>(std::floor(at.z / StaticColliderGroup::kPatchSize)), c.gameObject().layer(),
+               c.material ? c.material->dynamicFriction : 0.6f, c.material ? c.material->bounciness : 0.0f};
+  std::unique_ptr<StaticColliderGroup>& slot = groups_[key];
+  if (!slot) {
+    slot = std::make_unique<StaticColliderGroup>();
+    slot->layer = key.layer;
+    btCollisionObject& o = slot->object;
+    o.setCollisionShape(&slot->shape);
+    ApplyMaterial(c, o);
+    o.setActivationState(DISABLE_DEACTIVATION);
+    o.setUserPointer(slot.get());
+    o.setUserIndex(kBulletTagStaticGroup);
+  }
+  StaticColliderGroup& g = *slot;
+  Vec3 scale = c.transform().lossyScale();
+  c.shape_ = c.CreateShape(Abs(scale));
+  c.builtScale_ = scale;
+  c.group_ = &g;
+  c.childIndex_ = static_cast<int>(g.members.size());
+  g.members.push_back(&c);
+  g.shape.addChildShape(ColliderPose(c), c.shape_.get());  // the group's object sits at the origin
+  if (!g.boxStale) staleGroups_.push_back(&g);
+  g.boxStale = true;
+  ++groupedColliders_;
+  c.syncedChange_ = c.transform().changeCount();
+  c.syncedLayer_ = c.gameObject().layer();
+  c.RememberBuiltFields();
+  scene().Watch(c, this);
+}
+
+void PhysicsWorld::LeaveStaticGroup(Collider& c) {
+  StaticColliderGroup& g = *c.group_;
+  // Bullet moves the last child into the freed place; the members follow it.
+  int i = c.childIndex_;
+  g.shape.removeChildShapeByIndex(i);
+  g.members[i] = g.members.back();
+  g.members[i]->childIndex_ = i;
+  g.members.pop_back();
+  if (!g.boxStale) staleGroups_.push_back(&g);
+  g.boxStale = true;
+  --groupedColliders_;
+  c.group_ = nullptr;
+  c.childIndex_ = -1;
+  c.shape_.reset();
+  scene().Watch(c, nullptr);
+}
+
+// A group's box follows its children; an empty group leaves the world and is forgotten.
+void PhysicsWorld::RefreshStaleGroups() {
+  for (StaticColliderGroup* g : staleGroups_) {
+    g->boxStale = false;
+    if (g->members.empty()) {
+      if (g->inWorld) world_->removeCollisionObject(&g->object);
+      std::erase_if(groups_, [g](const auto& entry) { return entry.second.get() == g; });
+      continue;
+    }
+    g->shape.recalculateLocalAabb();
+    if (!g->inWorld) {
+      world_->addCollisionObject(&g->object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+      g->inWorld = true;
+    } else {
+      world_->updateSingleAabb(&g->object);
+    }
+  }
+  staleGroups_.clear();
+}
+
+// A grouped collider that moved, changed layer or lost the static mark is built again (in its
+// new patch, or alone); switching it goes through OnEnable and OnDisable.
+void PhysicsWorld::OnWatchedComponentChanged(Component& component) {
+  auto& c = static_cast<Collider&>(component);
+  if (c.world_ != this || !c.group_ || c.dirty_ || c.IsDestroyed()) return;
+  if (c.transform().changeCount() == c.syncedChange_ && c.gameObject().layer() == c.syncedLayer_ &&
+      c.gameObject().isStatic())
+    return;
+  MarkColliderDirty(c);
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& b) {
@@ -363,7 +481,7 @@ void PhysicsWorld::SyncTransforms() {
     // only when they move or lose the mark, which keeps the pass cheap in a large city.
     bool moved =
         c->object_ && (c->transform().changeCount() != c->syncedChange_ || c->gameObject().layer() != c->syncedLayer_);
-    if (!moved && c->object_ && c->gameObject().isStatic) continue;
+    if (!moved && c->object_ && c->gameObject().isStatic()) continue;
     if (!c->BuiltFromCurrentFields()) {
       MarkColliderDirty(*c);
       continue;
@@ -452,12 +570,63 @@ void PhysicsWorld::Simulate(float fixedDt) {
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
   if (!o) return nullptr;
   if (o->getUserIndex() == kBulletTagCollider) return static_cast<Collider*>(o->getUserPointer());
-  if (o->getUserIndex() == kBulletTagBody) {
-    auto* b = static_cast<Rigidbody*>(o->getUserPointer());
-    if (childIndex >= 0 && childIndex < static_cast<int>(b->colliders_.size())) return b->colliders_[childIndex];
-    if (b->colliders_.size() == 1) return b->colliders_[0];
-  }
+  const std::vector<Collider*>* children = nullptr;
+  if (o->getUserIndex() == kBulletTagBody) children = &static_cast<const Rigidbody*>(o->getUserPointer())->colliders_;
+  if (o->getUserIndex() == kBulletTagStaticGroup)
+    children = &static_cast<const StaticColliderGroup*>(o->getUserPointer())->members;
+  if (!children) return nullptr;
+  if (childIndex >= 0 && childIndex < static_cast<int>(children->size())) return (*children)[childIndex];
+  if (children->size() == 1) return (*children)[0];
   return nullptr;
+}
+
+bool PhysicsWorld::MayHoldLayers(const btCollisionObject* o, uint32_t layerMask, bool hitTriggers) const {
+  switch (o->getUserIndex()) {
+    case kBulletTagCollider: {
+      const Collider* c = ColliderOf(o, -1);
+      int layer = c->gameObject().layer();
+      return (!c->isTrigger || hitTriggers) && ((layerMask >> layer) & 1u);
+    }
+    case kBulletTagBody:
+      return true;
+    case kBulletTagStaticGroup:
+      return (layerMask >> static_cast<const StaticColliderGroup*>(o->getUserPointer())->layer) & 1u;
+    default:
+      return false;
+  }
+}
+
+void PhysicsWorld::ForEachPartInBox(const btCollisionObject* o, const btVector3& lo, const btVector3& hi,
+                                    const PartVisitor& visit) const {
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (o->getUserIndex() == kBulletTagCollider) {
+    visit(*shape, o->getWorldTransform(), ColliderOf(o, -1));
+    return;
+  }
+  if (!shape->isCompound()) return;
+  auto* compound = static_cast<const btCompoundShape*>(shape);
+  if (o->getUserIndex() == kBulletTagBody) {  // a handful of children
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      visit(*compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i), ColliderOf(o, i));
+  } else if (o->getUserIndex() == kBulletTagStaticGroup && compound->getDynamicAabbTree()) {
+    // The group sits at the origin, so its tree's boxes are world boxes.
+    struct Leaves : btDbvt::ICollide {
+      const PhysicsWorld* world;
+      const btCollisionObject* object;
+      const btCompoundShape* compound;
+      const PartVisitor* visit;
+      void Process(const btDbvtNode* leaf) override {
+        int i = leaf->dataAsInt;
+        (*visit)(*compound->getChildShape(i), compound->getChildTransform(i), world->ColliderOf(object, i));
+      }
+    } leaves;
+    leaves.world = this;
+    leaves.object = o;
+    leaves.compound = compound;
+    leaves.visit = &visit;
+    btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+    compound->getDynamicAabbTree()->collideTV(compound->getDynamicAabbTree()->m_root, box, leaves);
+  }
 }
 
 void PhysicsWorld::GatherContacts(std::map<PairKey, Contact>& touching) const {

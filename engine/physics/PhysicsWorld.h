@@ -3,17 +3,24 @@
 // active objects; structural changes are applied before each step and before each query.
 // Each fixed step: push moved static/kinematic objects, step Bullet by exactly the fixed step,
 // copy dynamic bodies back to their transforms, then deliver trigger and collision callbacks.
+// Solid colliders on static-marked objects are merged into a patch's StaticColliderGroup and
+// left alone by the step until they move, change layer, are switched or destroyed.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/SceneIndex.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/physics/PhysicsTypes.h"
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btCollisionShape;
+class btTransform;
+class btVector3;
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
@@ -24,8 +31,9 @@ namespace eng {
 
 class Collider;
 class Rigidbody;
+struct StaticColliderGroup;
 
-class PhysicsWorld : public SceneSystem {
+class PhysicsWorld : public SceneSystem, private ComponentWatcher {
  public:
   PhysicsWorld();
   ~PhysicsWorld() override;
@@ -61,16 +69,33 @@ class PhysicsWorld : public SceneSystem {
   void RefilterPairs();
 
   btDiscreteDynamicsWorld* bulletWorld() const { return world_.get(); }
-  size_t colliderCount() const { return colliders_.size(); }
+  size_t colliderCount() const { return colliders_.size() + groupedColliders_; }
+  size_t staticGroupCount() const { return groups_.size(); }
   size_t bodyCount() const { return bodies_.size(); }
 
-  // Resolves the collider behind a Bullet object (and child index for a body's compound).
+  // Resolves the collider behind a Bullet object (and child index for a body's or a group's
+  // compound; ignored for a collider's own object).
   Collider* ColliderOf(const btCollisionObject* o, int childIndex) const;
+  // Whether Bullet object `o` is one of ours and can hold a collider on a layer of `layerMask`
+  // (a body or a group: some of its children may; a collider: it is on such a layer).
+  bool MayHoldLayers(const btCollisionObject* o, uint32_t layerMask, bool hitTriggers) const;
+  // Visits the collider shapes of Bullet object `o` whose boxes touch [lo, hi], with their world
+  // poses: its own shape, or the children of a body or a group (a group's through its box tree).
+  using PartVisitor = std::function<void(const btCollisionShape&, const btTransform&, Collider*)>;
+  void ForEachPartInBox(const btCollisionObject* o, const btVector3& lo, const btVector3& hi,
+                        const PartVisitor& visit) const;
 
  private:
   struct PairKey {
     uint64_t a, b;
     auto operator<=>(const PairKey&) const = default;
+  };
+  // A patch of the ground plan and the layer and surface its group's members share.
+  struct GroupKey {
+    int x = 0, z = 0;
+    int layer = 0;
+    float friction = 0, bounciness = 0;
+    auto operator<=>(const GroupKey&) const = default;
   };
   struct Contact {
     Ref<Collider> a, b;
@@ -79,6 +104,11 @@ class PhysicsWorld : public SceneSystem {
 
   void BuildColliderObject(Collider& c);
   void DropColliderObject(Collider& c);
+  bool Groupable(const Collider& c) const;
+  void JoinStaticGroup(Collider& c);
+  void LeaveStaticGroup(Collider& c);
+  void RefreshStaleGroups();
+  void OnWatchedComponentChanged(Component& c) override;
   void RebuildBody(Rigidbody& b);
   void RemoveBodyFromWorld(Rigidbody& b);
   Rigidbody* FindBodyFor(const Collider& c) const;
@@ -93,8 +123,11 @@ class PhysicsWorld : public SceneSystem {
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
-  std::vector<Collider*> colliders_;  // registered
-  std::vector<Rigidbody*> bodies_;    // registered
+  std::vector<Collider*> colliders_;  // registered and not in a group: the ones a step looks at
+  size_t groupedColliders_ = 0;
+  std::map<GroupKey, std::unique_ptr<StaticColliderGroup>> groups_;
+  std::vector<StaticColliderGroup*> staleGroups_;
+  std::vector<Rigidbody*> bodies_;  // registered
   std::vector<Collider*> dirtyColliders_;
   std::vector<Rigidbody*> dirtyBodies_;
   std::vector<Collider*> movedColliders_;  // scratch of SyncTransforms

@@ -137,7 +137,7 @@ BatchKey KeyOf(MeshRenderer& r) {
 }
 
 bool Batchable(MeshRenderer& r) {
-  if (!r.gameObject().isStatic || !r.sharedMesh() || !r.isActiveAndEnabled()) return false;
+  if (!r.gameObject().isStatic() || !r.sharedMesh() || !r.isActiveAndEnabled()) return false;
   const MaterialRef& m = r.sharedMaterial();
   return !(m && m->color.a < 1);  // see-through surfaces are drawn one by one, sorted
 }
@@ -150,9 +150,7 @@ void AppendMember(Mesh& mesh, MeshRenderer& r) {
 }  // namespace
 
 RenderSystem::RenderSystem() = default;
-RenderSystem::~RenderSystem() {
-  if (watching_) scene().RemoveWatcher(*this);
-}
+RenderSystem::~RenderSystem() = default;
 
 const RenderStats& RenderSystem::stats() { return gStats; }
 long long RenderSystem::LastPassFrame() { return gLastPassFrame; }
@@ -175,7 +173,7 @@ void RenderSystem::RebuildStaticBatches() {
   batches_.clear();
   left_.clear();
   for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
-    if (!r->gameObject().isStatic || !r->sharedMesh()) continue;
+    if (!r->gameObject().isStatic() || !r->sharedMesh()) continue;
     const MaterialRef& m = r->sharedMaterial();
     if (m && m->color.a < 1) continue;  // see-through surfaces are drawn one by one, sorted
     JoinBatch(*r);
@@ -306,10 +304,6 @@ bool RenderSystem::AskedCamerasMaySee(const Bounds& b) {
 // one by one. All are watched, so that a still one that is switched, moved or destroyed is
 // looked at again.
 void RenderSystem::TrackNewRenderers() {
-  if (!watching_) {
-    scene().AddWatcher(*this);
-    watching_ = true;
-  }
   std::vector<Renderer*> fresh;
   scene().ForEachObjectOfTypeSince<Renderer>(trackedBefore_, [&](Component& c) {
     fresh.push_back(static_cast<Renderer*>(&c));
@@ -317,8 +311,8 @@ void RenderSystem::TrackNewRenderers() {
   });
   trackedBefore_ = scene().nextComponentOrder();
   for (Renderer* r : fresh) {
-    scene().SetWatched(*r, true);
-    if (r->gameObject().isStatic && dynamic_cast<MeshRenderer*>(r)) {
+    scene().Watch(*r, this);
+    if (r->gameObject().isStatic() && dynamic_cast<MeshRenderer*>(r)) {
       grid_.Insert(*r, r->worldBounds());
     } else {
       movingSlot_[r] = moving_.size();

@@ -101,7 +101,6 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   uint64_t trackedBefore_ = 0;      // creation order up to which renderers are tracked
   long long passFrame_ = -1;
   int visibleCount_ = 0;
-  bool watching_ = false;
 
   std::vector<std::unique_ptr<Batch>> batches_;
   // Members that left their batch and may rejoin it, with their transform's change count.

@@ -11,7 +11,7 @@ namespace game {
 namespace {
 // The prop as a whole is one static object: its parts carry the mark with it.
 void SetStaticMark(eng::GameObject& o, bool on) {
-  o.isStatic = on;
+  o.SetStatic(on);
   for (eng::Transform* child : o.transform().children()) SetStaticMark(child->gameObject(), on);
 }
 }  // namespace

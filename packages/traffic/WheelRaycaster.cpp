@@ -5,7 +5,6 @@
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
-#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -29,28 +28,23 @@ bool Seen(const eng::Collider* c, const eng::Transform& car) {
 }
 
 struct Gather : btBroadphaseAabbCallback {
-  Gather(const eng::PhysicsWorld& w, const eng::Transform& c, std::vector<WheelRaycaster::Candidate>& out)
-      : world(w), car(c), found(out) {}
+  Gather(const eng::PhysicsWorld& w, const eng::Transform& c, const btVector3& lo, const btVector3& hi,
+         std::vector<WheelRaycaster::Candidate>& out)
+      : world(w), car(c), boxMin(lo), boxMax(hi), found(out) {}
   bool process(const btBroadphaseProxy* proxy) override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o->getUserIndex() == eng::kBulletTagCollider) {
-      Add(o, o->getCollisionShape(), o->getWorldTransform(), world.ColliderOf(o, -1));
-    } else if (o->getUserIndex() == eng::kBulletTagBody && o->getCollisionShape()->isCompound()) {
-      auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
-      for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        Add(o, compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i),
-            world.ColliderOf(o, i));
-    }
+    world.ForEachPartInBox(
+        o, boxMin, boxMax, [&](const btCollisionShape& shape, const btTransform& pose, eng::Collider* c) {
+          if (!Seen(c, car)) return;
+          bool box = shape.getShapeType() == BOX_SHAPE_PROXYTYPE;
+          btVector3 half = box ? static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin() : btVector3(0, 0, 0);
+          found.push_back({o, &shape, pose, half, box, c});
+        });
     return true;
-  }
-  void Add(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose, eng::Collider* c) {
-    if (!Seen(c, car)) return;
-    bool box = shape->getShapeType() == BOX_SHAPE_PROXYTYPE;
-    btVector3 half = box ? static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin() : btVector3(0, 0, 0);
-    found.push_back({o, shape, pose, half, box, c});
   }
   const eng::PhysicsWorld& world;
   const eng::Transform& car;
+  btVector3 boxMin, boxMax;
   std::vector<WheelRaycaster::Candidate>& found;
 };
 
@@ -119,7 +113,7 @@ void WheelRaycaster::Prepare(const btVector3& from, const btVector3& to) {
   boxMin_ -= slack;
   boxMax_ += slack;
   candidates_.clear();
-  Gather gather(world_, car_, candidates_);
+  Gather gather(world_, car_, boxMin_, boxMax_, candidates_);
   world_.bulletWorld()->getBroadphase()->aabbTest(boxMin_, boxMax_, gather);
   prepared_ = true;
 }

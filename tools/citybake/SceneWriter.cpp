@@ -97,7 +97,7 @@ class Writer {
     j["name"] = g.name;
     if (g.tag != "Untagged") j["tag"] = g.tag;
     if (g.layer() != 0) j["layer"] = g.layer();
-    if (g.isStatic) j["static"] = true;
+    if (g.isStatic()) j["static"] = true;
     if (!g.activeSelf()) j["active"] = false;
     Pose(j, g, false);
     json comps = json::array();

@@ -1,6 +1,7 @@
 // Rigid bodies, colliders, queries and contact callbacks through the engine's frame loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,11 @@ TEST_F(PhysicsTest, OverlapSphereReturnsEachColliderInRangeOnce) {
             (V{"Bumper", "Car", "Hidden", "Near"}));
   EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 1)), V{});
   EXPECT_EQ(names(Physics::OverlapSphere({10, 0, 0}, 0.6f, 1u << 0)), V{"Far"});
+  // A sphere that passes a post's top corner 0.4 apart does not touch it.
+  GameObject* post = Box("Post", {20, 0, 0}, {1, 2, 1});
+  post->transform().SetLocalScale({0.5f, 1.5f, 0.5f});  // a box 0.5 x 3 x 0.5
+  EXPECT_EQ(names(Physics::OverlapSphere({21.45f, 3.0f, 0}, 1.5f)), V{});
+  EXPECT_EQ(names(Physics::OverlapSphere({21.45f, 3.0f, 0}, 2.0f)), V{"Post"});
 }
 
 TEST_F(PhysicsTest, FallingBodyLandsAndBothSidesHearTheCollisionWithItsVelocity) {
@@ -513,7 +519,7 @@ TEST_F(PhysicsTest, FieldsWrittenDirectlyTakeEffectAtTheNextStep) {
 TEST_F(PhysicsTest, AStaticMarkedColliderTakesNewFieldsWhenItMovesOrLosesTheMark) {
   Ground();
   GameObject* wall = Box("Wall", {0, 0.5f, 5}, {1, 1, 1});
-  wall->isStatic = true;
+  wall->SetStatic(true);
   Physics(1);
   auto* box = wall->GetComponent<BoxCollider>();
   RaycastHit hit;
@@ -521,15 +527,63 @@ TEST_F(PhysicsTest, AStaticMarkedColliderTakesNewFieldsWhenItMovesOrLosesTheMark
   EXPECT_FALSE(eng::Physics::Raycast(beside, Vec3::Forward(), hit, 10.0f));
 
   box->size = {8, 1, 1};  // reaches across the ray once read
-  wall->isStatic = false;
+  wall->SetStatic(false);
   Physics(1);
   EXPECT_TRUE(eng::Physics::Raycast(beside, Vec3::Forward(), hit, 10.0f));
 
-  wall->isStatic = true;
+  wall->SetStatic(true);
   box->size = {1, 1, 1};
   wall->transform().SetPosition({0.5f, 0.5f, 5});
   Physics(1);
   EXPECT_FALSE(eng::Physics::Raycast(beside, Vec3::Forward(), hit, 10.0f));
+}
+
+// Static-marked solid colliders share one Bullet object per patch of ground: rays and contacts
+// must still name the very collider they met, and a member that moves, changes layer or loses
+// the mark must be seen where it is now.
+TEST_F(PhysicsTest, MergedStaticCollidersAnswerAsThemselves) {
+  std::vector<std::string> events;
+  std::vector<GameObject*> posts;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* post = Box("Post" + std::to_string(i), {i * 3.0f, 0.5f, 0}, {1, 1, 1});
+    post->SetStatic(true);
+    post->AddComponent<ContactLog>()->out = &events;
+    posts.push_back(post);
+  }
+  GameObject* crate = Box("Crate", {6, 3, 0}, {0.5f, 0.5f, 0.5f});
+  crate->AddComponent<Rigidbody>();
+  Physics(1);
+  PhysicsWorld* world = scene->GetSystem<PhysicsWorld>();
+  EXPECT_EQ(world->staticGroupCount(), 1u);
+  EXPECT_EQ(world->colliderCount(), 5u);
+
+  RaycastHit hit;
+  ASSERT_TRUE(eng::Physics::Raycast({3, 5, 0}, -Vec3::Up(), hit, 10.0f));
+  EXPECT_EQ(&hit.collider->gameObject(), posts[1]);
+  EXPECT_EQ(eng::Physics::OverlapSphere({9, 0.5f, 0}, 0.2f).at(0)->gameObject().name, "Post3");
+
+  Physics(100);  // the crate lands on post 2
+  EXPECT_EQ(std::count(events.begin(), events.end(), "collision:Crate"), 1);
+  EXPECT_NEAR(crate->transform().position().y, 1.25f, 0.05f);
+
+  // Post 1 moves away, post 2 leaves the default layer, post 0 loses the mark and grows.
+  posts[1]->transform().SetPosition({3, 0.5f, 20});
+  posts[2]->SetLayer(kIgnoreRaycastLayer);
+  posts[0]->GetComponent<BoxCollider>()->size = {1, 5, 1};
+  posts[0]->SetStatic(false);
+  Physics(1);
+  EXPECT_FALSE(eng::Physics::Raycast({3, 5, 0}, -Vec3::Up(), hit, 10.0f));
+  ASSERT_TRUE(eng::Physics::Raycast({3, 5, 20}, -Vec3::Up(), hit, 10.0f));
+  EXPECT_EQ(&hit.collider->gameObject(), posts[1]);
+  ASSERT_TRUE(eng::Physics::Raycast({6, 5, 0}, -Vec3::Up(), hit, 10.0f));
+  EXPECT_EQ(&hit.collider->gameObject(), crate) << "the post under the crate is off the ray's layers";
+  ASSERT_TRUE(eng::Physics::Raycast({0, 5, 0}, -Vec3::Up(), hit, 10.0f));
+  EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f) << "the post that lost the mark was built again from its fields";
+
+  scene->DestroyImmediate(*posts[3]);
+  Physics(1);
+  EXPECT_TRUE(eng::Physics::OverlapSphere({9, 0.5f, 0}, 0.2f).empty());
+  EXPECT_EQ(world->colliderCount(), 4u);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class OffscreenDrawingTest : public testsupport::EngineTest {
   }
   eng::MeshRenderer* RedBox(eng::Vec3 p, bool isStatic = false) {
     eng::GameObject* g = scene->CreateGameObject("Box");
-    g->isStatic = isStatic;
+    g->SetStatic(isStatic);
     g->transform().SetPosition(p);
     auto* r = g->AddComponent<eng::MeshRenderer>();
     auto m = std::make_shared<eng::Material>();
@@ -150,7 +150,7 @@ TEST_F(OffscreenDrawingTest, AStaticObjectThatStartsMovingLeavesItsBatchAndRejoi
 
   // Knocked loose: the mark is cleared and it moves every frame.
   eng::GameObject* prop = boxes[1];
-  prop->isStatic = false;
+  prop->SetStatic(false);
   for (int f = 0; f < 10; ++f) {
     prop->transform().SetPosition({1.0f, 0.1f * f, 8});
     Step();
@@ -161,7 +161,7 @@ TEST_F(OffscreenDrawingTest, AStaticObjectThatStartsMovingLeavesItsBatchAndRejoi
 
   // Put back and marked static again: it rejoins its batch.
   prop->transform().SetPosition({1.0f, 0, 8});
-  prop->isStatic = true;
+  prop->SetStatic(true);
   Step(2);  // it rejoins once it has held still for a frame
   EXPECT_EQ(rs->rebatchCount(), merged + 2);
   EXPECT_EQ(eng::RenderSystem::stats().drawCalls, still);

@@ -30,7 +30,7 @@ class VisibilityGridTest : public testsupport::EngineTest {
   }
   eng::GameObject* StillBox(const std::string& name, eng::Vec3 p) {
     eng::GameObject* g = scene->CreateGameObject(name);
-    g->isStatic = true;
+    g->SetStatic(true);
     g->transform().SetPosition(p);
     g->AddComponent<eng::MeshRenderer>();
     g->AddComponent<GridProbe>();

@@ -432,7 +432,7 @@ class PropTest : public PopulationTest {
   eng::GameObject* Prop(bool ownBody) {
     eng::GameObject* p = scene->CreateGameObject("Hydrant");
     p->tag = "Interactable";
-    p->isStatic = true;
+    p->SetStatic(true);
     p->transform().SetPosition({0, 0.5f, 10});
     p->AddComponent<eng::BoxCollider>();
     p->AddComponent<eng::MeshRenderer>();
@@ -450,7 +450,7 @@ TEST_F(PropTest, AHitMakesItLooseAndTheResetPutsItBackAtTheLastHit) {
     auto* prop = p->AddComponent<InteractableObject>();
     Step();
     prop->Interact();
-    EXPECT_FALSE(p->isStatic);
+    EXPECT_FALSE(p->isStatic());
     EXPECT_TRUE(prop->isInteract);
     ASSERT_NE(p->GetComponent<eng::Rigidbody>(), nullptr);
     if (ownBody) { EXPECT_EQ(p->GetComponent<eng::Rigidbody>(), own) << "a body of its own is kept"; }
@@ -465,7 +465,7 @@ TEST_F(PropTest, AHitMakesItLooseAndTheResetPutsItBackAtTheLastHit) {
     EXPECT_EQ(p->GetComponent<eng::Rigidbody>(), nullptr) << "own body " << ownBody << ": lost at the reset";
     EXPECT_LT(eng::Distance(p->transform().position(), displaced), 1e-4f) << "back at the last hit";
     EXPECT_GT(std::fabs(eng::Dot(p->transform().rotation(), turned)), 0.9999f);
-    EXPECT_TRUE(p->isStatic);
+    EXPECT_TRUE(p->isStatic());
     EXPECT_FALSE(prop->enabled());
   }
 }

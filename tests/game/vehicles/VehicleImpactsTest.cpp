@@ -42,7 +42,7 @@ class VehicleImpactsTest : public testsupport::VehiclesTest {
     eng::GameObject* p = scene->CreateGameObject("Hydrant");
     p->tag = "Interactable";
     p->transform().SetPosition({0, 0.5f, 8});
-    p->isStatic = true;
+    p->SetStatic(true);
     return p;
   }
   void Hit(eng::GameObject& touched, const eng::Vec3& velocity, const eng::Vec3& relative = {}) {
@@ -111,7 +111,7 @@ TEST_F(VehicleImpactsTest, AnAICarLeavesPropsStillTheHerosCarKnocksThemLooseEach
   Hit(*prop, {0, 0, 9});
   EXPECT_EQ(prop->GetComponent<game::InteractableObject>(), nullptr);
   EXPECT_EQ(prop->GetComponent<eng::Rigidbody>(), nullptr);
-  EXPECT_TRUE(prop->isStatic);
+  EXPECT_TRUE(prop->isStatic());
 
   car->GetComponent<traffic::AIVehicle>()->vehicleStatus = VehicleStatus::Player;
   Hit(*prop, {0, 0, 9});
@@ -119,7 +119,7 @@ TEST_F(VehicleImpactsTest, AnAICarLeavesPropsStillTheHerosCarKnocksThemLooseEach
   ASSERT_NE(loose, nullptr);
   EXPECT_TRUE(loose->isInteract);
   EXPECT_NE(prop->GetComponent<eng::Rigidbody>(), nullptr);
-  EXPECT_FALSE(prop->isStatic);
+  EXPECT_FALSE(prop->isStatic());
 
   loose->SetEnabled(false);  // as after a reset out of view
   Hit(*prop, {0, 0, 9});

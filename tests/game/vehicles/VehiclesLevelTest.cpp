@@ -30,6 +30,7 @@
 #include "game/vehicles/DriveVehicle.h"
 #include "game/vehicles/ExplodeCar.h"
 #include "game/vehicles/VehicleOptimizer.h"
+#include "packages/behavior/BehaviorTree.h"
 #include "packages/character/Health.h"
 #include "packages/character/KnockDownReaction.h"
 #include "packages/character/OrbitCamera.h"
@@ -172,9 +173,11 @@ TEST_F(VehiclesLevelTest, TheHeroBoardsRunsAnEnemyDownKnocksAPropLooseLeavesAndD
   GameObject* enemy = eng::Instantiate(eng::TemplateRef::Named("levels/soldier"), OnMesh(carAt + forward * 24),
                                        eng::Quat::Euler(0, heading + 180, 0));
   ASSERT_NE(enemy, nullptr);
+  // He stands his ground: this is about the car, not about where his tactics take him.
+  enemy->GetComponent<behavior::BehaviorTree>()->SetEnabled(false);
   GameObject* prop = scene->CreateGameObject("Hydrant");
   prop->tag = "Interactable";
-  prop->isStatic = true;
+  prop->SetStatic(true);
   Vec3 propAt = OnMesh(carAt + forward * 42) + Vec3{0, 0.45f, 0};
   prop->transform().SetPosition(propAt);
   prop->AddComponent<eng::BoxCollider>()->size = {0.5f, 0.9f, 0.5f};
