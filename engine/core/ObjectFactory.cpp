@@ -204,9 +204,11 @@ void ObjectFactory::RunFixups(LoadContext& ctx) {
   ctx.fixups.clear();
 }
 
-std::vector<ObjectTree> ObjectFactory::LoadSceneObjects(const nlohmann::json& scene, const std::string& file) {
+std::vector<ObjectTree> ObjectFactory::LoadSceneObjects(const nlohmann::json& scene, const std::string& file,
+                                                        std::map<int64_t, GameObject*>* ids) {
   LoadContext ctx;
   ctx.file = file;
+  if (ids) ids->clear();
   if (!scene.is_object()) ctx.Fail("a scene file must hold a JSON object");
   for (auto it = scene.begin(); it != scene.end(); ++it)
     if (it.key() != "name" && it.key() != "objects") ctx.Fail("unknown scene key '" + it.key() + "'");
@@ -219,6 +221,7 @@ std::vector<ObjectTree> ObjectFactory::LoadSceneObjects(const nlohmann::json& sc
     roots.push_back(std::move(tree));
   }
   RunFixups(ctx);
+  if (ids) *ids = ctx.ids;
   return roots;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Builds object trees from scene data and copies existing trees (templates and live objects).
 // Trees come back detached (root first, then its descendants depth-first) for a Scene to adopt.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ class ObjectFactory {
   // Reads a file holding {"objects": [...]} (a scene) or one object (a template).
   static nlohmann::json ReadJsonFile(const std::string& file);
 
-  // Every root object of a scene file, with references resolved.
-  static std::vector<ObjectTree> LoadSceneObjects(const nlohmann::json& scene, const std::string& file);
+  // Every root object of a scene file, with references resolved. With `ids`, also the objects
+  // that the file gives an id, by id (a writer that keeps them needs to know which is which).
+  static std::vector<ObjectTree> LoadSceneObjects(const nlohmann::json& scene, const std::string& file,
+                                                  std::map<int64_t, GameObject*>* ids = nullptr);
   // One object tree (a template file), with references resolved.
   static ObjectTree LoadTree(const nlohmann::json& object, const std::string& file);
   // Copies `source` and everything below it; references inside the tree point into the copy.

@@ -1,5 +1,6 @@
 // citybake end to end: byte-identical bakes, clear errors for bad recipes with nothing written,
-// the report's contents, and the baked scene loading back with its references and turned zebras.
+// the report's contents, the baked scene loading back with its references and turned zebras, and
+// the recipe's own waypoints going through the traffic pass; the scene writer's ids and references.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,10 +18,13 @@
 #include "packages/city/CityPlacementRecord.h"
 #include "packages/city/GridCityBuilder.h"
 #include "packages/city/Waypoint.h"
+#include "packages/traffic/FarObjectRemover.h"
 #include "packages/traffic/JunctionController.h"
+#include "packages/traffic/TrafficNode.h"
 #include "support/EngineFixture.h"
 #include "tools/citybake/Bake.h"
 #include "tools/citybake/CityReport.h"
+#include "tools/citybake/SceneWriter.h"
 
 namespace {
 
@@ -275,6 +279,176 @@ TEST_F(CityBakeTest, BakedSceneLoadsBackWithItsNetworkNavigationMeshAndZebrasFac
   eng::NavMeshHit hit;
   EXPECT_TRUE(eng::NavMesh::SamplePosition({20, 0.3f, 20}, hit, 1.0f, eng::NavMesh::AllAreas));
   EXPECT_FALSE(eng::NavMesh::SamplePosition({0, 1.0f, 0}, hit, 0.5f, eng::NavMesh::AllAreas));
+}
+
+// The crossing town of kCrossRecipe with objects of the designer's own: a sign with a solid box
+// on the crossing that refers to the lane of a parking lot, and the lot, a traffic node between
+// two junctions and a spare node that is switched off.
+const char* kLotRecipe = R"({
+ "name": "lot",
+ "seed": 3,
+ "grid": ["11011", "11011", "00000", "11011", "11011"],
+ "objects": [
+  {"name": "Sign", "position": [20, 0, 20], "rotation": {"euler": [0, 90, 0]},
+   "components": [{"type": "BoxCollider", "size": [2, 3, 2]}, {"type": "FarObjectRemover", "reference": {"ref": 51}}]},
+  {"id": 50, "name": "Lot", "position": [60, 0, 0], "children": [
+   {"id": 51, "template": "city/traffic_node", "name": "Lane", "position": [0, 1, 10],
+    "overrides": {"Waypoint": {"id": 101, "adjacentWaypoints": [{"ref": 52}, {"ref": 53}]}}},
+   {"id": 52, "template": "city/junction", "name": "Gate", "position": [0, 1, 0],
+    "overrides": {"Waypoint": {"id": 102, "adjacentWaypoints": [{"ref": 51}]}}},
+   {"id": 53, "template": "city/junction", "name": "End", "position": [0, 1, 20],
+    "overrides": {"Waypoint": {"id": 103, "adjacentWaypoints": [{"ref": 51}]}}},
+   {"template": "city/traffic_node", "name": "Spare", "active": false}
+  ]}
+ ]
+})";
+
+// How often each object name and each object id occurs in a written scene, children included.
+void CountObjects(const nlohmann::json& objects, std::map<std::string, int>& names, std::map<int64_t, int>& ids) {
+  for (const auto& o : objects) {
+    if (o.contains("name")) ++names[o["name"].get<std::string>()];
+    if (o.contains("id")) ++ids[o["id"].get<int64_t>()];
+    if (o.contains("children")) CountObjects(o["children"], names, ids);
+  }
+}
+
+TEST_F(CityBakeTest, RecipeWaypointsGoThroughTheTrafficPassAndAreWrittenOnceWithTheirIds) {
+  ASSERT_EQ(Bake(WriteRecipe("lot", kLotRecipe), dir + "/lot"), 0) << stderrText;
+  const nlohmann::json written = nlohmann::json::parse(ReadFile(dir + "/lot/levels/lot.json"));
+  const nlohmann::json& objects = written["objects"];
+  ASSERT_GE(objects.size(), 4u);
+  // The sign holds no waypoint and comes out exactly as the recipe has it; the lot comes next.
+  EXPECT_EQ(objects[0], nlohmann::json::parse(kLotRecipe)["objects"][0]);
+  EXPECT_EQ(objects[1]["name"], "Lot");
+  EXPECT_EQ(objects[2]["name"], "NavMesh");
+  EXPECT_EQ(objects[3]["name"], "GridTownBuilder");
+  std::map<std::string, int> names;
+  std::map<int64_t, int> ids;
+  CountObjects(objects, names, ids);
+  for (const char* name : {"Sign", "Lot", "Lane", "Gate", "End", "Spare"}) EXPECT_EQ(names[name], 1) << name;
+  for (int64_t id : {50, 51, 52, 53}) EXPECT_EQ(ids[id], 1) << id;
+  // The lane stays a copy of its template; what the pass set on it is written as overrides.
+  const nlohmann::json& laneData = objects[1]["children"][0];
+  EXPECT_EQ(laneData["template"], "city/traffic_node");
+  EXPECT_EQ(laneData["overrides"]["TrafficNode"],
+            nlohmann::json({{"previousNode", {{"ref", 52}}}, {"nextNode", {{"ref", 53}}}}));
+
+  eng::EngineConfig config;
+  config.contentDirs = {dir + "/lot", CITYGAME_CONTENT_DIR};
+  eng::Engine engine(config);
+  engine.LoadSceneFileNow(dir + "/lot/levels/lot.json");
+  eng::Scene& s = *engine.activeScene();
+  eng::GameObject *lane = s.FindByPath("Lot/Lane"), *gate = s.FindByPath("Lot/Gate"), *end = s.FindByPath("Lot/End");
+  eng::GameObject* spare = s.FindByPath("Lot/Spare");
+  ASSERT_TRUE(lane && gate && end && spare);
+  // The traffic pass linked the lot's node and junctions as it links the ones it places.
+  auto* node = lane->GetComponent<traffic::TrafficNode>();
+  EXPECT_EQ(node->previousNode.Get(), gate);
+  EXPECT_EQ(node->nextNode.Get(), end);
+  for (eng::GameObject* junction : {gate, end}) {
+    auto* j = junction->GetComponent<traffic::JunctionController>();
+    EXPECT_EQ(j->wayCount, 1) << junction->name;
+    EXPECT_EQ(j->way1.Get(), lane) << junction->name;
+  }
+  // The spare node is switched off, so the pass left it alone.
+  EXPECT_FALSE(spare->GetComponent<traffic::TrafficNode>()->previousNode);
+  // The sign's reference to the lane still holds.
+  EXPECT_EQ(s.FindByPath("Sign")->GetComponent<traffic::FarObjectRemover>()->reference.Get(), lane);
+  // The city's own network is as it was: identifiers 1 to 9 beside the lot's.
+  std::map<int, city::Waypoint*> byId;
+  for (city::Waypoint* w : s.FindObjectsOfType<city::Waypoint>()) byId[w->id] = w;
+  EXPECT_EQ(byId.size(), 12u);
+  ASSERT_TRUE(byId.count(5) && byId.count(101));
+  EXPECT_EQ(byId[5]->gameObject().GetComponent<traffic::JunctionController>()->wayCount, 4);
+  EXPECT_EQ(&byId[101]->gameObject(), lane);
+
+  // The navigation mesh is the city's: the sign's solid box on the crossing does not cut into it.
+  ASSERT_EQ(Bake(WriteRecipe("cross", kCrossRecipe), dir + "/cross"), 0) << stderrText;
+  EXPECT_TRUE(ReadFile(dir + "/lot/levels/lot.navmesh") == ReadFile(dir + "/cross/levels/cross.navmesh"));
+}
+
+// A traffic node that the traffic pass meets gets its previous and next node from its first two
+// adjacent waypoints; a recipe node without them is refused, naming the object and the line.
+TEST_F(CityBakeTest, RecipeTrafficNodeWithoutTwoAdjacentWaypointsIsAnErrorNamingItAndWritesNothing) {
+  auto recipe = [](const std::string& objects) {
+    return "{\"name\": \"lot\", \"seed\": 3, \"grid\": [\"11011\", \"11011\", \"00000\", \"11011\", \"11011\"],\n"
+           " \"objects\": [\n" +
+           objects + "]}";
+  };
+  const std::string lot = R"(  {"id": 1, "name": "Lot", "children": [
+   {"id": 2, "template": "city/traffic_node", "name": "Stub",
+    "overrides": {"Waypoint": {"adjacentWaypoints": ADJ}}},
+   {"id": 3, "template": "city/junction", "name": "Gate",
+    "overrides": {"Waypoint": {"adjacentWaypoints": [{"ref": 2}]}}}]})";
+  auto withAdjacent = [&](const std::string& adjacent) {
+    std::string text = lot;
+    text.replace(text.find("ADJ"), 3, adjacent);
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::string objects;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"one adjacent waypoint",
+       "  {\"name\": \"Sign\"},\n" + withAdjacent(R"([{"ref": 3}])"),
+       {"lot.json:4: field 'objects[1]'",
+        "the traffic node 'Lot/Stub' has 1 adjacent waypoint, but a traffic node needs two"}},
+      {"none at all",
+       R"(  {"template": "city/traffic_node", "name": "Stray", "position": [5, 1, 5]})",
+       {"lot.json:3: field 'objects[0]'", "the traffic node 'Stray' has 0 adjacent waypoints"}},
+      {"an empty entry",
+       withAdjacent(R"([null, {"ref": 3}])"),
+       {"lot.json:3: field 'objects[0]'", "the waypoint 'Lot/Stub' has no waypoint at adjacentWaypoints[0]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string out = dir + "/out";
+    EXPECT_EQ(Bake(WriteRecipe("lot", recipe(c.objects)), out), 1);
+    for (const std::string& e : c.expected) EXPECT_NE(stderrText.find(e), std::string::npos) << stderrText;
+    EXPECT_FALSE(fs::exists(out)) << "something was written";
+  }
+}
+
+class SceneWriterTest : public testsupport::EngineTest {};
+
+// Leading objects keep the ids they were loaded with, and an object without an id of its own is
+// reached by its path from the nearest one that has an id; one that cannot be reached is an error.
+TEST_F(SceneWriterTest, LeadingObjectsKeepTheirIdsAndObjectsWithoutOneAreReachedByPath) {
+  eng::Scene& s = NewScene();
+  eng::GameObject* props = s.CreateGameObject("Props");
+  eng::GameObject* post = s.CreateGameObject("Post", &props->transform());
+  eng::GameObject* loose = s.CreateGameObject("Loose");
+  eng::GameObject* lane = s.CreateGameObject("Lane");
+  eng::GameObject* built = s.CreateGameObject("Built");  // made by the bake: numbered from firstId
+  auto* laneNode = lane->AddComponent<traffic::TrafficNode>();
+  laneNode->previousNode = built;
+  laneNode->nextNode = post;
+
+  const nlohmann::json propsData = {{"id", 7}, {"name", "Props"}, {"children", {{{"name", "Post"}}}}};
+  citybake::SceneWriteOptions wo;
+  wo.name = "w";
+  wo.firstId = 10;
+  wo.leading = {{props, propsData}, {lane, nullptr}, {loose, {{"name", "Loose"}}}};
+  wo.keptIds = {{props, 7}, {lane, 8}};
+  nlohmann::json objects = citybake::WriteScene(s, wo)["objects"];
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_EQ(objects[0], propsData);
+  EXPECT_EQ(objects[1]["id"], 8);  // kept, though nothing in the scene refers to it
+  const nlohmann::json& nodeData = objects[1]["components"][0];
+  EXPECT_EQ(nodeData["previousNode"], nlohmann::json({{"ref", 10}}));
+  EXPECT_EQ(nodeData["nextNode"], nlohmann::json({{"ref", 7}, {"path", "Post"}}));
+  EXPECT_EQ(objects[2], nlohmann::json({{"name", "Loose"}}));
+  EXPECT_EQ(objects[3]["name"], "Built");
+  EXPECT_EQ(objects[3]["id"], 10);
+
+  // Written as it was given and without an id, "Loose" cannot be referred to.
+  laneNode->nextNode = loose;
+  try {
+    citybake::WriteScene(s, wo);
+    ADD_FAILURE() << "a reference to an object without an id was written";
+  } catch (const std::runtime_error& e) { EXPECT_NE(std::string(e.what()).find("'Loose'"), std::string::npos); }
 }
 
 TEST(CityBakeMapTest, TemplatesAreMarkedByWholeWordsOfTheirFileName) {

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <functional>
 #include <iomanip>
+#include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "packages/city/CityLayout.h"
 #include "packages/city/CityPlacementRecord.h"
 #include "packages/city/GridCityBuilder.h"
+#include "packages/city/Waypoint.h"
 #include "packages/traffic/TrafficNode.h"
 #include "tools/citybake/CityReport.h"
 #include "tools/citybake/NavGeometry.h"
@@ -76,13 +79,81 @@ int64_t MaxId(const nlohmann::json& j) {
 
 using Progress = std::function<void(const std::string&)>;
 
-// The recipe, with its extra objects checked as scene data before anything is built on them.
-Recipe ReadCheckedRecipe(const std::string& file) {
-  Recipe recipe = ReadRecipe(file);
+// The recipe's own objects in the bake scene: the level's objects that the city is built around.
+struct RecipeObjects {
+  std::vector<eng::GameObject*> roots;                           // objects[i], in recipe order
+  std::vector<bool> holdsWaypoint;                               // objects[i] has a waypoint somewhere in its tree
+  std::set<const eng::GameObject*> all;                          // every object of their trees
+  std::map<const eng::GameObject*, int64_t> ids;                 // the ids the recipe gives them
+  std::map<const eng::GameObject*, std::string> templateCopies;  // written as copies of these templates
+};
+
+// The objects of a recipe tree that are copies of a template and can be written as such: the
+// recipe gives them no children, scale or static flag of their own, and no waypoint sits among
+// the template's objects, so the traffic pass changes nothing below them. `g` is the object that
+// `j` loaded into; a template copy's own children come after the template's.
+void FindTemplateCopies(const nlohmann::json& j, const eng::GameObject& g,
+                        std::map<const eng::GameObject*, std::string>& out) {
+  const bool hasChildren = j.contains("children") && j["children"].is_array();
+  const size_t own = hasChildren ? j["children"].size() : 0;
+  if (j.contains("template") && !hasChildren && !j.contains("scale") && !j.contains("static")) {
+    bool waypointBelow = false;
+    for (const eng::Transform* c : g.transform().children())
+      waypointBelow = waypointBelow || c->gameObject().GetComponentInChildren<city::Waypoint>(true);
+    if (!waypointBelow) out[&g] = j["template"].get<std::string>();
+  }
+  const size_t first = g.transform().children().size() - own;
+  for (size_t k = 0; k < own; ++k)
+    FindTemplateCopies(j["children"][k], g.transform().children()[first + k]->gameObject(), out);
+}
+
+// Loads the recipe's objects into the bake scene, ahead of everything the bake makes, with their
+// ids and references as the recipe has them. A tree that holds a waypoint comes alive at once, as
+// the level's load would bring it, so that the traffic pass meets its waypoints like the ones it
+// places; the other trees are only carried through to the level scene, none of their game code
+// runs in the bake.
+RecipeObjects LoadRecipeObjects(eng::Scene& s, const Recipe& recipe) {
+  std::vector<eng::ObjectTree> trees;
+  std::map<int64_t, eng::GameObject*> byId;
   try {
-    eng::ObjectFactory::LoadSceneObjects({{"objects", recipe.objects}}, file + " (objects)");
+    trees = eng::ObjectFactory::LoadSceneObjects({{"objects", recipe.objects}}, recipe.file + " (objects)", &byId);
   } catch (const eng::SceneDataError& e) { throw city::CityDataError(recipe.Where("objects") + e.what()); }
-  return recipe;
+  RecipeObjects out;
+  for (const auto& [id, object] : byId) out.ids[object] = id;
+  for (size_t i = 0; i < trees.size(); ++i) {
+    bool waypoint = false;
+    for (const auto& o : trees[i]) {
+      out.all.insert(o.get());
+      waypoint = waypoint || o->GetComponent<city::Waypoint>() != nullptr;
+    }
+    if (waypoint) FindTemplateCopies(recipe.objects[i], *trees[i].front(), out.templateCopies);
+    out.holdsWaypoint.push_back(waypoint);
+    out.roots.push_back(s.Adopt(std::move(trees[i]), waypoint));
+  }
+  return out;
+}
+
+// The traffic pass links a traffic node it meets to its first two adjacent waypoints and a
+// junction to all of them; those of the recipe's own waypoints come from the recipe. A node with
+// fewer than two would send cars nowhere, so the bake refuses the recipe and names the object.
+void CheckRecipeWaypoints(const Recipe& recipe, const RecipeObjects& objects) {
+  for (size_t i = 0; i < objects.roots.size(); ++i) {
+    if (!objects.holdsWaypoint[i]) continue;
+    const std::string where = recipe.Where("objects[" + std::to_string(i) + "]");
+    for (city::Waypoint* waypoint : objects.roots[i]->GetComponentsInChildren<city::Waypoint>()) {
+      if (!waypoint->isActiveAndEnabled()) continue;  // the traffic pass leaves it alone
+      const std::string name = waypoint->gameObject().Path();
+      const auto& adj = waypoint->adjacentWaypoints;
+      for (size_t a = 0; a < adj.size(); ++a)
+        if (!adj[a])
+          throw city::CityDataError(where + "the waypoint '" + name + "' has no waypoint at adjacentWaypoints[" +
+                                    std::to_string(a) + "]");
+      if (waypoint->gameObject().GetComponent<traffic::TrafficNode>() && adj.size() < 2)
+        throw city::CityDataError(where + "the traffic node '" + name + "' has " + std::to_string(adj.size()) +
+                                  (adj.size() == 1 ? " adjacent waypoint" : " adjacent waypoints") +
+                                  ", but a traffic node needs two: its previous and its next node");
+    }
+  }
 }
 
 // Lays out and dresses the city in `s`, the waypoint generator running inside the builder's steps.
@@ -119,24 +190,34 @@ city::GridCityBuilder& BuildCity(eng::Scene& s, const Recipe& recipe, const Prog
   return *builder;
 }
 
-// A level nobody can walk on is bad input, not a level.
-NavBakeResult BakeWalkableMesh(eng::Scene& s, const Recipe& recipe) {
-  NavBakeResult nav = BakeNavigationMesh(CollectNavGeometry(s));
+// A level nobody can walk on is bad input, not a level. The mesh is the city's: the recipe's own
+// objects (the hero, parked cars, mission props) are no ground and no buildings.
+NavBakeResult BakeWalkableMesh(eng::Scene& s, const Recipe& recipe, const RecipeObjects& objects) {
+  NavBakeResult nav = BakeNavigationMesh(CollectNavGeometry(s, objects.all));
   if (!nav.baked) throw std::runtime_error(nav.note);
   if (nav.polygons == 0)
     throw city::CityDataError(recipe.Where("size") + "the city has no walkable ground: the navigation mesh is empty");
   return nav;
 }
 
-// The level scene's text; counts the traffic nodes and junctions into `summary`.
-std::string LevelSceneText(eng::Scene& s, const Recipe& recipe, const std::string& navFile, BakeSummary& summary) {
+// The level scene's text; counts the objects, traffic nodes and junctions the bake made into
+// `summary`. The recipe's objects come first, each once and with the ids the recipe gives them:
+// a tree that holds a waypoint as the traffic pass left it, the others exactly as the recipe has
+// them (so their rotations, template overrides and every byte stay the designer's).
+std::string LevelSceneText(eng::Scene& s, const Recipe& recipe, const RecipeObjects& objects,
+                           const std::string& navFile, BakeSummary& summary) {
   SceneWriteOptions wo;
   wo.name = recipe.name;
-  wo.leadingObjects = recipe.objects.is_array() ? recipe.objects : nlohmann::json::array();
-  wo.leadingObjects.push_back({{"name", "NavMesh"}, {"components", {{{"type", "NavMeshData"}, {"file", navFile}}}}});
+  for (size_t i = 0; i < objects.roots.size(); ++i)
+    wo.leading.push_back({objects.roots[i], objects.holdsWaypoint[i] ? nlohmann::json() : recipe.objects[i]});
+  wo.leading.push_back(
+      {nullptr, {{"name", "NavMesh"}, {"components", {{{"type", "NavMeshData"}, {"file", navFile}}}}}});
+  wo.keptIds = objects.ids;
+  wo.templateOf = objects.templateCopies;
   wo.firstId = MaxId(recipe.objects) + 1;
+  summary.objects = static_cast<int>(s.objectCount() - objects.all.size());
   for (const auto& o : s.objects()) {
-    if (!o || o->IsDestroyed()) continue;
+    if (!o || o->IsDestroyed() || objects.all.count(o.get())) continue;
     if (auto* rec = o->GetComponent<city::CityPlacementRecord>()) wo.templateOf[o.get()] = rec->templateName;
     if (o->GetComponent<city::Waypoint>()) {
       bool node = o->GetComponent<traffic::TrafficNode>() != nullptr;
@@ -208,21 +289,22 @@ int RunBake(const BakeOptions& options, std::ostream& out, std::ostream& err, Ba
   std::vector<PendingFile> files;
   try {
     progress("reading the recipe");
-    recipe = ReadCheckedRecipe(options.recipe);
+    recipe = ReadRecipe(options.recipe);
     eng::Scene& s = engine.NewEmptyScene(recipe.name);
+    RecipeObjects objects = LoadRecipeObjects(s, recipe);
+    CheckRecipeWaypoints(recipe, objects);
     city::GridCityBuilder& builder = BuildCity(s, recipe, progress);
 
     progress("baking the navigation mesh");
-    NavBakeResult nav = BakeWalkableMesh(s, recipe);
+    NavBakeResult nav = BakeWalkableMesh(s, recipe, objects);
     const std::string navFile = "levels/" + recipe.name + ".navmesh";
 
     progress("writing the scene");
     fs::path levels = fs::path(options.outDir) / "levels";
     summary.sceneFile = (levels / (recipe.name + ".json")).string();
-    files.push_back({levels / (recipe.name + ".json"), LevelSceneText(s, recipe, navFile, summary)});
+    files.push_back({levels / (recipe.name + ".json"), LevelSceneText(s, recipe, objects, navFile, summary)});
     files.push_back({fs::path(options.outDir) / navFile, std::string(nav.blob.begin(), nav.blob.end())});
     summary.cells = builder.model().cells.width() * builder.model().cells.length();
-    summary.objects = static_cast<int>(s.objectCount());
     summary.navPolygons = nav.polygons;
     summary.navBaked = nav.baked;
 

@@ -18,11 +18,12 @@ bool ReadVec3(const nlohmann::json& j, eng::Vec3& out) {
 
 }  // namespace
 
-NavBakeGeometry CollectNavGeometry(const eng::Scene& scene, float maxStep) {
+NavBakeGeometry CollectNavGeometry(const eng::Scene& scene, const std::set<const eng::GameObject*>& leaveOut,
+                                   float maxStep) {
   NavBakeGeometry g;
   g.bounds = {{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
   for (const auto& o : scene.objects()) {
-    if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
+    if (!o || o->IsDestroyed() || !o->activeInHierarchy() || leaveOut.count(o.get())) continue;
     for (const auto& c : o->components()) {
       if (c->IsDestroyed() || c->ClassName() != "BoxCollider") continue;
       const eng::ClassInfo* info = eng::ClassRegistry::Instance().Find(std::type_index(typeid(*c)));

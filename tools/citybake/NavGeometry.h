@@ -1,6 +1,7 @@
 #pragma once
 // What the navigation-mesh bake needs from a level: ground slabs people walk on (roads,
 // sidewalks, parks) and volumes nobody walks through (buildings, walls, poles, trunks).
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ struct NavBakeGeometry {
   Box bounds;
 };
 
-// Collects the solid box colliders of the scene. A collider no taller than `maxStep` (world
-// units) is ground; anything taller blocks. Triggers are left out.
-NavBakeGeometry CollectNavGeometry(const eng::Scene& scene, float maxStep = 0.5f);
+// Collects the solid box colliders of the scene, but for those of the objects in `leaveOut`. A
+// collider no taller than `maxStep` (world units) is ground; anything taller blocks. Triggers are
+// left out.
+NavBakeGeometry CollectNavGeometry(const eng::Scene& scene, const std::set<const eng::GameObject*>& leaveOut = {},
+                                   float maxStep = 0.5f);
 
 struct NavBakeResult {
   bool baked = false;  // false when the bake failed (see note)

@@ -4,7 +4,7 @@
 //    "cityWall": true, "blockSize": [2, 5], "parkChance": 0.15, "grid": ["00000", "01110", ...],
 //    "traffic": {"nodeTemplate": "city/traffic_node", "wayControlTemplate": "city/junction",
 //                "roadWidth": 4.0, "waypointOffset": [0, 1, 0]},
-//    "objects": [extra scene objects, written into the level as they are]}
+//    "objects": [the level's own scene objects, ahead of the city; docs/citybake.md]}
 #include <string>
 #include <vector>
 

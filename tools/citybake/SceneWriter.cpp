@@ -46,17 +46,23 @@ class Writer {
   Writer(const eng::Scene& scene, const SceneWriteOptions& o) : scene_(scene), options_(o) {}
 
   json Run() {
+    std::set<const eng::GameObject*> leadingRoots;
+    for (const LeadingObject& l : options_.leading)
+      if (l.root) leadingRoots.insert(l.root);
+    std::vector<eng::GameObject*> others;
+    for (eng::GameObject* root : scene_.RootObjects())
+      if (!leadingRoots.count(root)) others.push_back(root);
+
     int64_t next = options_.firstId;
-    for (eng::GameObject* root : scene_.RootObjects()) Number(*root, next);
-    json objects = options_.leadingObjects.is_array() ? options_.leadingObjects : json::array();
+    for (eng::GameObject* root : others) Number(*root, next);
+    for (const LeadingObject& l : options_.leading)
+      if (l.root) NumberLeading(*l.root, l.asIs.is_null(), next);
+
+    json objects = json::array();
     {
-      eng::ScopedObjectRefSaver saver([this](const eng::GameObject* g) -> json {
-        auto it = ids_.find(g);
-        if (it == ids_.end()) return g->Path();  // outside the scene (a template's own objects)
-        referenced_.insert(it->second);
-        return json{{"ref", it->second}};
-      });
-      for (eng::GameObject* root : scene_.RootObjects()) objects.push_back(Object(*root));
+      eng::ScopedObjectRefSaver saver([this](const eng::GameObject* g) { return RefTo(*g); });
+      for (const LeadingObject& l : options_.leading) objects.push_back(l.asIs.is_null() ? Object(*l.root) : l.asIs);
+      for (eng::GameObject* root : others) objects.push_back(Object(*root));
     }
     for (json& o : objects) StripIds(o);
     json scene = json::object();
@@ -72,11 +78,51 @@ class Writer {
     for (eng::Transform* k : g.transform().children()) Number(k->gameObject(), next);
   }
 
+  // A leading root keeps the ids it was loaded with. Written from the scene, its other objects
+  // are numbered on, but for the objects inside a template copy (they are not written; data
+  // reaches them by a path from the copy). Written as it is, they have no id to be referred to by.
+  void NumberLeading(const eng::GameObject& g, bool fromScene, int64_t& next) {
+    auto kept = options_.keptIds.find(&g);
+    if (kept != options_.keptIds.end()) {
+      ids_[&g] = kept->second;
+      keep_.insert(kept->second);
+    } else if (fromScene) {
+      ids_[&g] = next++;
+    }
+    if (fromScene && options_.templateOf.count(&g)) return;
+    for (eng::Transform* k : g.transform().children()) NumberLeading(k->gameObject(), fromScene, next);
+  }
+
+  // {"ref": id}; an object without an id of its own is reached from its nearest ancestor that
+  // has one, {"ref": id, "path": "Child/Grandchild"}, as scene data points into a template copy.
+  json RefTo(const eng::GameObject& g) {
+    std::string path;
+    for (const eng::GameObject* o = &g; o;
+         o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+      auto it = ids_.find(o);
+      if (it != ids_.end()) {
+        referenced_.insert(it->second);
+        if (path.empty()) return json{{"ref", it->second}};
+        const eng::Transform* found = o->transform().Find(path);
+        if (!found || &found->gameObject() != &g)
+          throw std::runtime_error("the scene refers to '" + g.Path() +
+                                   "', which cannot be reached by its path from '" + o->Path() +
+                                   "' (another object has the same path)");
+        return json{{"ref", it->second}, {"path", path}};
+      }
+      path = path.empty() ? o->name : o->name + "/" + path;
+    }
+    if (g.scene() == &scene_)
+      throw std::runtime_error("the scene refers to '" + g.Path() +
+                               "', which is written as it was given and has no id to be referred to by");
+    return g.Path();  // outside the scene (a template's own objects)
+  }
+
   void StripIds(json& o) {
     if (o.contains("writerId")) {
       int64_t id = o["writerId"].get<int64_t>();
       o.erase("writerId");
-      if (referenced_.count(id)) o["id"] = id;
+      if (referenced_.count(id) || keep_.count(id)) o["id"] = id;
     }
     if (o.contains("children"))
       for (json& k : o["children"]) StripIds(k);
@@ -152,6 +198,7 @@ class Writer {
   const SceneWriteOptions& options_;
   std::map<const eng::GameObject*, int64_t> ids_;
   std::set<int64_t> referenced_;
+  std::set<int64_t> keep_;  // kept ids, written whether referred to or not
 };
 
 }  // namespace
