@@ -1,6 +1,6 @@
 // Headless frame cost, no drawing: each shipped level and level 3's mission on a city of four
 // times the area, 1,200 frames at 1/60 s after a second of warm-up. Prints ms per frame.
-//   build/bench/bench_frame [frames] [only]   (only: run the levels whose name contains it)
+//   build/bench/bench_frame [frames] [only]   (only: run the levels whose name starts with it)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   std::printf("headless frame cost, no drawing, %d frames\n", frames);
   double small = 0;
   for (const Level& l : levels) {
-    if (!only.empty() && std::string(l.name).find(only) == std::string::npos) continue;
+    if (!only.empty() && std::string(l.name).rfind(only, 0) != 0) continue;
     std::printf("%-16s", l.name);
     double ms = MsPerFrame(l.file, frames);
     std::printf("  %.3f ms/frame", ms);

@@ -44,7 +44,9 @@ ProxyInfo Describe(const btCollisionObject* o) {
     info.moving = true;
   } else if (o->getUserIndex() == kBulletTagStaticGroup) {
     info.ours = true;
-    info.layer = static_cast<const StaticColliderGroup*>(o->getUserPointer())->layer;
+    auto* g = static_cast<const StaticColliderGroup*>(o->getUserPointer());
+    info.layer = g->layer;
+    info.trigger = g->trigger;
   }
   return info;
 }
@@ -322,21 +324,27 @@ void PhysicsWorld::DropColliderObject(Collider& c) {
 // Static groups ---------------------------------------------------------------------------------
 
 bool PhysicsWorld::Groupable(const Collider& c) const {
-  // Triggers report overlaps one by one; triangle meshes report triangles, not children, to rays.
-  return !c.body_ && !c.isTrigger && c.CanJoinBody() && c.gameObject().isStatic();
+  // Triangle meshes report triangles, not children, to rays; a trigger that was moved by code
+  // counts as moving from then on, which a group cannot say of one member.
+  return !c.body_ && c.CanJoinBody() && c.gameObject().isStatic() && !(c.isTrigger && c.moved_);
 }
 
 void PhysicsWorld::JoinStaticGroup(Collider& c) {
   Vec3 at = c.transform().position();
   GroupKey key{static_cast<int>(std::floor(at.x / StaticColliderGroup::kPatchSize)),
-               static_cast<int>(std::floor(at.z / StaticColliderGroup::kPatchSize)), c.gameObject().layer(),
-               c.material ? c.material->dynamicFriction : 0.6f, c.material ? c.material->bounciness : 0.0f};
+               static_cast<int>(std::floor(at.z / StaticColliderGroup::kPatchSize)),
+               c.gameObject().layer(),
+               c.isTrigger,
+               c.material ? c.material->dynamicFriction : 0.6f,
+               c.material ? c.material->bounciness : 0.0f};
   std::unique_ptr<StaticColliderGroup>& slot = groups_[key];
   if (!slot) {
     slot = std::make_unique<StaticColliderGroup>();
     slot->layer = key.layer;
+    slot->trigger = key.trigger;
     btCollisionObject& o = slot->object;
     o.setCollisionShape(&slot->shape);
+    if (key.trigger) o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     ApplyMaterial(c, o);
     o.setActivationState(DISABLE_DEACTIVATION);
     o.setUserPointer(slot.get());
@@ -589,8 +597,10 @@ bool PhysicsWorld::MayHoldLayers(const btCollisionObject* o, uint32_t layerMask,
     }
     case kBulletTagBody:
       return true;
-    case kBulletTagStaticGroup:
-      return (layerMask >> static_cast<const StaticColliderGroup*>(o->getUserPointer())->layer) & 1u;
+    case kBulletTagStaticGroup: {
+      auto* g = static_cast<const StaticColliderGroup*>(o->getUserPointer());
+      return (!g->trigger || hitTriggers) && ((layerMask >> g->layer) & 1u);
+    }
     default:
       return false;
   }

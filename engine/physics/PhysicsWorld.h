@@ -3,7 +3,7 @@
 // active objects; structural changes are applied before each step and before each query.
 // Each fixed step: push moved static/kinematic objects, step Bullet by exactly the fixed step,
 // copy dynamic bodies back to their transforms, then deliver trigger and collision callbacks.
-// Solid colliders on static-marked objects are merged into a patch's StaticColliderGroup and
+// Colliders on static-marked objects are merged into a patch's StaticColliderGroup and
 // left alone by the step until they move, change layer, are switched or destroyed.
 #include <cstdint>
 #include <functional>
@@ -90,10 +90,11 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
     uint64_t a, b;
     auto operator<=>(const PairKey&) const = default;
   };
-  // A patch of the ground plan and the layer and surface its group's members share.
+  // A patch of the ground plan and the layer, kind and surface its group's members share.
   struct GroupKey {
     int x = 0, z = 0;
     int layer = 0;
+    bool trigger = false;
     float friction = 0, bounciness = 0;
     auto operator<=>(const GroupKey&) const = default;
   };

@@ -2,8 +2,8 @@
 // The still colliders of one patch of the city, merged into one Bullet object. Bullet's work
 // each step (activation states, kinematic states, islands) visits every object, so a city of
 // thousands of static-marked buildings, kerbs and posts would cost a visit each; as children of a
-// few hundred compound shapes they cost nothing until something comes near. Members share a layer
-// and a surface (friction, bounciness), which Bullet keeps per object.
+// few hundred compound shapes they cost nothing until something comes near. Members share a layer,
+// a kind (solid or trigger) and a surface (friction, bounciness), which Bullet keeps per object.
 #include <memory>
 #include <vector>
 
@@ -19,6 +19,7 @@ struct StaticColliderGroup {
   static constexpr float kPatchSize = 48.0f;
 
   int layer = 0;
+  bool trigger = false;
   btCompoundShape shape{true};  // with its own box tree: contacts and rays visit only nearby children
   btCollisionObject object;
   std::vector<Collider*> members;  // members[i] is the shape's child i
