@@ -315,10 +315,26 @@ void RenderSystem::TrackNewRenderers() {
     if (r->gameObject().isStatic() && dynamic_cast<MeshRenderer*>(r)) {
       grid_.Insert(*r, r->worldBounds());
     } else {
-      movingSlot_[r] = moving_.size();
-      moving_.push_back(r);
+      StartMoving(*r);
     }
   }
+}
+
+void RenderSystem::StartMoving(Renderer& r) {
+  movingSlot_[&r] = moving_.size();
+  moving_.push_back({&r, r.transform().changeCount(), 0, dynamic_cast<MeshRenderer*>(&r) != nullptr});
+}
+
+void RenderSystem::StopMoving(const Renderer& r) {
+  auto it = movingSlot_.find(&r);
+  if (it == movingSlot_.end()) return;
+  size_t i = it->second;
+  movingSlot_.erase(it);
+  if (i + 1 < moving_.size()) {
+    moving_[i] = moving_.back();
+    movingSlot_[moving_[i].renderer] = i;
+  }
+  moving_.pop_back();
 }
 
 void RenderSystem::OnWatchedComponentChanged(Component& c) {
@@ -326,7 +342,11 @@ void RenderSystem::OnWatchedComponentChanged(Component& c) {
   bool inGrid = grid_.Contains(*r);
   if (!inGrid && !movingSlot_.count(r)) return;
   if (!c.IsDestroyed()) {
-    if (inGrid) {
+    if (inGrid && !r->gameObject().isStatic()) {  // a resting mesh stirs
+      grid_.Erase(*r);
+      std::erase(regrid_, r);
+      StartMoving(*r);
+    } else if (inGrid) {
       grid_.Touch(*r);
       regrid_.push_back(r);
     }
@@ -338,15 +358,7 @@ void RenderSystem::OnWatchedComponentChanged(Component& c) {
   grid_.Erase(*r);
   std::erase(regrid_, r);
   std::erase(changed_, r);
-  if (auto it = movingSlot_.find(r); it != movingSlot_.end()) {
-    size_t i = it->second;
-    movingSlot_.erase(it);
-    if (i + 1 < moving_.size()) {
-      moving_[i] = moving_.back();
-      movingSlot_[moving_[i]] = i;
-    }
-    moving_.pop_back();
-  }
+  StopMoving(*r);
 }
 
 bool RenderSystem::SeenByAnyCamera(const Renderer& r) const {
@@ -377,7 +389,21 @@ void RenderSystem::UpdateVisibility() {
                (cell == FrustumTest::Inside || TestAgainstAll(frusta_, b) != FrustumTest::Outside);
     SetPassVisible(r, now);
   });
-  for (Renderer* r : moving_) SetPassVisible(*r, SeenByAnyCamera(*r));
+  for (size_t i = 0; i < moving_.size();) {
+    Moving& m = moving_[i];
+    Renderer& r = *m.renderer;
+    SetPassVisible(r, SeenByAnyCamera(r));
+    uint32_t change = r.transform().changeCount();
+    if (change != m.change) {
+      m.change = change;
+      m.stillPasses = 0;
+    } else if (m.mayRest && ++m.stillPasses >= kRestPasses) {
+      StopMoving(r);  // the last one takes its place, and is looked at next
+      grid_.Insert(r, r.worldBounds());
+      continue;
+    }
+    ++i;
+  }
 
   // Changes are told in creation order, each worked out again as it is told (a callback may
   // have switched or moved what follows it).

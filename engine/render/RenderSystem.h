@@ -91,10 +91,20 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   bool AskedCamerasMaySee(const Bounds& b);
   void SetPassVisible(Renderer& r, bool now);
 
-  // Visibility bookkeeping: every renderer of the scene is either in the grid (still ones)
-  // or in the list of moving ones, tested one by one each pass.
+  // Visibility bookkeeping: every renderer of the scene is either in the grid (static-marked
+  // ones, and meshes that have not moved for a while: parked and sleeping cars) or in the list
+  // of moving ones, tested one by one each pass. A resting mesh that moves comes back to the list.
+  struct Moving {
+    Renderer* renderer;
+    uint32_t change;  // its transform's change count when last looked at
+    int stillPasses;  // passes since it last moved
+    bool mayRest;     // a plain mesh: its box only changes when it moves
+  };
+  static constexpr int kRestPasses = 30;
+  void StartMoving(Renderer& r);
+  void StopMoving(const Renderer& r);
   VisibilityGrid grid_;
-  std::vector<Renderer*> moving_;
+  std::vector<Moving> moving_;
   std::unordered_map<const Renderer*, size_t> movingSlot_;
   std::vector<Renderer*> regrid_;   // grid members that changed since the last pass
   std::vector<Renderer*> changed_;  // this pass: renderers whose seen state changes

@@ -1,5 +1,6 @@
-// Still renderers filed in the visibility grid: one that is moved anyway, across cells, and
-// one switched off while its cell stays wholly in view, are still told as before.
+// Still renderers filed in the visibility grid: one that is moved anyway, across cells, one
+// switched off while its cell stays wholly in view, and a moving mesh that has come to rest
+// there, are still told as before.
 #include <string>
 #include <vector>
 
@@ -77,6 +78,33 @@ TEST_F(VisibilityGridTest, StillRendererSwitchedOffInAWhollySeenCellIsToldAndCou
   eng::DestroyImmediate(g);
   Step();
   EXPECT_TRUE(Take().empty()) << "a destroyed renderer tells nobody";
+}
+
+// A car parked for a second rests in the grid like the city; it is told at once when it drives
+// out of view, when the camera turns away from it, and when it comes back.
+TEST_F(VisibilityGridTest, AMeshAtRestIsToldEachChangeLikeAMovingOne) {
+  eng::GameObject* car = scene->CreateGameObject("car");
+  car->transform().SetPosition({0, 0, 20});
+  car->AddComponent<eng::MeshRenderer>();
+  car->AddComponent<GridProbe>();
+  eng::Transform& camera = scene->Find("Camera")->transform();
+  Step(60);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"car.visible"}));
+
+  car->transform().SetPosition({0, 0, -200});
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"car.invisible"}));
+  car->transform().SetPosition({5, 0, 40});
+  Step(60);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"car.visible"}));
+
+  camera.SetRotation(eng::Quat::Euler(0, 180, 0));
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"car.invisible"}));
+  camera.SetRotation(eng::Quat::Identity());
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"car.visible"}));
+  EXPECT_TRUE(car->GetComponent<eng::Renderer>()->isVisible());
 }
 
 }  // namespace
