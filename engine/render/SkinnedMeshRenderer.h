@@ -17,11 +17,31 @@ struct SkinnedPart {
   Color tint = Color::White();  // multiplies the material colour
 };
 
+class Mesh;
+
 class SkinnedMeshRenderer : public Renderer {
  public:
   std::vector<SkinnedPart> parts;
+  // Kept while every part's mesh, box, placement and bone pose are as they were: a character
+  // standing still (asleep, or unseen) is asked every frame.
   Bounds worldBounds() const override;
   Mat4 PartMatrix(const SkinnedPart& p) const;
+
+ private:
+  struct PartKey {
+    std::string meshName;
+    std::shared_ptr<Mesh> mesh;
+    Bounds local;
+    Vec3 offset, size;
+    const Transform* bone = nullptr;
+    uint32_t boneChange = 0;
+  };
+  bool PartUnchanged(const SkinnedPart& p, const PartKey& k) const;
+  mutable std::vector<PartKey> keys_;
+  mutable Bounds worldBounds_;
+  mutable const Transform* emptyPose_ = nullptr;  // the renderer's own pose, for a renderer with no part drawn
+  mutable uint32_t emptyPoseChange_ = 0;
+  mutable bool boundsKept_ = false;
 };
 
 }  // namespace eng

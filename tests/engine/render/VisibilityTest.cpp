@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -147,6 +148,54 @@ TEST_F(VisibilityTest, TheWorldBoxFollowsEveryChangeOfPoseAndMesh) {
     eng::Bounds before = r->worldBounds();
     EXPECT_EQ(before.min, (eng::Vec3{-0.5f, -0.5f, -0.5f}));
     k.apply(*parent, *r);
+    eng::Bounds after = r->worldBounds();
+    EXPECT_EQ(after.min, k.expected.min);
+    EXPECT_EQ(after.max, k.expected.max);
+  }
+}
+
+// A character's box is kept while it stands still; each of these must be seen at once.
+TEST_F(VisibilityTest, ACharactersBoxFollowsItsBonesAndParts) {
+  struct Case {
+    const char* change;
+    void (*apply)(eng::GameObject& root, eng::GameObject& bone, eng::SkinnedMeshRenderer& r);
+    eng::Bounds expected;
+  };
+  const Case cases[] = {
+      {"bone moved",
+       [](eng::GameObject&, eng::GameObject& b, eng::SkinnedMeshRenderer&) {
+         b.transform().SetLocalPosition({0, 2, 0});
+       },
+       {{-0.5f, 1.5f, -0.5f}, {0.5f, 2.5f, 0.5f}}},
+      {"character moved",
+       [](eng::GameObject& root, eng::GameObject&, eng::SkinnedMeshRenderer&) {
+         root.transform().SetPosition({3, 0, 0});
+       },
+       {{2.5f, -0.5f, -0.5f}, {3.5f, 0.5f, 0.5f}}},
+      {"part resized",
+       [](eng::GameObject&, eng::GameObject&, eng::SkinnedMeshRenderer& r) {
+         r.parts[0].size = {2, 2, 2};
+       },
+       {{-1, -1, -1}, {1, 1, 1}}},
+      {"part added",
+       [](eng::GameObject&, eng::GameObject&, eng::SkinnedMeshRenderer& r) {
+         r.parts.push_back({});
+         r.parts.back().offset = {0, 0, 4};
+       },
+       {{-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 4.5f}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    eng::GameObject* root = scene->CreateGameObject("walker");
+    eng::GameObject* bone = scene->CreateGameObject("hips");
+    bone->transform().SetParent(&root->transform());
+    auto* r = root->AddComponent<eng::SkinnedMeshRenderer>();
+    r->parts.push_back({});
+    r->parts[0].bone = bone;
+    eng::Bounds before = r->worldBounds();
+    EXPECT_EQ(before.min, (eng::Vec3{-0.5f, -0.5f, -0.5f}));
+    EXPECT_EQ(r->worldBounds().max, before.max);
+    k.apply(*root, *bone, *r);
     eng::Bounds after = r->worldBounds();
     EXPECT_EQ(after.min, k.expected.min);
     EXPECT_EQ(after.max, k.expected.max);
