@@ -14,9 +14,9 @@ namespace eng {
 class Collider;
 
 struct StaticColliderGroup {
-  // Side of a patch, in world units: a few dozen buildings, so that a body near one meets
+  // Side of a patch, in world units: a block or so, so that a body near one meets
   // a short list of children and a moved member rebuilds little.
-  static constexpr float kPatchSize = 48.0f;
+  static constexpr float kPatchSize = 24.0f;
 
   int layer = 0;
   bool trigger = false;

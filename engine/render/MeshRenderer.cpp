@@ -10,7 +10,7 @@ ENG_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer") {
   c.Field("mesh", &MeshRenderer::mesh);
 }
 
-std::shared_ptr<Mesh> MeshRenderer::sharedMesh() {
+const std::shared_ptr<Mesh>& MeshRenderer::sharedMesh() {
   if (meshName_ != mesh && meshName_ != "(code)") {
     mesh_ = Mesh::Named(mesh);
     meshName_ = mesh;
@@ -21,9 +21,13 @@ std::shared_ptr<Mesh> MeshRenderer::sharedMesh() {
   return mesh_;
 }
 
+namespace {
+const Bounds kNoBounds{};
+}  // namespace
+
 Bounds MeshRenderer::worldBounds() const {
-  std::shared_ptr<Mesh> m = const_cast<MeshRenderer*>(this)->sharedMesh();
-  Bounds local = m ? m->bounds() : Bounds{};
+  const std::shared_ptr<Mesh>& m = const_cast<MeshRenderer*>(this)->sharedMesh();
+  const Bounds& local = m ? m->bounds() : kNoBounds;
   const Transform& t = transform();
   bool same = boundsKept_ && boundsKey_.mesh == m.get() && boundsKey_.local.min == local.min &&
               boundsKey_.local.max == local.max && boundsKey_.pose == &t && boundsKey_.poseChange == t.changeCount();

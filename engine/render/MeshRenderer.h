@@ -13,7 +13,7 @@ class MeshRenderer : public Renderer {
   std::string mesh = "box";  // a built-in shape name
   bool castShadows = true;   // drawn into the sun's shadow blob (ground contact darkening)
 
-  std::shared_ptr<Mesh> sharedMesh();
+  const std::shared_ptr<Mesh>& sharedMesh();
   void SetMesh(std::shared_ptr<Mesh> m) {
     mesh_ = std::move(m);
     meshName_ = "(code)";
