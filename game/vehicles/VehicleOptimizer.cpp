@@ -20,24 +20,38 @@ ENG_REGISTER_COMPONENT(VehicleOptimizer, "VehicleOptimizer") {
 
 // The car's root draws nothing itself; the car counts as seen while any of its parts is. Asked
 // every frame of every car: the box around all its parts answers first for a car out of view.
+const eng::Bounds* VehicleOptimizer::PartsBox() const {
+  bool same = partsBoxKept_ && partChanges_.size() == renderers_.size();
+  for (size_t i = 0; same && i < renderers_.size(); ++i) {
+    eng::Renderer* p = renderers_[i].Get();
+    same = p ? p->transform().changeCount() == partChanges_[i] : partChanges_[i] == UINT32_MAX;
+  }
+  if (!same) {
+    partChanges_.assign(renderers_.size(), UINT32_MAX);
+    anyPart_ = false;
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+      eng::Renderer* p = renderers_[i].Get();
+      if (!p) continue;  // switched-off parts only widen the box: the answer stays safe
+      partChanges_[i] = p->transform().changeCount();
+      eng::Bounds b = p->worldBounds();
+      if (anyPart_) {
+        partsBox_.Encapsulate(b);
+      } else {
+        partsBox_ = b;
+        anyPart_ = true;
+      }
+    }
+    partsBoxKept_ = true;
+  }
+  return anyPart_ ? &partsBox_ : nullptr;
+}
+
 bool VehicleOptimizer::seen() const {
   eng::Scene* scene = gameObject().scene();
   eng::RenderSystem* rs = scene ? scene->GetSystem<eng::RenderSystem>() : nullptr;
   if (rs) {
-    eng::Bounds all;
-    bool any = false;
-    for (const eng::Ref<eng::Renderer>& r : renderers_) {
-      eng::Renderer* p = r.Get();
-      if (!p) continue;  // switched-off parts only widen the box: the answer stays safe
-      eng::Bounds b = p->worldBounds();
-      if (any) {
-        all.Encapsulate(b);
-      } else {
-        all = b;
-        any = true;
-      }
-    }
-    if (any && !rs->MaySeeBeforePass(all)) return false;
+    const eng::Bounds* all = PartsBox();
+    if (all && !rs->MaySeeBeforePass(*all)) return false;
   }
   for (const eng::Ref<eng::Renderer>& r : renderers_)
     if (eng::Renderer* p = r.Get(); p && p->isVisible()) return true;

@@ -2,7 +2,10 @@
 // On the root of every car: freezes the car while no camera sees any part of it (kinematic
 // body, driver, controls and wreck switched off) and wakes it when one does. The car the hero
 // drives is never frozen; a wreck loses this component and burns on unseen.
+#include <cstdint>
 #include <vector>
+
+#include "engine/core/Bounds.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -25,7 +28,13 @@ class VehicleOptimizer : public eng::Component {
   bool awake() const { return awake_; }
 
  private:
+  // The box around every part, worked out again only once a part has moved (or gone).
+  const eng::Bounds* PartsBox() const;
+
   std::vector<eng::Ref<eng::Renderer>> renderers_;
+  mutable std::vector<uint32_t> partChanges_;  // each part's transform change count for the box
+  mutable eng::Bounds partsBox_;
+  mutable bool partsBoxKept_ = false, anyPart_ = false;
   bool awake_ = true;  // the state last applied
 };
 
