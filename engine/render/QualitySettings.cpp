@@ -25,7 +25,7 @@ void QualitySettings::Apply(QualityLevel level) {
     msaaSamples = 1;
     shadowMapSize = 512;
     renderScale = 0.5f;
-    drawDistance = 150.0f;
+    drawDistance = 100.0f;
   }
 }
 
