@@ -409,9 +409,9 @@ void PhysicsWorld::RefreshStaleGroups() {
 void PhysicsWorld::OnWatchedComponentChanged(Component& component) {
   auto& c = static_cast<Collider&>(component);
   if (c.world_ != this || !c.group_ || c.dirty_ || c.IsDestroyed()) return;
-  if (c.transform().changeCount() == c.syncedChange_ && c.gameObject().layer() == c.syncedLayer_ &&
-      c.gameObject().isStatic())
-    return;
+  bool moved = c.transform().changeCount() != c.syncedChange_;
+  if (!moved && c.gameObject().layer() == c.syncedLayer_ && c.gameObject().isStatic()) return;
+  if (moved && c.isTrigger) c.moved_ = true;  // moved by code: it counts as moving from now on, alone
   MarkColliderDirty(c);
 }
 

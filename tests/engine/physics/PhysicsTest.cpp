@@ -618,20 +618,28 @@ TEST_F(PhysicsTest, ChildCollidersReportToTheirObjectAndTheBodysObject) {
 namespace {
 
 TEST_F(PhysicsTest, TriggersMovedByCodeFindStaticCollidersStillOnesDoNot) {
-  std::vector<std::string> hookEvents, pickupEvents;
-  Ground();
-  Box("Wall", {0, 2, 10}, {4, 4, 1});
-  GameObject* pickup = Box("Pickup", {5, 0, 0}, {1, 1, 1}, 0, true);  // resting on the ground
-  pickup->AddComponent<ContactLog>()->out = &pickupEvents;
-  GameObject* hook = Box("Hook", {0, 2, 0}, {0.3f, 0.3f, 0.3f}, 0, true);
-  hook->AddComponent<ContactLog>()->out = &hookEvents;
-  for (int i = 0; i < 20; ++i) {  // the hook flies along +z, moved by its transform
-    hook->transform().Translate({0, 0, 0.5f});
+  // With the static mark, the wall, the pickup and the hook start in the world's still patches.
+  for (bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "static-marked" : "unmarked");
+    scene = &NewScene();
+    std::vector<std::string> hookEvents, pickupEvents;
+    Ground()->SetStatic(marked);
+    Box("Wall", {0, 2, 10}, {4, 4, 1})->SetStatic(marked);
+    GameObject* pickup = Box("Pickup", {5, 0, 0}, {1, 1, 1}, 0, true);  // resting on the ground
+    pickup->SetStatic(marked);
+    pickup->AddComponent<ContactLog>()->out = &pickupEvents;
+    GameObject* hook = Box("Hook", {0, 2, 0}, {0.3f, 0.3f, 0.3f}, 0, true);
+    hook->SetStatic(marked);
+    hook->AddComponent<ContactLog>()->out = &hookEvents;
     Physics(1);
+    for (int i = 0; i < 20; ++i) {  // the hook flies along +z, moved by its transform
+      hook->transform().Translate({0, 0, 0.5f});
+      Physics(1);
+    }
+    ASSERT_FALSE(hookEvents.empty());
+    EXPECT_EQ(hookEvents.front(), "enter:Wall");
+    EXPECT_TRUE(pickupEvents.empty());  // a still trigger and static ground report nothing
   }
-  ASSERT_FALSE(hookEvents.empty());
-  EXPECT_EQ(hookEvents.front(), "enter:Wall");
-  EXPECT_TRUE(pickupEvents.empty());  // a still trigger and static ground report nothing
 }
 
 }  // namespace
