@@ -434,10 +434,13 @@ bool ScenarioRunner::Click(const std::string& path) {
 
 // Draws one more frame and writes the screen to `name`, a path relative to the data folder (so
 // pictures never land in whatever folder the run was started from). A run that draws nothing
-// gets an off-screen surface the first time it asks for a picture.
+// gets an off-screen surface for the picture and closes it again afterwards: the frames after
+// it run with the null back end, as those before did (drawing them would only cost time, a lot
+// of it with a software rasteriser under an emulator). A run with a window keeps it.
 bool ScenarioRunner::Screenshot(const ScenarioLine& line, const std::string& name) {
   const std::string file = (std::filesystem::path(engine_.dataPath()) / name).string();
-  if (!eng::GlDevice::Get() &&
+  const bool opened = !eng::GlDevice::Get();
+  if (opened &&
       !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine_.config().windowWidth, engine_.config().windowHeight)) {
     Report(line, "screenshot " + file + ": no drawing device could be opened");
     return false;
@@ -445,6 +448,7 @@ bool ScenarioRunner::Screenshot(const ScenarioLine& line, const std::string& nam
   bool written = false;
   eng::RenderSystem::RequestScreenCapture(file, [&written](bool ok) { written = ok; });
   Step(1, frameDt_);
+  if (opened) eng::GlDevice::Close();
   if (!written) Report(line, "screenshot " + file + " could not be written");
   return written;
 }

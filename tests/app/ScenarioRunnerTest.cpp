@@ -1,10 +1,12 @@
 // The scenario language: passing and failing expectations, malformed scripts, commands.
+#include <fstream>
 #include <sstream>
 
 #include "app/ScenarioRunner.h"
 #include "engine/core/Input.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
+#include "engine/render/GlDevice.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -136,6 +138,37 @@ TEST_F(ScenarioRunnerTest, CommandsThatCannotBeCarriedOutFailTheRun) {
   EXPECT_EQ(Run("load 1\ncall Controller TestController Select\n"), 1);
   EXPECT_NE(out.str().find("needs an integer argument"), std::string::npos) << out.str();
   EXPECT_EQ(Run("load 1\nclick Hero\n"), 1);
+}
+
+bool IsPng(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  char h[8] = {};
+  in.read(h, 8);
+  return in && std::string(h + 1, 3) == "PNG";
+}
+
+// A run that draws nothing opens an off-screen surface for each picture and closes it after, so
+// the frames between pictures cost no drawing; a run that already draws keeps its surface.
+TEST_F(ScenarioRunnerTest, APictureOpensASurfaceOnlyForItselfInARunThatDrawsNothing) {
+  ASSERT_EQ(eng::GlDevice::Get(), nullptr);
+  struct CloseAtEnd {
+    ~CloseAtEnd() { eng::GlDevice::Close(); }
+  } closeAtEnd;
+  const int rc = Run("load 1\nscreenshot one.png\nstep 2\nscreenshot two.png\nstep 1\n");
+  if (out.str().find("no drawing device could be opened") != std::string::npos)
+    GTEST_SKIP() << "no off-screen GLES 3 context on this machine";
+  EXPECT_EQ(rc, 0) << out.str();
+  EXPECT_TRUE(IsPng(dataDir + "/one.png"));
+  EXPECT_TRUE(IsPng(dataDir + "/two.png"));
+  EXPECT_EQ(eng::GlDevice::Get(), nullptr) << "the surface opened for the pictures is still open";
+
+  eng::GlDevice* device = eng::GlDevice::Open(eng::RenderMode::Offscreen, 320, 180);
+  ASSERT_NE(device, nullptr);
+  const unsigned long generation = eng::GlDevice::Generation();
+  EXPECT_EQ(Run("load 1\nscreenshot three.png\nstep 1\n"), 0) << out.str();
+  EXPECT_TRUE(IsPng(dataDir + "/three.png"));
+  EXPECT_EQ(eng::GlDevice::Get(), device);
+  EXPECT_EQ(eng::GlDevice::Generation(), generation);
 }
 
 }  // namespace

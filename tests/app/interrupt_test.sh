@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT end a headless run, a bot run and a scenario at the end of the frame with
 # exit status 130, the preferences set so far on disk.
-#   interrupt_test.sh CITYGAME DATA_DIR
+#   interrupt_test.sh DATA_DIR CITYGAME...
+# CITYGAME is the command that starts the game: the executable, behind its emulator when the
+# build is for another processor (qemu-aarch64 -L SYSROOT citygame for the arm64 build). The
+# emulator hands the signals on to the game, and its exit status is the game's.
 set -uo pipefail
-bin=$1
-data=$2
+data=$1
+shift
+bin=("$@")
 rm -rf "$data"
 mkdir -p "$data"
 printf 'load 1\nprefs set sound 0\nstep 100000000\n' >"$data/long.scenario"
@@ -16,7 +20,7 @@ for sig in TERM INT; do
     rm -f "$data/prefs.json"
     : >"$log"  # emptied here, before the run starts, so the last run's lines are never read as this one's
     # shellcheck disable=SC2086
-    "$bin" $mode --data-dir "$data" >"$log" 2>&1 &
+    "${bin[@]}" $mode --data-dir "$data" >"$log" 2>&1 &
     pid=$!
     # The run is under way once its level is loaded (the handlers are set before that; the log
     # writes each line at once); the scenario once its preference is on disk.

@@ -55,6 +55,16 @@ class VehicleImpactsTest : public testsupport::VehiclesTest {
 
 // The knock-down needs more than 3.0 m/s, from an AI car or the hero's; the damage is the
 // speed and the push 3000 along the car's travel.
+//
+// Every row's car travels along (2, 1, 2), scaled to the row's speed. That vector is exactly
+// 3 long and its squares and their sum are exact in float, so the row at 3.0 hands the rule a
+// velocity whose length is exactly 3.0 on every processor, whether or not the compiler fuses the
+// multiply-adds of the length (GCC does on arm64, not on x86-64). A direction such as
+// (0.6, 0, 0.8) times 3 is not: its float components are slightly longer than 3, and only
+// unfused rounding brings the length back down to 3.0.
+const eng::Vec3 kTravel{2, 1, 2};
+constexpr float kTravelLength = 3;
+
 struct Takedown {
   const char* name;
   float speed;
@@ -72,15 +82,18 @@ TEST_P(TakedownTest, KnocksAnEnemyDownOnlyAboveThreeMetresASecond) {
   eng::Vec3 pushed;
   character::EventHandler::RegisterEvent<eng::Vec3, eng::Vec3>(*enemy, "OnTakedown", impacts,
                                                                [&](eng::Vec3 force, eng::Vec3) { pushed = force; });
-  eng::Vec3 travel = eng::Vec3{0.6f, 0, 0.8f} * t.speed;
+  eng::Vec3 travel = kTravel * (t.speed / kTravelLength);
+  if (t.speed == game::VehicleImpacts::kTakedownSpeed)
+    ASSERT_EQ(travel.Length(), game::VehicleImpacts::kTakedownSpeed) << "the boundary row must hit at the threshold";
   Hit(*part, travel);
   auto* health = enemy->GetComponent<character::Health>();
   auto* reaction = enemy->GetComponent<character::KnockDownReaction>();
   if (t.knocksDown) {
     EXPECT_NEAR(health->HealthAmount(), 100 - t.speed, 1e-3f);
     EXPECT_EQ(reaction->knockDowns(), 1);
-    EXPECT_NEAR(pushed.x, 0.6f * 3000, 0.5f);
-    EXPECT_NEAR(pushed.z, 0.8f * 3000, 0.5f);
+    EXPECT_NEAR(pushed.x, 2000, 0.5f);
+    EXPECT_NEAR(pushed.y, 1000, 0.5f);
+    EXPECT_NEAR(pushed.z, 2000, 0.5f);
   } else {
     EXPECT_FLOAT_EQ(health->HealthAmount(), 100);
     EXPECT_EQ(reaction->knockDowns(), 0);
