@@ -2,6 +2,8 @@
 // hero's car only, cars hit shaken and this car damped; the crash sound by its volume rule.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "engine/audio/AudioSource.h"
@@ -71,6 +73,8 @@ struct Takedown {
   VehicleStatus driver;
   bool knocksDown;
 };
+// Test names show the row's name, not the row's bytes (which hold a pointer).
+void PrintTo(const Takedown& t, std::ostream* os) { *os << t.name; }
 
 class TakedownTest : public VehicleImpactsTest, public ::testing::WithParamInterface<Takedown> {};
 
