@@ -74,9 +74,13 @@ btTransform ColliderPose(const Collider& c) {
   return ToBt(t.position() + offset, t.rotation());
 }
 
+// A collider's surface; with no material: friction 0.6, bounciness 0.
+float FrictionOf(const Collider& c) { return c.material ? c.material->dynamicFriction : 0.6f; }
+float BouncinessOf(const Collider& c) { return c.material ? c.material->bounciness : 0.0f; }
+
 void ApplyMaterial(const Collider& c, btCollisionObject& o) {
-  o.setFriction(c.material ? c.material->dynamicFriction : 0.6f);
-  o.setRestitution(c.material ? c.material->bounciness : 0.0f);
+  o.setFriction(FrictionOf(c));
+  o.setRestitution(BouncinessOf(c));
 }
 
 // Bullet refreshes the box of every active object each step, ours included: our static
@@ -335,8 +339,8 @@ void PhysicsWorld::JoinStaticGroup(Collider& c) {
                static_cast<int>(std::floor(at.z / StaticColliderGroup::kPatchSize)),
                c.gameObject().layer(),
                c.isTrigger,
-               c.material ? c.material->dynamicFriction : 0.6f,
-               c.material ? c.material->bounciness : 0.0f};
+               FrictionOf(c),
+               BouncinessOf(c)};
   std::unique_ptr<StaticColliderGroup>& slot = groups_[key];
   if (!slot) {
     slot = std::make_unique<StaticColliderGroup>();
@@ -457,10 +461,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   }
   b.compound_ = std::move(compound);
   for (size_t i = 0; i < slots.size(); ++i) slots[i]->shape_ = std::move(shapes[i]);
-  if (!slots.empty()) {
-    b.body_->setFriction(slots[0]->material ? slots[0]->material->dynamicFriction : 0.6f);
-    b.body_->setRestitution(slots[0]->material ? slots[0]->material->bounciness : 0.0f);
-  }
+  if (!slots.empty()) ApplyMaterial(*slots[0], *b.body_);
 
   btTransform pose = ToBt(bt.position(), bt.rotation());
   b.body_->setWorldTransform(pose);
