@@ -83,6 +83,8 @@ class Scene {
   const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
   void AddSystem(std::unique_ptr<SceneSystem> system);
   TweenRunner& tweens() { return *tweens_; }
+  // True while the scene itself is being unloaded and every object goes with it.
+  bool tearingDown() const { return tearingDown_; }
 
   // Destroying ------------------------------------------------------------------
   void DestroyImmediate(GameObject& o);

@@ -83,6 +83,16 @@ bool Physics::RaycastPast(const GameObject* self, const Vec3& origin, const Vec3
   return false;
 }
 
+bool Physics::SphereCast(const GameObject* self, const Vec3& origin, float radius, const Vec3& direction,
+                         RaycastHit& hit, float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = ActiveWorld();
+  Vec3 dir = direction.Normalized();
+  if (!w || dir == Vec3::Zero() || !(maxDistance > 0) || !std::isfinite(maxDistance)) return false;
+  w->Flush();
+  return w->ShapeCast(CastShape::Sphere(radius), origin, origin + dir * maxDistance, hit, layerMask,
+                      HitsTriggers(triggers), [self](const Collider& c) { return !c.IsPartOf(self); });
+}
+
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                               QueryTriggerInteraction triggers) {
   PhysicsWorld* w = ActiveWorld();
@@ -163,6 +173,27 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
   Collider* collider = nullptr;
 };
 
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(const btVector3& from, const btVector3& to, const PhysicsWorld& w, uint32_t mask, bool triggers,
+                const std::function<bool(const Collider&)>& a)
+      : ClosestConvexResultCallback(from, to), world(w), layerMask(mask), hitTriggers(triggers), accept(a) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return world.MayHoldLayers(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask, hitTriggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = world.ColliderOf(r.m_hitCollisionObject, child);
+    if (!PassesFilter(c, layerMask, hitTriggers) || (accept && !accept(*c))) return m_closestHitFraction;
+    collider = c;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  const PhysicsWorld& world;
+  uint32_t layerMask;
+  bool hitTriggers;
+  const std::function<bool(const Collider&)>& accept;
+  Collider* collider = nullptr;
+};
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   OverlapCallback(const PhysicsWorld& w, const btCollisionObject* p, uint32_t mask, bool triggers)
       : world(w), probe(p), layerMask(mask), hitTriggers(triggers) {}
@@ -219,6 +250,25 @@ bool PhysicsWorld::RaycastExcluding(const Vec3& from, const Vec3& to, RaycastHit
   hit.point = FromBt(cb.m_hitPointWorld);
   hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
   hit.distance = cb.m_closestHitFraction * Distance(from, to);
+  hit.collider = cb.collider;
+  return true;
+}
+
+bool PhysicsWorld::ShapeCast(const CastShape& shape, const Vec3& from, const Vec3& to, RaycastHit& hit,
+                             uint32_t layerMask, bool hitTriggers,
+                             const std::function<bool(const Collider&)>& accept) const {
+  float length = Distance(from, to);
+  if (!(length > 1e-5f) || !std::isfinite(length)) return false;
+  btSphereShape ball(std::max(shape.radius, 1e-3f));
+  btBoxShape box(ToBt(Max(shape.halfExtents, Vec3(1e-3f, 1e-3f, 1e-3f))));
+  const btConvexShape& swept = shape.box ? static_cast<const btConvexShape&>(box) : ball;
+  btTransform a = ToBt(from, shape.rotation), b = ToBt(to, shape.rotation);
+  SweepCallback cb(a.getOrigin(), b.getOrigin(), *this, layerMask, hitTriggers, accept);
+  world_->convexSweepTest(&swept, a, b, cb);
+  if (!cb.hasHit() || !cb.collider) return false;
+  hit.point = FromBt(cb.m_hitPointWorld);
+  hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
+  hit.distance = cb.m_closestHitFraction * length;
   hit.collider = cb.collider;
   return true;
 }

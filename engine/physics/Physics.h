@@ -33,6 +33,12 @@ class Physics {
                           float maxDistance = std::numeric_limits<float>::infinity(),
                           uint32_t layerMask = kDefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+  // Closest hit of a ball of `radius` moved from `origin` along `direction` that is not a
+  // collider of `self` or below it (a camera kept out of walls, moving from the hero). Triggers
+  // are not hit unless asked for.
+  static bool SphereCast(const GameObject* self, const Vec3& origin, float radius, const Vec3& direction,
+                         RaycastHit& hit, float maxDistance, uint32_t layerMask = kDefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
   // Every collider whose shape touches the sphere, each once, in the order they came into the world.
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                               uint32_t layerMask = kDefaultRaycastLayers,

@@ -34,6 +34,16 @@ enum class ForceMode {
   Acceleration     // metres per second squared over the step (mass ignored)
 };
 
+// A shape swept through the world by a cast: a ball, or a box turned by `rotation`.
+struct CastShape {
+  static CastShape Sphere(float radius) { return {false, radius, {}, Quat::Identity()}; }
+  static CastShape Box(const Vec3& halfExtents, const Quat& rotation) { return {true, 0, halfExtents, rotation}; }
+  bool box = false;
+  float radius = 0;
+  Vec3 halfExtents;
+  Quat rotation;
+};
+
 // Closest hit of a ray cast. `collider` is valid until the next change to the physics world.
 struct RaycastHit {
   Vec3 point;

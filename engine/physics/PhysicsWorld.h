@@ -63,6 +63,13 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   bool RaycastExcluding(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask, bool hitTriggers,
                         const Transform* ignored) const;
 
+  // Closest collider met by `shape` moved from `from` to `to` that `accept` takes (empty: any),
+  // with the distance travelled when it touches. Colliders the shape overlaps where it starts
+  // may be missed: start the sweep inside the caster's own body. Like RaycastExcluding it
+  // applies no pending changes, so it may run inside the simulation step.
+  bool ShapeCast(const CastShape& shape, const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask,
+                 bool hitTriggers, const std::function<bool(const Collider&)>& accept = {}) const;
+
   Vec3 gravity() const { return gravity_; }
   void SetGravity(const Vec3& g);
   // Re-evaluates every pair after the layer collision matrix changed.

@@ -13,6 +13,9 @@ class ScreenFlow {
   virtual ~ScreenFlow();
   virtual void OnGameOver(bool win, float delay) = 0;
   virtual void RestartGame() = 0;
+  // True while the pause panel, the continue offer or a lose or win panel holds the play (not
+  // during a free walk after the win): the hero's verbs wait.
+  virtual bool PlayHeld() const = 0;
 
   // The active, enabled screen flow of `scene`, or nullptr.
   static ScreenFlow* Find(const eng::Scene& scene);

@@ -204,7 +204,12 @@ void GameUI::OnRewarded(const std::string&, int) {
   }
 }
 
+bool GameUI::PlayHeld() const {
+  return (isGameOver && !freeWalk_) || (panels.pausePanel && panels.pausePanel->activeSelf());
+}
+
 void GameUI::FreeWalk() {
+  freeWalk_ = true;
   panels.winPanel->blocksRaycasts = false;
   panels.winPanel->alpha = 0.0f;
 }

@@ -65,6 +65,7 @@ class GameUI : public eng::Component, public ScreenFlow {
   void SetPaused(bool paused);
   void OnGameOver(bool win, float delay) override;
   void RestartGame() override;
+  bool PlayHeld() const override;
   void ExitGame();
   void LoadNextLevel();
   void FreeWalk();
@@ -107,6 +108,7 @@ class GameUI : public eng::Component, public ScreenFlow {
   bool isRewardedVideoCancelled = false;
   bool isGameOver = false;
   bool win = false;
+  bool freeWalk_ = false;  // the win panel was put away to keep walking the city
   int counter = 9;
 };
 

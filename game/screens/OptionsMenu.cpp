@@ -36,13 +36,12 @@ void OptionsMenu::Start() {
   } else {
     soundButtonText->text = "SOUND: OFF";
   }
-  // Stored counts outside the sliders' ranges stay stored as they are (the counters show them)
-  // until the player moves a slider; placing the handles writes nothing.
-  int cars = Prefs::GetInt("maxcars", 10), humans = Prefs::GetInt("maxhumans", 10);
-  carSlider->SetValueWithoutNotify(static_cast<float>(cars));
-  humanSlider->SetValueWithoutNotify(static_cast<float>(humans));
-  carCounterText->text = std::to_string(cars);
-  humanCounterText->text = std::to_string(humans);
+  // A stored count outside a slider's range stays stored as it is until the player moves that
+  // slider (placing the handles writes nothing); the counter shows what the handle shows.
+  carSlider->SetValueWithoutNotify(static_cast<float>(Prefs::GetInt("maxcars", 10)));
+  humanSlider->SetValueWithoutNotify(static_cast<float>(Prefs::GetInt("maxhumans", 10)));
+  carCounterText->text = std::to_string(TruncatedSliderValue(carSlider->value));
+  humanCounterText->text = std::to_string(TruncatedSliderValue(humanSlider->value));
 }
 
 void OptionsMenu::BackToMainMenu() {

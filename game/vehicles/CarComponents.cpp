@@ -4,8 +4,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/vehicles/DriveVehicle.h"
+#include "game/vehicles/VehicleOptimizer.h"
 
 namespace game {
 
@@ -37,6 +40,14 @@ void CarComponents::Update() {
   DropDriver(10.0f);
 }
 
+// A car removed while the hero sits in it (whatever removes it) lets him out first.
+void CarComponents::OnDestroy() {
+  eng::Scene* scene = gameObject().scene();
+  if (!scene || scene->tearingDown()) return;
+  if (eng::GameObject* hero = scene->FindWithTag("Player"))
+    if (auto* switcher = hero->GetComponent<DriveVehicle>()) switcher->OnCarRemoved(*this);
+}
+
 void CarComponents::GetOffDriver() {
   if (!driver) return;
   DropDriver(5.0f);
@@ -59,6 +70,8 @@ void CarComponents::DropDriver(float removeAfter) {
     }
   eng::Destroy(&figure, removeAfter);
   figure.transform().SetParent(nullptr);
+  // The body lying in the street is no part of the car: seen, it must not keep the car awake.
+  if (auto* optimizer = gameObject().GetComponent<VehicleOptimizer>()) optimizer->ForgetPartsOf(figure);
   driver = nullptr;
 }
 

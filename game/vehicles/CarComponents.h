@@ -24,6 +24,7 @@ class CarComponents : public eng::Component {
   bool driving = true;  // while true the driver is held on the seat
 
   void Update() override;
+  void OnDestroy() override;
 
   // Throws the driver out as a lifeless body (removed 5 s later); nothing without a driver.
   void GetOffDriver();

@@ -11,9 +11,11 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/mission/GameController.h"
+#include "game/mission/ScreenFlow.h"
 #include "game/population/AIContoller.h"
 #include "game/vehicles/BikeComponents.h"
 #include "game/vehicles/CarComponents.h"
+#include "game/vehicles/ExplodeCar.h"
 #include "game/vehicles/VehicleOptimizer.h"
 #include "packages/character/AnimatorMonitor.h"
 #include "packages/character/CharacterIK.h"
@@ -90,17 +92,34 @@ bool DriveVehicle::AskedToLeave(const traffic::VehicleControlHub& hub) const {
   return leavePress_ || (hub.controlMode == ControlMode::Touch && !hub.driving);
 }
 
+// Only a living hero boards, only a sound car, and only while play runs: a wreck is removed
+// with whoever sits in it, a dead body stays where it fell, and no panel lets play on beneath it.
+bool DriveVehicle::MayBoard(const eng::GameObject& car) const {
+  if (const character::Health* own = characterComponents.health.Get(); own && !own->IsAlive()) return false;
+  if (const auto* wreck = car.GetComponent<ExplodeCar>(); wreck && wreck->exploded) return false;
+  if (const auto* health = car.GetComponent<character::Health>(); health && !health->IsAlive()) return false;
+  const eng::Scene* scene = gameObject().scene();
+  const ScreenFlow* screens = scene ? ScreenFlow::Find(*scene) : nullptr;
+  return !(screens && screens->PlayHeld());
+}
+
 void DriveVehicle::OnTriggerStay(eng::Collider& other) {
   if (gettingOnCar || !other.gameObject().CompareTag("HandleTrigger")) return;
   traffic::VehicleControlHub* controls = Hub();
   if (!controls) return;
   traffic::VehicleControlHub& hub = *controls;
+  eng::GameObject& root = other.transform().root().gameObject();
+  if (!MayBoard(root)) {
+    if (hub.getInButton) hub.getInButton->SetActive(false);
+    pressPending_ = pressOffered_ = false;
+    if (hub.controlMode == ControlMode::Touch) hub.driving = false;
+    return;
+  }
   if (hub.getInButton) hub.getInButton->SetActive(true);
   if (!AskedToBoard(hub)) return;
   pressPending_ = pressOffered_ = false;
   if (hub.controlMode == ControlMode::Touch) hub.driving = true;
 
-  eng::GameObject& root = other.transform().root().gameObject();
   if (auto* car = root.GetComponent<CarComponents>()) {
     carComponents = car;
     m_AIVehicle = root.GetComponent<traffic::AIVehicle>();
@@ -229,6 +248,10 @@ void DriveVehicle::ComponentsStatus(bool active) {
   parts.myNavMeshObstacle->SetEnabled(active);
   parts.myRigidbody->SetKinematic(!active);
   parts.myCollider->SetEnabled(active);
+}
+
+void DriveVehicle::OnCarRemoved(const CarComponents& car) {
+  if (gettingOnCar && carComponents.Get() == &car) SetDriverInCar(false);
 }
 
 void DriveVehicle::OnCrash() {

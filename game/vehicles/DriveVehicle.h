@@ -56,9 +56,13 @@ class DriveVehicle : public eng::Component {
   void ComponentsStatus(bool active);
   // The driven car was wrecked: out of the car, parts on, then killed at once.
   void OnCrash();
+  // The car is being removed: if the hero sits in it he gets out first, so he is never removed
+  // with it.
+  void OnCarRemoved(const CarComponents& car);
 
  private:
   traffic::VehicleControlHub* Hub() const;
+  bool MayBoard(const eng::GameObject& car) const;
   bool AskedToBoard(const traffic::VehicleControlHub& hub) const;
   bool AskedToLeave(const traffic::VehicleControlHub& hub) const;
   void StandBesideTheCar();

@@ -82,6 +82,14 @@ void VehicleOptimizer::SetVehicleActive(bool active) {
   awake_ = active;
 }
 
+void VehicleOptimizer::ForgetPartsOf(const eng::GameObject& figure) {
+  std::erase_if(renderers_, [&](const eng::Ref<eng::Renderer>& r) {
+    const eng::Renderer* p = r.Get();
+    return p && p->transform().IsChildOf(figure.transform());
+  });
+  partsBoxKept_ = false;
+}
+
 void VehicleOptimizer::WakeForDriver() {
   auto* ai = gameObject().GetComponent<traffic::AIVehicle>();
   if (ai && ai->vehicleStatus == traffic::VehicleStatus::Player) return;

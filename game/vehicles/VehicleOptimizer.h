@@ -24,6 +24,8 @@ class VehicleOptimizer : public eng::Component {
   void SetVehicleActive(bool active);
   // Boarding: the hero may get into a car that was asleep; it wakes before it becomes his.
   void WakeForDriver();
+  // The figure has left the car (a thrown-out driver): its renderers no longer count as the car's.
+  void ForgetPartsOf(const eng::GameObject& figure);
   bool seen() const;
   bool awake() const { return awake_; }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -29,6 +30,11 @@ constexpr float kSharpTurn = 0.5f;      // radians: a turn the driver slows down
 constexpr float kLeaveJunction = 7.5f;  // world units from a held junction's centre before letting go
 constexpr float kReverseTime = 1.5f;    // seconds a stuck driver backs off
 constexpr int kRecoveriesBeforeReset = 3;
+constexpr float kLookSideMargin = 0.35f;   // world units the look-ahead reaches beyond each side of the car
+constexpr float kLookHalfHeight = 0.5f;    // half the look-ahead slab's height
+constexpr float kLookHalfDepth = 0.2f;     // half the slab's depth along the way
+constexpr float kLookRaise = 0.25f;        // the slab's centre above the sensor point: it spans knee to chest
+constexpr float kLookStartInside = 0.6f;   // the sweep starts this far back, inside the car's own body
 
 eng::Vec3 RightOf(const eng::Vec3& d) { return {d.z, 0, -d.x}; }
 float Cross2(const eng::Vec3& a, const eng::Vec3& b) { return a.x * b.z - a.z * b.x; }
@@ -40,7 +46,7 @@ bool IsJunction(const eng::GameObject* o) { return JunctionOf(o) != nullptr; }
 bool Watched(const eng::Collider& c) {
   const eng::GameObject& g = c.gameObject();
   const eng::GameObject& root = c.transform().root().gameObject();
-  for (const char* tag : {"Vehicle", "Human", "Player"})
+  for (const char* tag : {"Vehicle", "Human", "Player", "Enemy"})
     if (g.CompareTag(tag) || root.CompareTag(tag)) return true;
   return false;
 }
@@ -256,8 +262,10 @@ void AIVehicle::ReleaseJunctions(bool all) {
 
 // Looking ahead -------------------------------------------------------------------------------
 
-// World units from the front bumper to the nearest car, person or the hero in the way towards
-// `towards` (three parallel looks the width of the car); infinity when the way is clear.
+// World units from the front bumper to the nearest car, person, enemy or the hero in the way
+// towards `towards`; infinity when the way is clear. The look is a slab as wide as the car plus a
+// margin on each side, swept ahead from inside the car's own body, so nobody standing anywhere
+// in front of the car's width is missed, whatever the speed.
 float AIVehicle::FreeDistanceAhead(const eng::Vec3& towards) const {
   eng::Scene* scene = gameObject().scene();
   auto* world = scene ? scene->GetSystem<eng::PhysicsWorld>() : nullptr;
@@ -268,17 +276,23 @@ float AIVehicle::FreeDistanceAhead(const eng::Vec3& towards) const {
   // Look between the car's heading and the way to its lane point, so a car ahead in a bend is seen.
   dir = (dir + forward).Normalized();
   if (dir == eng::Vec3::Zero()) dir = forward;
-  eng::Vec3 side = RightOf(dir) * 0.8f;
-  float best = std::numeric_limits<float>::infinity();
-  for (float s : {0.0f, -1.0f, 1.0f}) {
-    eng::Vec3 from = origin + side * s;
-    eng::RaycastHit hit;
-    if (world->RaycastExcluding(from, from + dir * sensorLength, hit, eng::kDefaultRaycastLayers, false,
-                                &transform()) &&
-        Watched(*hit.collider))
-      best = std::min(best, hit.distance);
-  }
-  return best;
+  if (dir == eng::Vec3::Zero()) return std::numeric_limits<float>::infinity();
+  eng::Vec3 half{HalfWidth() + kLookSideMargin, kLookHalfHeight, kLookHalfDepth};
+  eng::Vec3 from = origin - dir * kLookStartInside + eng::Vec3{0, kLookRaise, 0};
+  const eng::Transform& self = transform();
+  eng::RaycastHit hit;
+  if (!world->ShapeCast(eng::CastShape::Box(half, eng::Quat::LookRotation(dir)), from,
+                        from + dir * (sensorLength + kLookStartInside), hit, eng::kDefaultRaycastLayers, false,
+                        [&self](const eng::Collider& c) { return !c.transform().IsChildOf(self) && Watched(c); }))
+    return std::numeric_limits<float>::infinity();
+  return std::max(0.0f, hit.distance - kLookStartInside);
+}
+
+// Half the car's width, from its body's box (the look-ahead covers it).
+float AIVehicle::HalfWidth() const {
+  if (auto* box = gameObject().GetComponent<eng::BoxCollider>())
+    return 0.5f * std::fabs(box->size.x * transform().lossyScale().x);
+  return 0.9f;
 }
 
 // Recovery ----------------------------------------------------------------------------------------

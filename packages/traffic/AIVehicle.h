@@ -83,6 +83,7 @@ class AIVehicle : public eng::Component {
   void ReleaseJunctions(bool all);
   // Looking ahead.
   float FreeDistanceAhead(const eng::Vec3& towards) const;
+  float HalfWidth() const;
   // Recovery.
   bool Recovering(DriveInput& input);
   void PutOnNearestNodeOutOfView(bool turnRound);

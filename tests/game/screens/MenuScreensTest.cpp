@@ -170,15 +170,17 @@ TEST_F(MenuScreensTest, SlidersStoreAndShowTheirValueTruncated) {
   EXPECT_EQ(Prefs::GetInt("maxcars", -1), 30);  // the other setting is left alone
 }
 
-TEST_F(MenuScreensTest, StoredCountsOutsideTheSlidersStayUntilThePlayerMovesOne) {
+TEST_F(MenuScreensTest, StoredCountsOutsideTheSlidersShowClampedAndStayUntilThePlayerMovesOne) {
   Prefs::SetInt("maxcars", 250);
   Prefs::SetInt("maxhumans", -12);
   LoadMenu();
   game::OptionsMenu& o = options();
   EXPECT_EQ(Prefs::GetInt("maxcars", 0), 250);
   EXPECT_EQ(Prefs::GetInt("maxhumans", 0), -12);
-  EXPECT_EQ(o.carCounterText->text, "250");
-  EXPECT_EQ(o.humanCounterText->text, "-12");
+  // The counters show what the handles show (each slider's end), not the stored counts.
+  EXPECT_EQ(o.carCounterText->text, std::to_string(static_cast<int>(o.carSlider->maxValue)));
+  EXPECT_EQ(o.humanCounterText->text, std::to_string(static_cast<int>(o.humanSlider->minValue)));
+  EXPECT_NE(o.carCounterText->text, "250");
   ASSERT_TRUE(UiDriver::Get()->SetSliderValue(o.carSlider->gameObject(), 12.0f));
   EXPECT_EQ(Prefs::GetInt("maxcars", 0), 12);
   EXPECT_EQ(Prefs::GetInt("maxhumans", 0), -12);  // the slider not touched keeps its stored count

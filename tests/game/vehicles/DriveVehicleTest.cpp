@@ -10,7 +10,9 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/mission/ScreenFlow.h"
 #include "game/vehicles/BikeComponents.h"
+#include "game/vehicles/ExplodeCar.h"
 #include "packages/character/AnimatorMonitor.h"
 #include "packages/character/CharacterIK.h"
 #include "packages/character/CharacterLocomotion.h"
@@ -248,6 +250,106 @@ TEST_F(DriveVehicleTest, WalkingAwayFromTheHandleHidesTheButton) {
   Step(3);
   EXPECT_FALSE(getIn->activeSelf());
   EXPECT_FALSE(drive->gettingOnCar);
+}
+
+// A screen flow that holds the play (a panel up), as the level's screens do after a death.
+class HeldPlay : public eng::Component, public game::ScreenFlow {
+ public:
+  void OnGameOver(bool, float) override {}
+  void RestartGame() override {}
+  bool PlayHeld() const override { return true; }
+};
+
+// What may not be boarded, or by whom: the GET IN offer stays hidden and neither F nor the
+// button seats the hero.
+struct RefusalCase {
+  const char* name;
+  void (*set)(eng::Scene& scene, eng::GameObject& car);
+};
+
+class BoardingRefusedTest : public DriveVehicleTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(BoardingRefusedTest, NoOfferAndNoSeat) {
+  for (bool touch : {false, true}) {
+    SCOPED_TRACE(touch ? "touch" : "keyboard");
+    eng::GameObject* car = CarAtTheHero();
+    KeepAwake(*car);
+    Step(2);
+    GetParam().set(*scene, *car);
+    Step(3);
+    EXPECT_FALSE(getIn->activeSelf()) << "no GET IN offer";
+    if (touch) {
+      hub->controlMode = traffic::ControlMode::Touch;
+      hub->GetInButtonEvent();
+      Step(3);
+    } else {
+      hub->controlMode = traffic::ControlMode::Simple;
+      Press(eng::Key::F);
+      Step(2);
+    }
+    EXPECT_FALSE(drive->gettingOnCar);
+    EXPECT_NE(hero->transform().parent() ? &hero->transform().root() : nullptr, &car->transform());
+    EXPECT_FALSE(getIn->activeSelf());
+    scene->DestroyImmediate(*car);
+    for (HeldPlay* held : scene->FindObjectsOfType<HeldPlay>()) scene->DestroyImmediate(held->gameObject());
+    if (!HeroHealth().IsAlive()) return;  // a dead hero stays dead: one round is enough
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoardingRefusedTest,
+    ::testing::Values(
+        RefusalCase{"a_wreck", [](eng::Scene&, eng::GameObject& car) {
+                      car.GetComponent<game::ExplodeCar>()->Explode();
+                    }},
+        RefusalCase{"a_car_with_no_health_left", [](eng::Scene&, eng::GameObject& car) {
+                      car.GetComponent<character::Health>()->invincible = false;
+                      car.GetComponent<game::ExplodeCar>()->SetEnabled(false);  // dead but not yet blown up
+                      car.GetComponent<character::Health>()->InstantDeath();
+                    }},
+        RefusalCase{"by_a_dead_hero", [](eng::Scene& s, eng::GameObject&) {
+                      s.FindWithTag("Player")->GetComponent<character::Health>()->InstantDeath();
+                    }},
+        RefusalCase{"under_a_panel", [](eng::Scene& s, eng::GameObject&) {
+                      s.CreateGameObject("Screens")->AddComponent<HeldPlay>();
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// F pressed in the very frame the hero's car is wrecked: he is killed beside it, never seated
+// again in the wreck, and outlives it when it is removed.
+TEST_F(DriveVehicleTest, APressAsTheCarIsWreckedLeavesTheHeroDeadBesideIt) {
+  hub->controlMode = traffic::ControlMode::Simple;
+  eng::GameObject* car = CarAtTheHero();
+  KeepAwake(*car);
+  Step(2);
+  Press(eng::Key::F);
+  ExpectDriving(*car);
+  eng::Input::QueueKey(eng::Key::F, true);
+  car->GetComponent<game::ExplodeCar>()->Explode();
+  Step(3);
+  eng::Input::QueueKey(eng::Key::F, false);
+  Step(2);
+  EXPECT_FALSE(drive->gettingOnCar);
+  EXPECT_FALSE(HeroHealth().IsAlive());
+  eng::Ref<eng::GameObject> wreck(car);
+  Step(60 * 6);
+  EXPECT_FALSE(wreck) << "the wreck is removed";
+  ASSERT_NE(scene->FindWithTag("Player"), nullptr) << "the hero is not removed with it";
+  EXPECT_EQ(hero->transform().parent() == nullptr || !hero->transform().root().gameObject().CompareTag("Vehicle"), true);
+}
+
+// Whatever removes a car the hero sits in, he gets out first and stays in the level.
+TEST_F(DriveVehicleTest, ACarRemovedWithTheHeroInsideLetsHimOutFirst) {
+  eng::GameObject* car = CarAtTheHero();
+  KeepAwake(*car);
+  Step(2);
+  Press(eng::Key::F);
+  ExpectDriving(*car);
+  scene->DestroyImmediate(*car);
+  Step(2);
+  ASSERT_NE(scene->FindWithTag("Player"), nullptr);
+  EXPECT_FALSE(drive->gettingOnCar);
+  EXPECT_EQ(hero->transform().parent(), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/CapsuleCollider.h"
 #include "tests/packages/traffic/TrafficFixture.h"
 
 namespace {
@@ -215,6 +216,51 @@ TEST_F(AIVehicleTest, AJunctionKnowsWhoHoldsItAndIsFreedWhenTheHolderStopsDrivin
     EXPECT_EQ(crossing->holder(), next) << "the next car takes the crossing";
   }
 }
+
+// Someone standing in the car's lane, off its centre line by `offset` towards the kerb or the
+// middle of the road, seen side on (0.3 wide): the car's whole width counts, so it stops short
+// of every one of them.
+struct StandingCase {
+  const char* name;
+  const char* tag;
+  float offset;  // world units from the lane's centre, + towards the kerb
+};
+
+class AIVehicleLookAheadTest : public AIVehicleTest, public ::testing::WithParamInterface<StandingCase> {};
+
+TEST_P(AIVehicleLookAheadTest, StopsShortOfSomeoneAnywhereAcrossItsWidth) {
+  const StandingCase& c = GetParam();
+  Ring(8);  // a 60-unit straight along x = 0
+  AIVehicle* ai = AICar(*cells[{0, 1}], *cells[{0, 2}], LaneSide::Left);
+  auto* car = ai->gameObject().GetComponent<VehicleControl>();
+  // Heading +z, the car keeps to its left: its lane's centre is at x = -2.5, the kerb beyond it.
+  eng::GameObject* person = scene->CreateGameObject("Person");
+  person->tag = c.tag;
+  person->transform().SetPosition({-2.5f - c.offset, 0.9f, 40.0f});
+  auto* capsule = person->AddComponent<eng::CapsuleCollider>();
+  capsule->radius = 0.15f;
+  capsule->height = 1.8f;
+  int touches = 0;
+  car->AddImpactListener([&](VehicleControl&, const traffic::VehicleImpact& i) {
+    if (i.collision.gameObject == person) ++touches;
+  });
+  Step(50 * 12, 0.02f);
+  EXPECT_EQ(touches, 0);
+  EXPECT_LT(car->speed(), 0.3f) << "waits for the way to clear";
+  float front = car->transform().position().z + 2.1f;
+  EXPECT_LT(front, 40.0f - 0.15f) << "stops short";
+  EXPECT_GT(front, 40.0f - 8.0f) << "drove up to the person";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AIVehicleLookAheadTest,
+                         ::testing::Values(StandingCase{"pedestrian_on_the_centre", "Human", 0.0f},
+                                           StandingCase{"pedestrian_0_3_kerbside", "Human", 0.3f},
+                                           StandingCase{"pedestrian_0_4_towards_the_middle", "Human", -0.4f},
+                                           StandingCase{"pedestrian_0_5_kerbside", "Human", 0.5f},
+                                           StandingCase{"hero_0_5_towards_the_middle", "Player", -0.5f},
+                                           StandingCase{"hero_0_8_kerbside", "Player", 0.8f},
+                                           StandingCase{"enemy_0_8_towards_the_middle", "Enemy", -0.8f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Ways to get stuck, each with the way out the driver must find.
 struct StuckCase {
