@@ -3,12 +3,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Registry.h"
 #include "packages/character/EventHandler.h"
+#include "packages/character/Explosion.h"
+#include "packages/traffic/VehicleControl.h"
 
 namespace game {
 
 ENG_REGISTER_COMPONENT(CarExplosionFX, "CarExplosionFX") {
   c.Field("blast", &CarExplosionFX::blast);
   c.Field("fire", &CarExplosionFX::fire);
+  c.Field("blastRadius", &CarExplosionFX::blastRadius);
+  c.Field("blastDamage", &CarExplosionFX::blastDamage);
+  c.Field("blastForce", &CarExplosionFX::blastForce);
   c.ReadOnly("burst", [](const CarExplosionFX& f) { return eng::Json(f.burst()); });
 }
 
@@ -19,7 +24,15 @@ void CarExplosionFX::Start() {
 void CarExplosionFX::Burst() {
   if (burst_) return;
   burst_ = true;
-  if (blast) eng::Instantiate(blast, transform().TransformPoint({0, 1.0f, 0}), eng::Quat::Identity());
+  eng::Vec3 centre = transform().TransformPoint({0, 1.0f, 0});
+  if (blast) eng::Instantiate(blast, centre, eng::Quat::Identity());
+  // The wreck and its wheels fly as the wreck throws them, not pushed again by their own blast.
+  std::vector<const eng::GameObject*> wreck{&gameObject()};
+  if (auto* control = gameObject().GetComponent<traffic::VehicleControl>())
+    for (const eng::GameObject* w : {control->carWheels.frontRight.Get(), control->carWheels.frontLeft.Get(),
+                                     control->carWheels.backRight.Get(), control->carWheels.backLeft.Get()})
+      if (w) wreck.push_back(w);
+  character::Explosion(centre, blastRadius, blastDamage, blastForce, 1.0f, nullptr, wreck);
   if (fire) fire->SetActive(true);
 }
 

@@ -1,5 +1,7 @@
 #include "game/vehicles/DriveVehicle.h"
 
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -7,7 +9,9 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "game/mission/GameController.h"
@@ -201,11 +205,12 @@ void DriveVehicle::SetDriverInCar(bool inCar) {
   if (m_AIVehicle) m_AIVehicle->vehicleStatus = traffic::VehicleStatus::EmptyOn;
   gettingOnCar = false;
   leaveFrom_ = handleTrigger ? handleTrigger->transform().position() : hero.position();
+  eng::Transform* car = handleTrigger ? &handleTrigger->transform().root() : nullptr;
   // Off the seat and back where he belongs in the scene (the level kit), upright.
   eng::GameObject* home = homeParent_.Get();
   hero.SetParent(home ? &home->transform() : nullptr, true);
   hero.SetRotation(eng::Quat::Identity());
-  StandBesideTheCar();
+  if (car) StandBesideTheCar(*car);
   ComponentsStatus(true);
   animator.SetBool("DriveCar", false);
   SetHeroCamera(traffic, true);
@@ -222,12 +227,43 @@ void DriveVehicle::SetHeroCamera(AIContoller& traffic, bool on) {
   if (auto* camera = orbit.gameObject().GetComponent<eng::Camera>()) camera->SetEnabled(on);
 }
 
-// Out of the seat the hero would stand inside the car's body: he steps out at the walkable
-// point nearest the door handle, when there is one within 50 units.
-void DriveVehicle::StandBesideTheCar() {
+// Out of the seat the hero steps down beside the door. When a wall, a car or a post stands
+// there he takes the first free spot round the car (the other side, behind, ahead), on the
+// ground he finds below it; only when the car is boxed in all round does he go to the walkable
+// point nearest the door handle.
+void DriveVehicle::StandBesideTheCar(const eng::Transform& car) {
+  eng::Vec3 half{0.9f, 0.5f, 2.2f};
+  if (auto* box = car.gameObject().GetComponent<eng::BoxCollider>())
+    half = {std::fabs(box->size.x) * 0.5f, std::fabs(box->size.y) * 0.5f, std::fabs(box->size.z) * 0.5f};
+  float doorSide = car.InverseTransformPoint(leaveFrom_).x < 0 ? -1.0f : 1.0f;
+  const eng::Vec3 spots[] = {{doorSide * (half.x + 0.55f), 0, 0.2f},
+                             {-doorSide * (half.x + 0.55f), 0, 0.2f},
+                             {0, 0, -(half.z + 0.6f)},
+                             {0, 0, half.z + 0.6f}};
+  for (const eng::Vec3& local : spots) {
+    eng::Vec3 spot = car.TransformPoint(local);
+    eng::RaycastHit ground;
+    if (!eng::Physics::RaycastPast(&car.gameObject(), spot + eng::Vec3{0, 1.5f, 0}, eng::Vec3{0, -1, 0}, ground, 4.0f))
+      continue;
+    if (!RoomToStand(ground.point)) continue;
+    PlaceOnFoot(ground.point + eng::Vec3{0, 0.05f, 0});
+    return;
+  }
   eng::NavMeshHit hit;
-  if (!eng::NavMesh::SamplePosition(leaveFrom_, hit, 50.0f, 1)) return;
-  transform().SetPosition(hit.position + eng::Vec3{0, 0.05f, 0});
+  if (eng::NavMesh::SamplePosition(leaveFrom_, hit, 50.0f, 1)) PlaceOnFoot(hit.position + eng::Vec3{0, 0.05f, 0});
+}
+
+// Nothing solid but the ground in a body-sized space standing on `feet`.
+bool DriveVehicle::RoomToStand(const eng::Vec3& feet) const {
+  for (float up : {0.6f, 1.35f})
+    for (eng::Collider* c : eng::Physics::OverlapSphere(feet + eng::Vec3{0, up, 0}, 0.3f, eng::kDefaultRaycastLayers,
+                                                        eng::QueryTriggerInteraction::Ignore))
+      if (!c->IsPartOf(&gameObject())) return false;
+  return true;
+}
+
+void DriveVehicle::PlaceOnFoot(const eng::Vec3& at) {
+  transform().SetPosition(at);
   if (eng::Rigidbody* body = characterComponents.myRigidbody.Get()) body->SetVelocity(eng::Vec3::Zero());
 }
 

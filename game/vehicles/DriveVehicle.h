@@ -65,7 +65,9 @@ class DriveVehicle : public eng::Component {
   bool MayBoard(const eng::GameObject& car) const;
   bool AskedToBoard(const traffic::VehicleControlHub& hub) const;
   bool AskedToLeave(const traffic::VehicleControlHub& hub) const;
-  void StandBesideTheCar();
+  void StandBesideTheCar(const eng::Transform& car);
+  bool RoomToStand(const eng::Vec3& feet) const;
+  void PlaceOnFoot(const eng::Vec3& at);
   void SetHeroCamera(AIContoller& traffic, bool on);
 
   bool pressPending_ = false;             // F went down and no boarding check has seen it yet

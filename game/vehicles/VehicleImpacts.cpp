@@ -32,7 +32,10 @@ void VehicleImpacts::OnDestroy() {
 // The hit is reported after the step that brought the bodies together, when the contact has
 // already slowed the car: the rules judge the car by its velocity going into that step.
 void VehicleImpacts::FixedUpdate() {
-  if (auto* body = gameObject().GetComponent<eng::Rigidbody>()) velocityBeforeStep_ = body->velocity();
+  if (auto* body = gameObject().GetComponent<eng::Rigidbody>()) {
+    velocityBeforeStep_ = body->velocity();
+    spinBeforeStep_ = body->angularVelocity();
+  }
 }
 
 // The hit is reported once the car already sits in the prop, which only then gets its body:
@@ -45,6 +48,19 @@ void VehicleImpacts::Launch(eng::GameObject& prop, const eng::Vec3& carVelocity)
   eng::Vec3 kick = carVelocity * kPropLaunchShare + eng::Vec3{0, s * kPropLaunchLift, 0};
   if (body->velocity().Length() < kick.Length()) body->SetVelocity(kick);
   body->SetAngularVelocity(eng::Cross(eng::Vec3::Up(), carVelocity) * 0.6f);  // tumbles forward
+}
+
+// The step that reported the hit met the prop while it still stood fixed, and the solver stopped
+// the car as if at a wall. A prop is light: the car goes on as it came, less the momentum the
+// prop carries away.
+void VehicleImpacts::PloughOn(eng::GameObject& prop, const eng::Vec3& carVelocity) {
+  auto* body = gameObject().GetComponent<eng::Rigidbody>();
+  auto* propBody = prop.GetComponent<eng::Rigidbody>();
+  if (!body || body->isKinematic || !propBody) return;
+  float m = std::max(propBody->mass, 0.0f) * kPropLaunchShare;
+  float keep = body->mass / (body->mass + m);
+  body->SetVelocity(carVelocity * keep);
+  body->SetAngularVelocity(spinBeforeStep_);
 }
 
 void VehicleImpacts::OnImpact(traffic::VehicleControl& car, eng::GameObject& touched, const eng::Vec3& carVelocity,
@@ -66,6 +82,7 @@ void VehicleImpacts::OnImpact(traffic::VehicleControl& car, eng::GameObject& tou
     else prop = touched.AddComponent<InteractableObject>();
     prop->Interact();
     Launch(touched, carVelocity);
+    PloughOn(touched, carVelocity);
     return;
   }
 

@@ -34,9 +34,10 @@ class VehicleImpacts : public eng::Component {
 
  private:
   void Launch(eng::GameObject& prop, const eng::Vec3& carVelocity);
+  void PloughOn(eng::GameObject& prop, const eng::Vec3& carVelocity);
 
   int listener_ = 0;
-  eng::Vec3 velocityBeforeStep_;
+  eng::Vec3 velocityBeforeStep_, spinBeforeStep_;
 };
 
 }  // namespace game

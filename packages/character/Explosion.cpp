@@ -12,11 +12,12 @@ namespace character {
 using namespace eng;
 
 std::vector<Health*> Explosion(const Vec3& center, float radius, float damage, float force, float upwardsModifier,
-                               GameObject* attacker) {
+                               GameObject* attacker, const std::vector<const GameObject*>& spared) {
   std::vector<Health*> healths;
   std::vector<Rigidbody*> bodies;
   if (radius <= 0) return healths;
   for (Collider* c : Physics::OverlapSphere(center, radius, kDefaultRaycastLayers, QueryTriggerInteraction::Ignore)) {
+    if (std::any_of(spared.begin(), spared.end(), [c](const GameObject* s) { return c->IsPartOf(s); })) continue;
     Vec3 nearest = c->ClosestPointOnBounds(center);
     float falloff = Clamp01(1.0f - Distance(center, nearest) / radius);
     if (Rigidbody* body = c->attachedRigidbody())

@@ -13,8 +13,9 @@ using namespace eng;
 class Health;
 
 // Damages every Health and pushes every rigid body within `radius` of `center`: damage falls
-// off linearly with the distance to the nearest point of each collider. Returns the Healths hit.
+// off linearly with the distance to the nearest point of each collider. The `spared` objects and
+// everything below them are left alone (what blew up and its loose parts). Returns the Healths hit.
 std::vector<Health*> Explosion(const Vec3& center, float radius, float damage, float force, float upwardsModifier,
-                               GameObject* attacker);
+                               GameObject* attacker, const std::vector<const GameObject*>& spared = {});
 
 }  // namespace character

@@ -19,6 +19,7 @@ ENG_REGISTER_COMPONENT(TimedEffect, "TimedEffect") {
   c.Field("duration", &TimedEffect::duration);
   c.Field("startScale", &TimedEffect::startScale);
   c.Field("endScale", &TimedEffect::endScale);
+  c.Field("rise", &TimedEffect::rise);
 }
 
 void TimedEffect::Start() {
@@ -32,6 +33,7 @@ void TimedEffect::Update() {
   age_ += Time::deltaTime();
   float t = Clamp01(age_ / (duration > 0 ? duration : 0.01f));
   gameObject().transform().SetLocalScale(Vec3::One() * LerpF(startScale, endScale, t));
+  if (rise != 0) transform().SetPosition(transform().position() + Vec3{0, rise * Time::deltaTime(), 0});
   if (auto* r = gameObject().GetComponent<MeshRenderer>()) r->material().color.a = startAlpha_ * (1 - t);
   if (auto* l = gameObject().GetComponentInChildren<Light>()) l->intensity = startIntensity_ * (1 - t);
 }

@@ -5,13 +5,15 @@
 namespace character {
 using namespace eng;
 
-// An explosion or flash: scales its object from `startScale` to `endScale` while the colour of
-// its MeshRenderer and the intensity of its Light fade out, then destroys it.
+// An explosion or flash: scales its object from `startScale` to `endScale` (and lifts it by
+// `rise` a second) while the colour of its MeshRenderer and the intensity of its Light fade out,
+// then destroys it.
 class TimedEffect : public Component {
  public:
   float duration = 0.5f;
   float startScale = 0.5f;
   float endScale = 1.0f;
+  float rise = 0;  // world units a second the effect climbs (smoke)
 
   void Start() override;
   void Update() override;

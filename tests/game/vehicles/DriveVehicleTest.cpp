@@ -8,6 +8,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/nav/NavMeshObstacle.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/mission/ScreenFlow.h"
@@ -337,6 +338,48 @@ TEST_F(DriveVehicleTest, APressAsTheCarIsWreckedLeavesTheHeroDeadBesideIt) {
   ASSERT_NE(scene->FindWithTag("Player"), nullptr) << "the hero is not removed with it";
   EXPECT_EQ(hero->transform().parent() == nullptr || !hero->transform().root().gameObject().CompareTag("Vehicle"), true);
 }
+
+// Where he stands after getting out: beside the door, or, with the door against a wall or another
+// car, on the ground on the free side; never on the roof.
+struct StandingSpot {
+  const char* name;
+  bool wallAtTheDoor;
+  bool carOnTheOtherSide;
+  float expectedSide;  // car-local x sign of where he stands: the door's side -1, the other +1, 0 either end
+};
+
+class LeavingSpotTest : public DriveVehicleTest, public ::testing::WithParamInterface<StandingSpot> {};
+
+TEST_P(LeavingSpotTest, StandsOnTheGroundOnAFreeSide) {
+  const StandingSpot& c = GetParam();
+  eng::GameObject* car = CarAtTheHero();
+  KeepAwake(*car);
+  Step(2);
+  Press(eng::Key::F);
+  ExpectDriving(*car);
+  // The door is on the car's left (world -x); the car's body spans x 0.5 to 2.2.
+  if (c.wallAtTheDoor) {
+    eng::GameObject* wall = scene->CreateGameObject("Wall");
+    wall->transform().SetPosition({0.15f, 1.5f, 0});
+    wall->AddComponent<eng::BoxCollider>()->size = {0.5f, 3, 12};
+  }
+  if (c.carOnTheOtherSide) KeepAwake(*eng::Instantiate(eng::TemplateRef::Named("cars/van"), {3.5f, 0.5f, 0}, {}));
+  Step(30);
+  Press(eng::Key::F);
+  ExpectOnFoot(*car);
+  Step(60);
+  eng::Vec3 p = hero->transform().position();
+  EXPECT_LT(p.y, 0.35f) << "on the ground, not on the roof";
+  float side = car->transform().InverseTransformPoint(p).x;
+  if (c.expectedSide != 0) EXPECT_GT(side * c.expectedSide, 1.0f) << "car-local x " << side;
+  else EXPECT_GT(std::fabs(car->transform().InverseTransformPoint(p).z), 2.0f) << "at an end of the car";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeavingSpotTest,
+                         ::testing::Values(StandingSpot{"door_free", false, false, -1},
+                                           StandingSpot{"wall_at_the_door", true, false, 1},
+                                           StandingSpot{"wall_and_a_van_alongside", true, true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Whatever removes a car the hero sits in, he gets out first and stays in the level.
 TEST_F(DriveVehicleTest, ACarRemovedWithTheHeroInsideLetsHimOutFirst) {

@@ -188,4 +188,36 @@ TEST_F(ExplodeCarTest, TheEKeyWrecksAwakeCarsAndSparesSleepingOnes) {
   EXPECT_FLOAT_EQ(spared->HealthAmount(), spared->maxHealth);
 }
 
+// The blast hurts whoever stands near the car, less the farther they are, and pushes loose
+// bodies away; it never reaches beyond its radius.
+TEST_F(ExplodeCarTest, TheBlastHurtsWhoStandsNearAndPushesLooseBodies) {
+  hero->transform().SetPosition({-1.2f, 0.02f, 0});  // beside the car's door side
+  eng::GameObject* car = CarAtTheHero();
+  KeepAwake(*car);
+  auto bystander = [&](const eng::Vec3& at) {
+    eng::GameObject* b = scene->CreateGameObject("Bystander");
+    b->transform().SetPosition(at);
+    b->AddComponent<eng::BoxCollider>()->size = {0.5f, 1.8f, 0.5f};
+    auto* h = b->AddComponent<character::Health>();
+    h->maxHealth = h->currentHealth = 20;
+    return h;
+  };
+  character::Health* near = bystander({3.5f, 0.9f, 2.5f});
+  character::Health* far = bystander({30, 0.9f, 0});
+  eng::GameObject* crate = scene->CreateGameObject("Crate");
+  crate->transform().SetPosition({1.35f, 0.5f, 4.0f});
+  crate->AddComponent<eng::BoxCollider>();
+  auto* crateBody = crate->AddComponent<eng::Rigidbody>();
+  crateBody->mass = 20;
+  Step(5);
+  Wreck(*car);
+  Step(2);
+  float hero = HeroHealth().HealthAmount();
+  EXPECT_LT(hero, 60.0f) << "standing at the car, badly hurt";
+  EXPECT_GT(hero, 0.0f) << "but alive: only the one inside dies for sure";
+  EXPECT_FALSE(near->IsAlive()) << "a bystander a few metres off falls";
+  EXPECT_FLOAT_EQ(far->HealthAmount(), 20.0f);
+  EXPECT_GT(crateBody->velocity().z, 1.0f) << "pushed away from the car";
+}
+
 }  // namespace

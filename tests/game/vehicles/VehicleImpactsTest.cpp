@@ -214,4 +214,31 @@ TEST_F(VehicleImpactsTest, ARealHitKnocksTheEnemyDown) {
   EXPECT_LT(enemy->GetComponent<character::Health>()->HealthAmount(), 100);
 }
 
+// A real hit at speed on a street prop: the prop flies off ahead and the hero's car hardly slows.
+TEST_F(VehicleImpactsTest, ThePropFliesAndTheCarBarelySlows) {
+  struct Row {
+    const char* kind;
+    float height;  // of its centre above the ground, as the levels stand it
+  };
+  for (Row r : {Row{"city/hydrant", 0.4f}, Row{"city/litter_bin", 0.35f}, Row{"city/bench", 0.275f},
+                Row{"city/bollard", 0.45f}}) {
+    SCOPED_TRACE(r.kind);
+    eng::GameObject* prop = eng::Instantiate(eng::TemplateRef::Named(r.kind), {0, r.height, 14}, eng::Quat::Identity());
+    car->transform().SetPositionAndRotation({0, 0.45f, 0}, eng::Quat::Identity());
+    car->GetComponent<traffic::AIVehicle>()->vehicleStatus = VehicleStatus::Player;
+    auto* body = car->GetComponent<eng::Rigidbody>();
+    body->SetVelocity({0, 0, 14});
+    body->SetAngularVelocity({});
+    eng::Vec3 propStart = prop->transform().position();
+    for (int i = 0; i < 90; ++i) {
+      control->SetDriveInput(traffic::DriveInput{});
+      Step();
+    }
+    EXPECT_GT(body->velocity().z, 11.0f) << "the car's speed after the hit";
+    EXPECT_GT(car->transform().position().z, 20.0f) << "the car went on past where the prop stood";
+    EXPECT_GT(Distance(prop->transform().position(), propStart), 5.0f) << "the prop flew";
+    scene->DestroyImmediate(*prop);
+  }
+}
+
 }  // namespace
