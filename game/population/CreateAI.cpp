@@ -1,5 +1,6 @@
 #include "game/population/CreateAI.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -21,14 +22,27 @@ namespace game {
 eng::Ref<CreateAI> CreateAI::manager;
 
 namespace {
-constexpr float kHumanSearchRadius = 200.0f;  // world units around the spawner, and to the mesh
+constexpr float kHumanSearchRadius = 200.0f;  // world units around the spawner a candidate is drawn from
+constexpr float kHumanSampleRadius = 12.0f;   // world units from a candidate to the walkable point taken
 constexpr float kDropHeight = 0.5f;           // a new car falls onto its wheels from this high
 
 // True when the bounds lie wholly outside the main camera's view volume (with no main camera
 // nothing is in view).
-bool OutOfView(const eng::Collider& c) {
+bool OutOfView(const eng::Bounds& b) {
   eng::Camera* cam = eng::Camera::main();
-  return !cam || cam->frustum().Test(c.bounds()) == eng::FrustumTest::Outside;
+  return !cam || cam->frustum().Test(b) == eng::FrustumTest::Outside;
+}
+
+// The node's collider, and the room any car set down on the node can take: its lane lies the
+// width distance to the side and the longest car reaches half its length either way, so a car
+// never starts with its nose or tail in view while the node itself is out of it.
+bool OutOfView(const eng::Collider& c, const traffic::TrafficNode& node) {
+  constexpr float kLongestCarHalf = 2.6f, kCarHeight = 2.2f;
+  float reach = std::fabs(node.widthDistance) + kLongestCarHalf;
+  eng::Vec3 at = node.transform().position();
+  return OutOfView(c.bounds()) &&
+         OutOfView(eng::Bounds::FromCenterSize(at + eng::Vec3{0, kCarHeight / 2 - kDropHeight, 0},
+                                               {2 * reach, kCarHeight + 2 * kDropHeight, 2 * reach}));
 }
 
 bool TaggedAny(const eng::GameObject& o, std::initializer_list<const char*> tags) {
@@ -60,7 +74,8 @@ void CreateAI::CreateVehicles() {
   std::vector<eng::Collider*> nodes = CollectNodes();
   for (eng::Collider* c : nodes) {
     auto* node = c->gameObject().GetComponent<traffic::TrafficNode>();
-    if (node && !AICScript->vehiclesPrefabs.empty() && canCreateVehicle(node->transform().position()) && OutOfView(*c))
+    if (node && !AICScript->vehiclesPrefabs.empty() && canCreateVehicle(node->transform().position()) &&
+        OutOfView(*c, *node))
       InstantiateVehicle(node->gameObject());
     // The count is checked after each node, so even a maximum of 0 may get the first car.
     if (AICScript->currentVehicles >= AICScript->maxVehicles) break;
@@ -73,7 +88,7 @@ void CreateAI::CreateVehicle() {
     auto* node = c->gameObject().GetComponent<traffic::TrafficNode>();
     if (!node) continue;
     eng::Vec3 p = node->transform().position();
-    if (farFromPlayer(p) && canCreateVehicle(p) && OutOfView(*c)) {
+    if (farFromPlayer(p) && canCreateVehicle(p) && OutOfView(*c, *node)) {
       InstantiateVehicle(node->gameObject());
       return;
     }
@@ -141,8 +156,9 @@ void CreateAI::CreatPedestrians() {
     CreatePedestrian();
     if (lastHumanPlaced_) continue;
     if (++failures >= maxFailedHumanAttempts) {
-      eng::Log::Warning("pedestrian fill gave up after " + std::to_string(failures) + " failed placements: " +
-                        std::to_string(ai.currentHumans) + " of " + std::to_string(ai.maxHumans) + " placed");
+      eng::Log::Info(std::to_string(ai.currentHumans) + " of " + std::to_string(ai.maxHumans) +
+                     " pedestrians placed: the city has no more walkable points " +
+                     std::to_string(static_cast<int>(kHumanSpacing)) + " units from every person and car");
       break;
     }
   }
@@ -160,9 +176,13 @@ void CreateAI::CreatePedestrian() {
 void CreateAI::CeateAIHuman(const eng::TemplateRef& AIHuman) {
   AIContoller& ai = *AICScript;
   lastHumanPlaced_ = false;
-  eng::Vec3 candidate = transform().position() + eng::Random::insideUnitSphere() * kHumanSearchRadius;
+  // The candidate is drawn in the ball round the spawner and brought down to the spawner's height
+  // (the streets' level), then the walkable point near it is taken: looking only nearby keeps
+  // each attempt cheap, where a search as wide as the city visits all of its mesh every time.
+  eng::Vec3 offset = eng::Random::insideUnitSphere() * kHumanSearchRadius;
+  eng::Vec3 candidate = transform().position() + eng::Vec3{offset.x, 0, offset.z};
   eng::NavMeshHit hit;
-  if (!eng::NavMesh::SamplePosition(candidate, hit, kHumanSearchRadius, eng::NavMesh::AllAreas)) return;
+  if (!eng::NavMesh::SamplePosition(candidate, hit, kHumanSampleRadius, eng::NavMesh::AllAreas)) return;
   for (eng::Collider* c : eng::Physics::OverlapSphere(hit.position, kHumanSpacing))
     if (TaggedAny(c->gameObject(), {"Human", "Vehicle"})) return;
   if (ai.currentHumans >= ai.maxHumans) return;

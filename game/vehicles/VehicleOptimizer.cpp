@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -12,6 +13,9 @@
 #include "packages/traffic/VehicleControl.h"
 
 namespace game {
+namespace {
+constexpr double kAwakeAfterHit = 3.0;  // seconds a hit keeps a car awake
+}  // namespace
 
 ENG_REGISTER_COMPONENT(VehicleOptimizer, "VehicleOptimizer") {
   c.ReadOnly("seen", [](const VehicleOptimizer& o) { return eng::Json(o.seen()); });
@@ -66,8 +70,15 @@ void VehicleOptimizer::Start() {
 // Checked every frame against the state last applied, so a car the hero leaves out of sight
 // falls asleep at once, like any other unseen car.
 void VehicleOptimizer::Update() {
-  bool now = seen();
+  bool now = seen() || eng::Time::time() < wokenUntil_;
   if (now != awake_) SetVehicleActive(now);
+}
+
+void VehicleOptimizer::OnCollisionEnter(const eng::Collision& collision) {
+  const eng::Rigidbody* other = collision.rigidbody;
+  if (!other || other->isKinematic) return;
+  wokenUntil_ = eng::Time::time() + kAwakeAfterHit;
+  if (!awake_) SetVehicleActive(true);
 }
 
 void VehicleOptimizer::SetVehicleActive(bool active) {

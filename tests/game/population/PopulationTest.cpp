@@ -170,6 +170,8 @@ TEST_F(PopulationTest, NodesEvenPartlyInViewGetNoCar) {
   eng::GameObject* behind = Node({0, 1, -40});
   eng::GameObject* behindToo = Node({60, 1, -40});
   edge->GetComponent<eng::BoxCollider>()->size = {52, 2, 2};
+  // Out of view itself, but a car set on its lane (4 to the car's right, +x) would stand in view.
+  eng::GameObject* laneInView = Node({-64, 1, 60});
   Managers({"population/car"}, {});
   Step();
   spawner->CreateVehicles();
@@ -177,7 +179,7 @@ TEST_F(PopulationTest, NodesEvenPartlyInViewGetNoCar) {
   std::set<eng::GameObject*> used;
   for (eng::GameObject* car : Cars()) used.insert(car->GetComponent<traffic::AIVehicle>()->currentNode.Get());
   EXPECT_EQ(used, (std::set<eng::GameObject*>{behind, behindToo}));
-  (void)straddling, (void)ahead;
+  (void)straddling, (void)ahead, (void)laneInView;
 }
 
 TEST_F(PopulationTest, NoCarWithinTheOffsetDistanceOfAnotherVehicle) {
@@ -349,8 +351,8 @@ TEST_F(PopulationTest, AMeshTooSmallForTheMaximumEndsTheFillWithOneLogLine) {
   Step();
   spawner->CreatPedestrians();
   EXPECT_EQ(ai->currentHumans, 1);
-  EXPECT_EQ(eng::Log::Count("pedestrian fill gave up"), 1u);
-  EXPECT_TRUE(eng::Log::Contains("1 of 20 placed"));
+  EXPECT_EQ(eng::Log::Count("pedestrians placed"), 1u);
+  EXPECT_TRUE(eng::Log::Contains("1 of 20 pedestrians placed: the city has no more walkable points 25 units"));
 }
 
 // Sleeping pedestrians -------------------------------------------------------------------------
