@@ -69,7 +69,11 @@ void FeedSdlEvent(const SDL_Event& e, int windowW, int windowH) {
       if (!e.key.repeat) Input::QueueKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID) Input::QueueMouseMotion({float(e.motion.x), float(e.motion.y)});
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      Input::QueueMouseMotion({float(e.motion.x), float(e.motion.y)});
+      // Dragged with the left button, the mouse moves its press as a finger would (the stick).
+      if (e.motion.state & SDL_BUTTON_LMASK)
+        Input::QueuePointer({0, eng::PointerPhase::Move, {float(e.motion.x), float(e.motion.y)}});
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Input.h"
 #include "engine/core/Registry.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -60,6 +61,12 @@ bool GameUI::HeroDrives() const {
 }
 
 void GameUI::Update() {
+  // Escape or P pauses and resumes, as the pause and resume buttons do; not under a lose or win
+  // panel or the continue offer, whose own buttons lead on.
+  if (eng::Input::GetKeyDown(eng::Key::Escape) || eng::Input::GetKeyDown(eng::Key::P)) {
+    bool paused = panels.pausePanel && panels.pausePanel->activeSelf();
+    if (panels.pausePanel && (paused || !isGameOver || freeWalk_)) SetPaused(!paused);
+  }
   bool drives = HeroDrives();
   if (drives) {
     ShowVehicleUI();

@@ -47,7 +47,7 @@ void PlayerInput::Update() {
   c.run = AnyKey({Key::LeftShift, Key::RightShift});
   if (keys.Length() > 0) keys = keys / keys.Length() * (c.run ? 1.0f : walkInputScale);
   c.move = keys;
-  c.jump = AnyKeyDown({Key::Space, Key::J});
+  c.jump = AnyKeyDown({Key::J});  // Space is the screenshot key of every level
   c.fireHeld = AnyKey({Key::Mouse0, Key::K});
   c.firePressed = AnyKeyDown({Key::Mouse0, Key::K});
   c.previousWeapon = Input::GetKeyDown(Key::Q);

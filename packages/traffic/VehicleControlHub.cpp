@@ -53,20 +53,13 @@ bool VehicleControlHub::held(DriveControl control) const { return held_[static_c
 DriveInput VehicleControlHub::Wanted() const {
   using eng::Input;
   using eng::Key;
-  bool left, right, accelerate, brake, handbrake;
-  if (controlMode == ControlMode::Simple) {
-    left = Input::GetKey(Key::A) || Input::GetKey(Key::Left);
-    right = Input::GetKey(Key::D) || Input::GetKey(Key::Right);
-    accelerate = Input::GetKey(Key::W) || Input::GetKey(Key::Up);
-    brake = Input::GetKey(Key::S) || Input::GetKey(Key::Down);
-    handbrake = Input::GetKey(Key::B) || Input::GetKey(Key::LeftControl);
-  } else {
-    left = held(DriveControl::SteerLeft);
-    right = held(DriveControl::SteerRight);
-    accelerate = held(DriveControl::Accelerate);
-    brake = held(DriveControl::Brake);
-    handbrake = held(DriveControl::Handbrake);
-  }
+  // The keys drive in either mode (a desktop player has them, whatever the level's mode), and
+  // the on-screen buttons do too: a key or a button held is held.
+  bool left = Input::GetKey(Key::A) || Input::GetKey(Key::Left) || held(DriveControl::SteerLeft);
+  bool right = Input::GetKey(Key::D) || Input::GetKey(Key::Right) || held(DriveControl::SteerRight);
+  bool accelerate = Input::GetKey(Key::W) || Input::GetKey(Key::Up) || held(DriveControl::Accelerate);
+  bool brake = Input::GetKey(Key::S) || Input::GetKey(Key::Down) || held(DriveControl::Brake);
+  bool handbrake = Input::GetKey(Key::B) || Input::GetKey(Key::LeftControl) || held(DriveControl::Handbrake);
   DriveInput in;
   in.steer = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
   in.throttle = accelerate ? 1.0f : 0.0f;

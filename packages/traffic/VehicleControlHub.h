@@ -5,10 +5,12 @@
 // camera is on and follows a car, it turns the player's controls into a DriveInput and hands
 // it every frame to the DriveInputReceiver on that car (its physics control).
 //
-//   simple mode (1), the keyboard:  W / Up accelerate, S / Down brake and reverse,
+//   the keyboard, in either mode:   W / Up accelerate, S / Down brake and reverse,
 //                                   A / Left and D / Right steer, B or Left Ctrl handbrake
-//   touch mode (2), on-screen:      HoldButtons bound to PressButtonEvent / ReleaseButtonEvent
+//   the on-screen buttons, too:     HoldButtons bound to PressButtonEvent / ReleaseButtonEvent
 //                                   with the DriveControl number as argument
+// The mode says how getting in and out is asked for (the keyboard's F, or the get-in and
+// get-out buttons); F works in both.
 // In both modes C (or the camera button, CameraViewButtonEvent) cycles the chase camera's
 // views; getting in and out with F in simple mode is the game's own key.
 #include "engine/core/Component.h"

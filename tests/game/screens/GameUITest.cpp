@@ -1,6 +1,7 @@
 // The level's screen flow: the continue offer and its countdown, the rewarded video, lose and
 // win panels, pausing, and the scene changes.
 #include "engine/audio/AudioListener.h"
+#include "engine/core/Input.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -160,6 +161,30 @@ TEST_F(GameUITest, AFailedVideoShowsTheLosePanelAndAContinuedRunOffersNoMore) {
   EXPECT_EQ(ui->panels.loosePanel->alpha, 0.0f);  // after its 2-second delay
   Step(70);
   EXPECT_FLOAT_EQ(ui->panels.loosePanel->alpha, 1.0f);
+}
+
+// Escape and P pause and resume as the buttons do; under the continue offer they do nothing.
+TEST_F(GameUITest, EscapeAndPPauseAndResumeButNotUnderAPanel) {
+  Go();
+  auto press = [&](eng::Key key) {
+    eng::Input::QueueKey(key, true);
+    Step();
+    eng::Input::QueueKey(key, false);
+    Step();
+  };
+  press(eng::Key::Escape);
+  EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+  EXPECT_TRUE(ui->panels.pausePanel->activeSelf());
+  press(eng::Key::Escape);
+  EXPECT_EQ(eng::Time::timeScale(), 1.0f);
+  EXPECT_FALSE(ui->panels.pausePanel->activeSelf());
+  press(eng::Key::P);
+  EXPECT_TRUE(ui->panels.pausePanel->activeSelf());
+  press(eng::Key::P);
+  EXPECT_FALSE(ui->panels.pausePanel->activeSelf());
+  ui->OnGameOver(false, 2.0f);
+  press(eng::Key::Escape);
+  EXPECT_FALSE(ui->panels.pausePanel->activeSelf());
 }
 
 TEST_F(GameUITest, PauseSilencesAndStopsTimeAndResumeFollowsTheSoundSetting) {

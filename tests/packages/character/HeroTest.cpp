@@ -203,13 +203,13 @@ TEST_F(HeroTest, JumpsToItsHeightAndLands) {
   EXPECT_NEAR(Pos().y, ground, 0.03f);
   EXPECT_EQ(loco->jumps(), 1);
   // A second press in the air does not jump again.
-  eng::Input::QueueKey(Key::Space, true);
+  eng::Input::QueueKey(Key::J, true);
   Step();
-  eng::Input::QueueKey(Key::Space, false);
+  eng::Input::QueueKey(Key::J, false);
   Seconds(0.15f);
-  eng::Input::QueueKey(Key::Space, true);
+  eng::Input::QueueKey(Key::J, true);
   Step();
-  eng::Input::QueueKey(Key::Space, false);
+  eng::Input::QueueKey(Key::J, false);
   Seconds(1.5f);
   EXPECT_EQ(loco->jumps(), 2);
 }

@@ -146,8 +146,8 @@ TEST_F(VehicleControlHubTest, TwoFingersSteerAndAccelerateTogether) {
   EXPECT_FLOAT_EQ(receiver->last().steer, 0);
 }
 
-TEST_F(VehicleControlHubTest, KeyboardDrivesInSimpleMode) {
-  hub->controlMode = ControlMode::Simple;
+// The keys drive in either mode: a desktop player has them, whatever mode the level is in.
+TEST_F(VehicleControlHubTest, KeyboardDrivesInEitherMode) {
   Drive();
   Step();
   struct Row {
@@ -162,37 +162,41 @@ TEST_F(VehicleControlHubTest, KeyboardDrivesInSimpleMode) {
       {eng::Key::Space, {0, 0, 0, false}},  // the screenshot key drives nothing
       {eng::Key::F, {0, 0, 0, false}},      // nor does the get-in-and-out key
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(eng::KeyName(r.key));
-    eng::Input::QueueKey(r.key, true);
-    Settle();
-    DriveInput in = receiver->last();
-    EXPECT_FLOAT_EQ(in.steer, r.expected.steer);
-    EXPECT_FLOAT_EQ(in.throttle, r.expected.throttle);
-    EXPECT_FLOAT_EQ(in.brake, r.expected.brake);
-    EXPECT_EQ(in.handbrake, r.expected.handbrake);
-    eng::Input::QueueKey(r.key, false);
-    Settle();
+  for (ControlMode mode : {ControlMode::Simple, ControlMode::Touch}) {
+    hub->controlMode = mode;
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(eng::KeyName(r.key)) + (mode == ControlMode::Touch ? " in touch mode" : ""));
+      eng::Input::QueueKey(r.key, true);
+      Settle();
+      DriveInput in = receiver->last();
+      EXPECT_FLOAT_EQ(in.steer, r.expected.steer);
+      EXPECT_FLOAT_EQ(in.throttle, r.expected.throttle);
+      EXPECT_FLOAT_EQ(in.brake, r.expected.brake);
+      EXPECT_EQ(in.handbrake, r.expected.handbrake);
+      eng::Input::QueueKey(r.key, false);
+      Settle();
+    }
   }
 }
 
-TEST_F(VehicleControlHubTest, EachModeListensToItsOwnControlsOnly) {
+// The on-screen buttons drive in either mode too, and a key with a button steers and
+// accelerates at once.
+TEST_F(VehicleControlHubTest, ButtonsAndKeysDriveTogether) {
   Drive();
   Step();
-  // Touch mode: the keyboard does nothing.
-  eng::Input::QueueKey(eng::Key::W, true);
-  Settle();
-  EXPECT_FLOAT_EQ(receiver->last().throttle, 0);
-  eng::Input::QueueKey(eng::Key::W, false);
-
-  // Simple mode: the on-screen pedal does nothing.
   hub->controlMode = ControlMode::Simple;
   Touch(1, "DrivingPanel/AccelerateButton", eng::PointerPhase::Down);
   Settle();
-  EXPECT_FLOAT_EQ(receiver->last().throttle, 0);
-  hub->controlMode = ControlMode::Touch;  // back in touch mode the held pedal counts
-  Step();
   EXPECT_FLOAT_EQ(receiver->last().throttle, 1);
+  eng::Input::QueueKey(eng::Key::D, true);
+  Settle();
+  EXPECT_FLOAT_EQ(receiver->last().throttle, 1);
+  EXPECT_FLOAT_EQ(receiver->last().steer, 1);
+  Touch(1, "DrivingPanel/AccelerateButton", eng::PointerPhase::Up);
+  eng::Input::QueueKey(eng::Key::D, false);
+  Settle();
+  EXPECT_FLOAT_EQ(receiver->last().throttle, 0);
+  EXPECT_FLOAT_EQ(receiver->last().steer, 0);
 }
 
 TEST_F(VehicleControlHubTest, SendsOnlyWhileTheChaseCameraFollowsTheCar) {
