@@ -1,5 +1,6 @@
 #include "packages/character/OrbitCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 #include "packages/character/CharacterLocomotion.h"
 #include "packages/character/PlayerInput.h"
 
@@ -73,40 +75,55 @@ void OrbitCamera::Place(float dt, bool snap) {
   // A pivot that lags far behind (a teleport, a fast car) jumps rather than flies.
   if (Distance(pivot_, wantedPivot) > 3) pivot_ = wantedPivot;
 
-  // The shoulder offset must not put the pivot inside a wall next to the hero.
+  // The shoulder offset must not put the pivot inside a wall next to the hero: a ball of the
+  // camera's clearance is swept from his head out to the shoulder point.
   Vec3 head = at + Vec3{0, pivotHeight, 0};
   Vec3 side = pivot_ - head;
   float sideLen = side.Length();
   if (sideLen > 1e-3f) {
     RaycastHit h;
-    if (eng::Physics::RaycastPast(t, head, side / sideLen, h, sideLen + collisionRadius))
-      pivot_ = head + side / sideLen * std::max(0.0f, h.distance - collisionRadius);
+    if (eng::Physics::SphereCast(t, head, collisionRadius, side / sideLen, h, sideLen))
+      pivot_ = head + side / sideLen * h.distance;
   }
 
+  // Then back along the view: the camera stops where the ball first meets a wall, a car or a
+  // post (anything solid but the hero), so it never sits inside one nor behind one.
   Vec3 back = view * Vec3{0, 0, -1};
   float allowed = distance;
-  // Rays from the pivot along the view's back, and around it at the clearance radius, so the
-  // near plane does not clip through a corner.
-  const Vec3 up = view * Vec3::Up();
-  const Vec3 offs[] = {Vec3{}, right * collisionRadius, right * -collisionRadius, up * collisionRadius,
-                       up * -collisionRadius};
-  for (const Vec3& o : offs) {
-    RaycastHit h;
-    if (eng::Physics::RaycastPast(t, pivot_ + o * 0.5f, back, h, distance + collisionRadius))
-      allowed = std::min(allowed, h.distance - collisionRadius);
-  }
+  RaycastHit h;
+  if (eng::Physics::SphereCast(t, pivot_, collisionRadius, back, h, distance)) allowed = h.distance;
   allowed = std::clamp(allowed, std::min(minDistance, distance), distance);
   if (snap || currentDistance_ < 0 || allowed < currentDistance_) currentDistance_ = allowed;
   else currentDistance_ = LerpF(currentDistance_, allowed, 1 - std::exp(-returnSharpness * dt));
+  viewPosition_ = pivot_ + back * currentDistance_;
+  // Pressed close, the camera would look out through his head or his gear: his body is not
+  // drawn then, nor any part of his kit the camera stands in.
   bool hide = currentDistance_ < hideTargetCloserThan;
   if (hide != targetHidden_) {
     SetBodyDrawn(*t, !hide);
     targetHidden_ = hide;
   }
-  viewPosition_ = pivot_ + back * currentDistance_;
+  HideKitAround(*t, viewPosition_);
   viewRotation_ = view;
   transform().SetPositionAndRotation(viewPosition_, viewRotation_);
   placed_ = true;
+}
+
+// The hero's rigid kit (the hook launcher on his shoulder, a gun in his hand) is drawn by plain
+// mesh renderers: one whose box the camera stands in, or nearly, is hidden until it clears.
+void OrbitCamera::HideKitAround(GameObject& hero, const Vec3& eye) {
+  for (MeshRenderer* r : hero.GetComponentsInChildren<MeshRenderer>()) {
+    Bounds b = r->worldBounds();
+    b.min = b.min - Vec3::One() * kKitClearance;
+    b.max = b.max + Vec3::One() * kKitClearance;
+    bool inside = b.Contains(eye);
+    bool hidden = std::find_if(hiddenKit_.begin(), hiddenKit_.end(),
+                               [r](const Ref<MeshRenderer>& k) { return k.Get() == r; }) != hiddenKit_.end();
+    if (inside == hidden || (inside && !r->enabled())) continue;
+    r->SetEnabled(!inside);
+    if (inside) hiddenKit_.emplace_back(r);
+    else std::erase_if(hiddenKit_, [r](const Ref<MeshRenderer>& k) { return k.Get() == r; });
+  }
 }
 
 ENG_REGISTER_COMPONENT(OrbitCamera, "OrbitCamera") {

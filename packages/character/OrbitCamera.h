@@ -1,15 +1,18 @@
 #pragma once
 // The hero's third-person camera: orbits a pivot above the hero's head by look input, follows
-// it smoothly, and keeps out of walls by casting rays from the pivot towards the wanted spot
-// (the camera moves in at once when something is in the way and eases back out).
+// it smoothly, and keeps out of walls, cars and posts by sweeping a ball from the pivot towards
+// the wanted spot (the camera moves in at once when something is in the way and eases back out).
 // It sits on the hero's camera object (tagged "MainCamera") and takes its look input from the
 // player input reader of its target, so switching the reader off also stops the look.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+#include <vector>
+
 namespace eng {
 class GameObject;
+class MeshRenderer;
 }  // namespace eng
 
 namespace character {
@@ -50,12 +53,15 @@ class OrbitCamera : public Component {
  private:
   GameObject* Target();
   void Place(float dt, bool snap);
+  void HideKitAround(GameObject& hero, const Vec3& eye);
+  static constexpr float kKitClearance = 0.15f;  // metres the camera keeps from the kit it draws
   Vec3 pivot_;
   Vec3 viewPosition_;
   Quat viewRotation_;
   float currentDistance_ = -1;
   bool placed_ = false;
   bool targetHidden_ = false;
+  std::vector<Ref<MeshRenderer>> hiddenKit_;  // kit renderers switched off for standing in the view
 };
 
 // Draws or hides the part-built body of a character (its skinned renderers).

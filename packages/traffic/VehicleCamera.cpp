@@ -77,14 +77,14 @@ void VehicleCamera::Place(float dt, bool snap) {
   if (snap) position_ = wanted;
   else position_ = eng::Lerp(position_, wanted, 1 - std::exp(-followSharpness * dt));
 
-  // Kept out of walls: nothing solid may stand between the car and the camera.
+  // Kept out of walls, other cars and posts: a ball of the clearance radius is swept from the car
+  // towards the camera and the camera stops where it first meets something solid.
   eng::Vec3 toCamera = position_ - pivot;
   float len = toCamera.Length();
   if (len > 1e-4f) {
     eng::Vec3 dir = toCamera / len;
     eng::RaycastHit hit;
-    if (eng::Physics::RaycastPast(car, pivot, dir, hit, len + wallClearance))
-      position_ = pivot + dir * std::max(0.0f, hit.distance - wallClearance);
+    if (eng::Physics::SphereCast(car, pivot, wallClearance, dir, hit, len)) position_ = pivot + dir * hit.distance;
   }
 
   eng::Vec3 look = pivot - position_;

@@ -13,6 +13,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UiRect.h"
 #include "packages/behavior/BehaviorTree.h"
@@ -295,6 +297,56 @@ TEST_F(HeroTest, CameraKeepsOutOfAWallBehindTheHero) {
   EXPECT_GT(cam->currentDistance(), cam->distance - 0.1f);
   EXPECT_TRUE(hero->GetComponent("SkinnedMeshRenderer")->enabled());
 }
+
+// Places where the camera's wanted spot is taken by something solid: wherever the view turns, the
+// camera stands in the open and sees the hero's head with nothing in between.
+struct CameraPlace {
+  const char* name;
+  void (*build)(eng::Scene& s);
+  float yaw;  // the view's heading; the hero faces +z
+};
+
+eng::GameObject* Solid(eng::Scene& s, const char* name, Vec3 pos, Vec3 size, Vec3 euler = {}) {
+  eng::GameObject* g = s.CreateGameObject(name);
+  g->transform().SetPosition(pos);
+  g->transform().SetEulerAngles(euler);
+  g->AddComponent<eng::BoxCollider>()->size = size;
+  return g;
+}
+
+class CameraPlaceTest : public HeroTest, public ::testing::WithParamInterface<CameraPlace> {};
+
+TEST_P(CameraPlaceTest, TheCameraStandsInTheOpenAndSeesTheHero) {
+  const CameraPlace& c = GetParam();
+  Hero();
+  c.build(*scene);
+  cam->yaw = c.yaw;
+  for (int i = 0; i < 30; ++i) {
+    cam->Look({3.0f, 0});  // the view swings round past the obstacle
+    Step();
+    Vec3 eye = cam->transform().position();
+    for (eng::Collider* other : eng::Physics::OverlapSphere(eye, 0.05f, eng::kDefaultRaycastLayers,
+                                                          eng::QueryTriggerInteraction::Ignore))
+      ASSERT_TRUE(other->IsPartOf(hero)) << "frame " << i << ": the camera stands inside " << other->gameObject().name;
+    Vec3 head = Pos() + Vec3{0, 1.6f, 0};
+    eng::RaycastHit hit;
+    if (eng::Physics::RaycastPast(hero, eye, (head - eye).Normalized(), hit, Distance(eye, head)))
+      ADD_FAILURE() << "frame " << i << ": " << hit.collider->gameObject().name << " hides the hero";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CameraPlaceTest,
+    ::testing::Values(
+        CameraPlace{"wall_at_his_back", [](eng::Scene& s) { Solid(s, "Wall", {0, 2, -1.2f}, {12, 4, 0.4f}); }, 0},
+        CameraPlace{"corner", [](eng::Scene& s) {
+                      Solid(s, "WallA", {0, 2, -1.0f}, {6, 4, 0.3f});
+                      Solid(s, "WallB", {1.0f, 2, 0}, {0.3f, 4, 6});
+                    }, 40},
+        CameraPlace{"car_behind_him", [](eng::Scene& s) { Solid(s, "Car", {0.3f, 0.75f, -2.6f}, {1.8f, 1.5f, 4.4f}, {0, 90, 0}); }, 0},
+        CameraPlace{"post_behind_him", [](eng::Scene& s) { Solid(s, "Post", {0.45f, 2.5f, -2.2f}, {0.25f, 5, 0.25f}); }, 0},
+        CameraPlace{"low_ceiling", [](eng::Scene& s) { Solid(s, "Arch", {0, 2.6f, -2.5f}, {8, 0.3f, 4}); }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What a part of the hero is there for, as a player sees it.
 enum class Job {
