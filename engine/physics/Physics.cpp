@@ -93,6 +93,15 @@ bool Physics::SphereCast(const GameObject* self, const Vec3& origin, float radiu
                       HitsTriggers(triggers), [self](const Collider& c) { return !c.IsPartOf(self); });
 }
 
+bool Physics::CapsuleBlocked(const GameObject* self, const Vec3& feet, float radius, float height,
+                             uint32_t layerMask) {
+  PhysicsWorld* w = ActiveWorld();
+  if (!w) return false;
+  for (Collider* c : w->OverlapCapsule(feet, radius, height, layerMask, false))
+    if (!c->IsPartOf(self)) return true;
+  return false;
+}
+
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
                                               QueryTriggerInteraction triggers) {
   PhysicsWorld* w = ActiveWorld();
@@ -273,19 +282,34 @@ bool PhysicsWorld::ShapeCast(const CastShape& shape, const Vec3& from, const Vec
   return true;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
-                                                   bool hitTriggers) {
-  Flush();
-  btSphereShape sphere(std::max(radius, 1e-4f));
+std::vector<Collider*> PhysicsWorld::Overlapping(btCollisionShape& shape, const btTransform& pose,
+                                                 uint32_t layerMask, bool hitTriggers) {
   btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(pose);
   OverlapCallback cb(*this, &probe, layerMask, hitTriggers);
   world_->contactTest(&probe, cb);
   // In the order the colliders came into the world, not the order Bullet's trees happen to hold.
   std::sort(cb.found.begin(), cb.found.end(),
             [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
   return std::move(cb.found);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
+                                                   bool hitTriggers) {
+  Flush();
+  btSphereShape sphere(std::max(radius, 1e-4f));
+  return Overlapping(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask,
+                     hitTriggers);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vec3& feet, float radius, float height, uint32_t layerMask,
+                                                    bool hitTriggers) {
+  Flush();
+  float r = std::max(radius, 1e-4f);
+  btCapsuleShape capsule(r, std::max(height - 2 * r, 0.0f));
+  return Overlapping(capsule, btTransform(btQuaternion::getIdentity(), ToBt(feet + Vec3{0, std::max(height, 2 * r) / 2, 0})),
+                     layerMask, hitTriggers);
 }
 
 }  // namespace eng

@@ -44,6 +44,11 @@ class Physics {
                                               uint32_t layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+  // Whether anything solid but `self` and what lies below it overlaps the upright capsule of
+  // `radius` standing on `feet`, `height` tall (caps included): room for a character to stand.
+  static bool CapsuleBlocked(const GameObject* self, const Vec3& feet, float radius, float height,
+                             uint32_t layerMask = kDefaultRaycastLayers);
+
   // Layer collision matrix (layers 0..31), shared by every scene like a project setting.
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);

@@ -57,6 +57,9 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                bool hitTriggers);
   std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool hitTriggers);
+  // Every collider touching the upright capsule standing on `feet` (height end to end).
+  std::vector<Collider*> OverlapCapsule(const Vec3& feet, float radius, float height, uint32_t layerMask,
+                                        bool hitTriggers);
   // Closest hit on the segment from `from` to `to` that is not `ignored` or below it (nullptr:
   // nothing is skipped). Applies no pending changes and changes nothing, so it may run inside
   // the simulation step: the wheel rays of raycast vehicles are cast this way.
@@ -110,6 +113,8 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
     std::vector<ContactPoint> points;  // on b, normals pointing towards a
   };
 
+  std::vector<Collider*> Overlapping(btCollisionShape& shape, const btTransform& pose, uint32_t layerMask,
+                                    bool hitTriggers);
   void BuildColliderObject(Collider& c);
   void DropColliderObject(Collider& c);
   bool Groupable(const Collider& c) const;

@@ -20,7 +20,7 @@ void GrappleKey::Update() {
   if (key_ == eng::Key::None || !eng::Input::GetKeyDown(key_)) return;
   auto* hook = gameObject().GetComponent<Grapplinghook>();
   if (!hook) throw eng::MissingReferenceError("object '" + gameObject().name + "' has no Grapplinghook to fire");
-  hook->GivePer();
+  hook->GivePerOrLetGo();
 }
 
 }  // namespace game

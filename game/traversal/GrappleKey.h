@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard control of the grappling hook: the key fires the Grapplinghook on the same object,
-// as the on-screen grapple button does. G by default (R, Space, E and F are taken).
+// or lets go while the hook is out, as the on-screen grapple button does. G by default (R,
+// Space, E and F are taken).
 #include <string>
 
 #include "engine/core/Component.h"

@@ -1,5 +1,6 @@
 #include "game/traversal/Grapplinghook.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -39,6 +40,7 @@ ENG_REGISTER_COMPONENT(Grapplinghook, "Grapplinghook") {
   c.ReadOnly("ishookedsound", [](const Grapplinghook& g) { return Json(g.hookedSoundPlayed()); });
   c.ReadOnly("objectNearby", [](const Grapplinghook& g) { return Json(g.isObjectNearby()); });
   c.Handler("GivePer", &Grapplinghook::GivePer);
+  c.Handler("GivePerOrLetGo", &Grapplinghook::GivePerOrLetGo);
 }
 
 namespace {
@@ -115,12 +117,40 @@ void Grapplinghook::Update() {
   IsObjectnearby();
 }
 
+void Grapplinghook::GivePerOrLetGo() {
+  if (Fired) ReturnHook();
+  else GivePer();
+}
+
+// How far the hero may move this step along the pull before his body meets something solid:
+// a ball at his knees and one at his head are swept along it (the rope never drags him into a
+// wall, a roof's side or a car).
+float Grapplinghook::RoomAlong(const eng::Vec3& from, const eng::Vec3& dir, float length) const {
+  float room = length;
+  for (float up : {kBodyRadius + 0.15f, kBodyHeight - kBodyRadius}) {
+    eng::RaycastHit hit;
+    if (eng::Physics::SphereCast(&gameObject(), from + eng::Vec3{0, up, 0}, kBodyRadius, dir, hit, length))
+      room = std::min(room, hit.distance);
+  }
+  return room;
+}
+
 void Grapplinghook::Pull() {
   eng::Transform& hook = Hook->transform();
   hook.SetParent(&HookedObject->transform(), true);
 
   eng::Transform& self = transform();
-  self.SetPosition(eng::MoveTowards(self.position(), hook.position(), eng::Time::deltaTime() * PlayerTravelSpeed));
+  eng::Vec3 from = self.position();
+  eng::Vec3 to = eng::MoveTowards(from, hook.position(), eng::Time::deltaTime() * PlayerTravelSpeed);
+  eng::Vec3 step = to - from;
+  float length = step.Length();
+  bool blocked = false;
+  if (length > 1e-5f) {
+    float room = RoomAlong(from, step / length, length);
+    blocked = room < length;
+    to = from + step / length * std::max(0.0f, room - kSkin);
+  }
+  self.SetPosition(to);
   float d = eng::Distance(self.position(), hook.position());
 
   Body().useGravity = false;
@@ -132,9 +162,34 @@ void Grapplinghook::Pull() {
 
   rope::Draw(*Hook, HookIniale->transform().position(), hook.position());
 
-  if (d < kReleaseDistance || objectNearby) {
+  if (d < kReleaseDistance || objectNearby || blocked) {
     anim->SetBool("isSwing", false);
+    eng::Vec3 hookPoint = hook.position();
     ReturnHook();
+    Arrive(hookPoint, step);
+  }
+}
+
+// The pull is over: at a roof edge or a ledge within reach the hero climbs onto its top (the
+// first walkable spot with room to stand just beyond the hook point); anywhere else he keeps
+// no speed from the pull and drops, gravity on again, to land on his feet.
+void Grapplinghook::Arrive(const eng::Vec3& hookPoint, const eng::Vec3& pullStep) {
+  eng::Transform& self = transform();
+  eng::Rigidbody& body = Body();
+  body.SetVelocity(eng::Vec3::Zero());
+  eng::Vec3 inward = eng::Flat(pullStep).Normalized();
+  if (inward == eng::Vec3::Zero()) inward = eng::Flat(self.forward()).Normalized();
+  float feet = self.position().y;
+  for (float ahead : {0.6f, 1.2f, 2.0f}) {
+    eng::Vec3 above = hookPoint + inward * ahead + eng::Vec3{0, kClimbReach, 0};
+    eng::RaycastHit top;
+    if (!eng::Physics::RaycastPast(&gameObject(), above, {0, -1, 0}, top, 2 * kClimbReach)) continue;
+    bool ledge = top.normal.y > 0.7f && top.point.y > feet - 0.3f && top.point.y < feet + kClimbReach;
+    if (!ledge || eng::Physics::CapsuleBlocked(&gameObject(), top.point + eng::Vec3{0, 0.1f, 0}, kBodyRadius,
+                                               kBodyHeight - 0.1f))
+      continue;
+    self.SetPosition(top.point + eng::Vec3{0, 0.05f, 0});
+    return;
   }
 }
 

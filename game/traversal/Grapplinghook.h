@@ -4,11 +4,13 @@
 // object (reported by the hookdetector on the hook) the hook sticks to it and the hero is
 // drawn to it in a straight line with gravity off, the rope drawn and "isSwing" raised. The
 // hook snaps back when the hero comes within 2 units of it, when an obstacle stands within
-// 1 unit in front of the hero, or when the flying hook passes its range.
+// 1 unit in front of the hero, when his body would run into something on the way, or when the
+// flying hook passes its range. Ending a pull, he climbs onto a ledge within reach or drops.
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace eng {
@@ -41,9 +43,15 @@ class Grapplinghook : public eng::Component {
   static constexpr float kReleaseDistance = 2.0f;  // the pull ends closer than this to the hook
   static constexpr float kProbeLength = 1.0f;      // obstacle probe, units in front of the hero
   static constexpr float kHookSoundVolume = 0.7f;
+  static constexpr float kBodyRadius = 0.3f;   // the hero's body as the pull sweeps it
+  static constexpr float kBodyHeight = 1.8f;
+  static constexpr float kSkin = 0.05f;        // kept between his body and what stops the pull
+  static constexpr float kClimbReach = 2.5f;   // a ledge this far above his feet is climbed onto
 
-  // The fire command (bound to the grapple button and the grapple key).
+  // The fire command.
   void GivePer();
+  // The grapple button and key: fires, or, while the hook is out, lets go at once.
+  void GivePerOrLetGo();
   void ReturnHook();
   void IsObjectnearby();
 
@@ -57,6 +65,8 @@ class Grapplinghook : public eng::Component {
 
  private:
   void Pull();
+  float RoomAlong(const eng::Vec3& from, const eng::Vec3& dir, float length) const;
+  void Arrive(const eng::Vec3& hookPoint, const eng::Vec3& pullStep);
   eng::Rigidbody& Body() const;
 
   eng::Ref<eng::AudioSource> audioSource;

@@ -245,21 +245,12 @@ void DriveVehicle::StandBesideTheCar(const eng::Transform& car) {
     eng::RaycastHit ground;
     if (!eng::Physics::RaycastPast(&car.gameObject(), spot + eng::Vec3{0, 1.5f, 0}, eng::Vec3{0, -1, 0}, ground, 4.0f))
       continue;
-    if (!RoomToStand(ground.point)) continue;
+    if (eng::Physics::CapsuleBlocked(&gameObject(), ground.point + eng::Vec3{0, 0.15f, 0}, 0.3f, 1.7f)) continue;
     PlaceOnFoot(ground.point + eng::Vec3{0, 0.05f, 0});
     return;
   }
   eng::NavMeshHit hit;
   if (eng::NavMesh::SamplePosition(leaveFrom_, hit, 50.0f, 1)) PlaceOnFoot(hit.position + eng::Vec3{0, 0.05f, 0});
-}
-
-// Nothing solid but the ground in a body-sized space standing on `feet`.
-bool DriveVehicle::RoomToStand(const eng::Vec3& feet) const {
-  for (float up : {0.6f, 1.35f})
-    for (eng::Collider* c : eng::Physics::OverlapSphere(feet + eng::Vec3{0, up, 0}, 0.3f, eng::kDefaultRaycastLayers,
-                                                        eng::QueryTriggerInteraction::Ignore))
-      if (!c->IsPartOf(&gameObject())) return false;
-  return true;
 }
 
 void DriveVehicle::PlaceOnFoot(const eng::Vec3& at) {

@@ -66,7 +66,6 @@ class DriveVehicle : public eng::Component {
   bool AskedToBoard(const traffic::VehicleControlHub& hub) const;
   bool AskedToLeave(const traffic::VehicleControlHub& hub) const;
   void StandBesideTheCar(const eng::Transform& car);
-  bool RoomToStand(const eng::Vec3& feet) const;
   void PlaceOnFoot(const eng::Vec3& at);
   void SetHeroCamera(AIContoller& traffic, bool on);
 
