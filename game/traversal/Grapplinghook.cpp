@@ -146,9 +146,9 @@ void Grapplinghook::Pull() {
   float length = step.Length();
   bool blocked = false;
   if (length > 1e-5f) {
-    float room = RoomAlong(from, step / length, length);
-    blocked = room < length;
-    to = from + step / length * std::max(0.0f, room - kSkin);
+    float room = RoomAlong(from, step / length, length + kSkin);
+    blocked = room < length + kSkin;
+    if (blocked) to = from + step / length * std::max(0.0f, room - kSkin);
   }
   self.SetPosition(to);
   float d = eng::Distance(self.position(), hook.position());
@@ -180,7 +180,7 @@ void Grapplinghook::Arrive(const eng::Vec3& hookPoint, const eng::Vec3& pullStep
   eng::Vec3 inward = eng::Flat(pullStep).Normalized();
   if (inward == eng::Vec3::Zero()) inward = eng::Flat(self.forward()).Normalized();
   float feet = self.position().y;
-  for (float ahead : {0.6f, 1.2f, 2.0f}) {
+  for (float ahead : {0.9f, 1.5f, 2.2f}) {
     eng::Vec3 above = hookPoint + inward * ahead + eng::Vec3{0, kClimbReach, 0};
     eng::RaycastHit top;
     if (!eng::Physics::RaycastPast(&gameObject(), above, {0, -1, 0}, top, 2 * kClimbReach)) continue;

@@ -7,6 +7,7 @@
 #include "engine/core/HandlerBinding.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/traversal/GrappleKey.h"
 #include "game/traversal/GrappleRig.h"
@@ -278,5 +279,58 @@ TEST_F(GrapplinghookTest, NewSceneStartsWithTheHookAtRestAndNoShotPending) {
   Step();
   EXPECT_TRUE(Grapplinghook::Fired) << "the new level's hook fires";
 }
+
+// However a pull ends, the hero is left free: never inside a wall, the hook home, gravity on;
+// at a roof edge he stands on the roof, in the open air he drops.
+struct PullEnd {
+  const char* name;
+  void (*build)(testsupport::GrappleRigTest& t);
+  Vec3 hookAt;
+  bool onTheRoof;  // expected: he ends standing on the roof's top
+};
+
+class GrapplePullEndTest : public GrapplinghookTest, public ::testing::WithParamInterface<PullEnd> {
+ public:
+  using GrappleRigTest::Box;
+};
+
+TEST_P(GrapplePullEndTest, TheHeroIsLeftFree) {
+  const PullEnd& c = GetParam();
+  c.build(*this);
+  Vec3 start = hero->transform().position() + Vec3{0, 1, 0};
+  AttachAt(Post(c.hookAt), c.hookAt);
+  grapple->GivePer();
+  Step();
+  ASSERT_TRUE(Grapplinghook::Fired);
+  for (int i = 0; i < 240 && Grapplinghook::Fired; ++i) Step();
+  EXPECT_FALSE(Grapplinghook::Fired) << "the pull ended";
+  Step();
+  EXPECT_TRUE(body->useGravity);
+  EXPECT_FALSE(eng::Physics::CapsuleBlocked(hero, hero->transform().position() + Vec3{0, 0.05f, 0}, 0.28f, 1.7f))
+      << "inside something at " << hero->transform().position().x << ", " << hero->transform().position().y << ", "
+      << hero->transform().position().z;
+  Vec3 chest = hero->transform().position() + Vec3{0, 1, 0};
+  eng::RaycastHit through;
+  EXPECT_FALSE(eng::Physics::RaycastPast(hero, start, (chest - start).Normalized(), through, Distance(start, chest)))
+      << "the pull dragged him through " << through.collider->gameObject().name;
+  if (c.onTheRoof) {
+    EXPECT_NEAR(hero->transform().position().y, 6.05f, 0.1f) << "standing on the roof";
+    EXPECT_GT(hero->transform().position().z, 5.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GrapplePullEndTest,
+    ::testing::Values(
+        // The rope runs past a wall standing beside the way (the probe looks ahead, not at it).
+        PullEnd{"across_a_wall", [](testsupport::GrappleRigTest& t) {
+                  static_cast<GrapplePullEndTest&>(t).Box("Wall", "", {3, 2, 3}, {0.4f, 4, 16});
+                }, {6, 3, 6}, false},
+        // Up to a roof edge: the hook point just off the building's face below its top.
+        PullEnd{"roof_edge", [](testsupport::GrappleRigTest& t) {
+                  static_cast<GrapplePullEndTest&>(t).Box("Building", "", {0, 3, 8}, {6, 6, 6});
+                }, {0, 5.3f, 4.4f}, true},
+        PullEnd{"open_air", [](testsupport::GrappleRigTest&) {}, {0, 8, 10}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
