@@ -245,7 +245,8 @@ void DriveVehicle::StandBesideTheCar(const eng::Transform& car) {
     eng::RaycastHit ground;
     if (!eng::Physics::RaycastPast(&car.gameObject(), spot + eng::Vec3{0, 1.5f, 0}, eng::Vec3{0, -1, 0}, ground, 4.0f))
       continue;
-    if (eng::Physics::CapsuleBlocked(&gameObject(), ground.point + eng::Vec3{0, 0.15f, 0}, 0.3f, 1.7f)) continue;
+    // Knee-high and above: he steps over a kerb or a body lying there.
+    if (eng::Physics::CapsuleBlocked(&gameObject(), ground.point + eng::Vec3{0, 0.4f, 0}, 0.3f, 1.4f)) continue;
     PlaceOnFoot(ground.point + eng::Vec3{0, 0.05f, 0});
     return;
   }
