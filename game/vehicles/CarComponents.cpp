@@ -9,6 +9,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicles/DriveVehicle.h"
 #include "game/vehicles/VehicleOptimizer.h"
+#include "packages/traffic/AIVehicle.h"
+#include "packages/traffic/FarObjectRemover.h"
 
 namespace game {
 
@@ -27,10 +29,21 @@ ENG_REGISTER_COMPONENT(CarComponents, "CarComponents") {
   c.Field("deathSoundClips", &CarComponents::deathSoundClips);
   c.Field("cameraViewSetting", &CarComponents::cameraViewSetting);
   c.Field("driving", &CarComponents::driving);
+  c.Field("parked", &CarComponents::parked);
+  c.Field("waitReach", &CarComponents::waitReach);
   c.Handler("GetOffDriver", &CarComponents::GetOffDriver);
 }
 
+void CarComponents::Start() {
+  if (!parked) return;
+  if (eng::GameObject* figure = driver.Get()) eng::DestroyImmediate(figure);
+  driver = nullptr;
+  if (auto* ai = gameObject().GetComponent<traffic::AIVehicle>()) ai->vehicleStatus = traffic::VehicleStatus::EmptyOff;
+  if (auto* remover = gameObject().GetComponent<traffic::FarObjectRemover>()) remover->SetEnabled(false);
+}
+
 void CarComponents::Update() {
+  WaitForTheHeroAtTheDoor();
   if (!driver) return;
   if (driving) {
     eng::Transform& seat = sitPoint->transform();
@@ -46,6 +59,16 @@ void CarComponents::OnDestroy() {
   if (!scene || scene->tearingDown()) return;
   if (eng::GameObject* hero = scene->FindWithTag("Player"))
     if (auto* switcher = hero->GetComponent<DriveVehicle>()) switcher->OnCarRemoved(*this);
+}
+
+// A driving car stops and holds while the hero stands at its door, so he can get in.
+void CarComponents::WaitForTheHeroAtTheDoor() {
+  auto* ai = gameObject().GetComponent<traffic::AIVehicle>();
+  if (!ai || ai->vehicleStatus != traffic::VehicleStatus::AI || !handleTrigger) return;
+  eng::Scene* scene = gameObject().scene();
+  eng::GameObject* hero = scene ? scene->FindWithTag("Player") : nullptr;
+  if (!hero || !hero->activeInHierarchy()) return;
+  if (Distance(hero->transform().position(), handleTrigger->transform().position()) < waitReach) ai->WaitFor(0.5f);
 }
 
 void CarComponents::GetOffDriver() {

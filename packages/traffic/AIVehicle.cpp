@@ -30,7 +30,7 @@ constexpr float kSharpTurn = 0.5f;      // radians: a turn the driver slows down
 constexpr float kLeaveJunction = 7.5f;  // world units from a held junction's centre before letting go
 constexpr float kReverseTime = 1.5f;    // seconds a stuck driver backs off
 constexpr int kRecoveriesBeforeReset = 3;
-constexpr float kLookSideMargin = 0.35f;   // world units the look-ahead reaches beyond each side of the car
+constexpr float kLookSideMargin = 0.25f;   // world units the look-ahead reaches beyond each side of the car
 constexpr float kLookHalfHeight = 0.5f;    // half the look-ahead slab's height
 constexpr float kLookHalfDepth = 0.2f;     // half the slab's depth along the way
 constexpr float kLookRaise = 0.25f;        // the slab's centre above the sensor point: it spans knee to chest
@@ -74,6 +74,15 @@ void AIVehicle::FixedUpdate() {
   if (!control) return;
   switch (vehicleStatus) {
     case VehicleStatus::AI:
+      if (waitFor_ > 0) {
+        waitFor_ -= eng::Time::fixedDeltaTime();
+        DriveInput hold;
+        if (control->speed() > 0.5f) hold.brake = 1.0f;
+        else hold.handbrake = true;
+        control->SetDriveInput(hold);
+        stuckFor_ = 0;
+        break;
+      }
       Drive(*control);
       break;
     case VehicleStatus::Player:
@@ -87,6 +96,8 @@ void AIVehicle::FixedUpdate() {
       break;
   }
 }
+
+void AIVehicle::WaitFor(float seconds) { waitFor_ = std::max(waitFor_, seconds); }
 
 void AIVehicle::Park(VehicleControl& control, bool) {
   ReleaseJunctions(true);
@@ -511,6 +522,7 @@ ENG_REGISTER_COMPONENT(AIVehicle, "AIVehicle") {
   c.Field("flippedTime", &AIVehicle::flippedTime);
   c.ReadOnly("engineRPM", [](const AIVehicle& a) { return eng::Json(a.engineRPM()); });
   c.ReadOnly("recoveries", [](const AIVehicle& a) { return eng::Json(a.recoveries()); });
+  c.ReadOnly("waiting", [](const AIVehicle& a) { return eng::Json(a.waiting()); });
 }
 
 }  // namespace traffic

@@ -51,6 +51,10 @@ class AIVehicle : public eng::Component {
   float flippedTime = 2.0f;                // seconds on its side or roof before the car is put back on a road
 
   float engineRPM() const;  // the car's engine revolutions per minute, for the tachometer
+  // The driver brakes and holds for `seconds` (someone stands at the door); asked again while
+  // waiting it holds on. Driving on afterwards needs no further word.
+  void WaitFor(float seconds);
+  bool waiting() const { return waitFor_ > 0; }
   // The point the driver steers to and the speed it wants, as of the last physics step.
   const eng::Vec3& steerTarget() const { return aim_; }
   float targetSpeed() const { return wantSpeed_; }
@@ -100,6 +104,7 @@ class AIVehicle : public eng::Component {
   eng::Vec3 aim_;
   float wantSpeed_ = 0;
   float stuckFor_ = 0, flippedFor_ = 0, reverseFor_ = 0;
+  float waitFor_ = 0;  // seconds left holding still for someone at the door
   int failedRecoveries_ = 0;
   int recoveries_ = 0;
   eng::Vec3 progressPoint_;

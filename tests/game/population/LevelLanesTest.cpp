@@ -1,7 +1,8 @@
 // The lanes of every shipped level fit its roads: on every two-way traffic node a car of each
 // template, set down on either lane the way the spawner sets it, stands with all four corners on
 // the asphalt, and its lane is clear of street furniture (trees, lights, props) along the node's
-// road cell.
+// road cell, and of the level's parked cars, by the margin the driver looks ahead with. The
+// parked cars stand clear of the furniture too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/population/AIContoller.h"
+#include "game/vehicles/CarComponents.h"
 #include "packages/traffic/TrafficNode.h"
 #include "support/GameContentFixture.h"
 
@@ -45,6 +47,13 @@ class LevelLanesTest : public testsupport::GameContentTest {
 bool IsStreetFurniture(const eng::Collider& c) {
   return c.gameObject().isStatic() && !c.gameObject().CompareTag("HandleTrigger");
 }
+
+bool IsParkedCar(const eng::Collider& c) {
+  auto* car = c.transform().root().gameObject().GetComponent<game::CarComponents>();
+  return car && car->parked;
+}
+
+constexpr float kLookMargin = 0.25f;  // what the AI driver's look-ahead reaches beyond each side
 
 TEST_F(LevelLanesTest, EveryLaneOfEveryLevelHoldsEachCarOnTheAsphaltAndClearOfTheFurniture) {
   engine->LoadBuildList();
@@ -84,18 +93,34 @@ TEST_F(LevelLanesTest, EveryLaneOfEveryLevelHoldsEachCarOnTheAsphaltAndClearOfTh
                   firstFault = where + ": a corner stands on " + (hit.collider ? hit.collider->gameObject().name : "nothing");
               }
             }
-          // The car's body swept along the node's cell, above the kerb's height.
-          Vec3 half{car.size.x / 2, 0.6f, 0.1f};
+          // The car's body and its look-ahead's margin swept along the node's cell, above the kerb.
+          Vec3 half{car.size.x / 2 + kLookMargin, 0.6f, 0.1f};
           Vec3 from = lane - axis * 4.5f + Vec3{0, 0.3f + half.y, 0}, to = lane + axis * 4.5f + Vec3{0, 0.3f + half.y, 0};
           eng::RaycastHit hit;
           if (world->ShapeCast(eng::CastShape::Box(half, eng::Quat::LookRotation(axis)), from, to, hit,
-                               eng::kDefaultRaycastLayers, false, IsStreetFurniture)) {
+                               eng::kDefaultRaycastLayers, false,
+                               [](const eng::Collider& c) { return IsStreetFurniture(c) || IsParkedCar(c); })) {
             ++blocked;
             if (firstFault.empty()) firstFault = where + ": the lane runs into " + hit.collider->gameObject().name;
           }
         }
       }
     }
+    int parked = 0;
+    for (game::CarComponents* car : scene.FindObjectsOfType<game::CarComponents>()) {
+      if (!car->parked) continue;
+      ++parked;
+      const eng::Transform& t = car->transform();
+      for (float along : {-1.6f, 0.0f, 1.6f})
+        for (eng::Collider* c : eng::Physics::OverlapSphere(t.TransformPoint({0, 0.7f, along}), 0.75f,
+                                                            eng::kDefaultRaycastLayers,
+                                                            eng::QueryTriggerInteraction::Ignore))
+          if (IsStreetFurniture(*c) && c->gameObject().name != "Sidewalk" && c->gameObject().name != "Asphalt" &&
+              c->gameObject().name != "Lot")
+            ADD_FAILURE() << "a parked car at " << t.position().x << "," << t.position().z << " stands in "
+                          << c->gameObject().name;
+    }
+    EXPECT_GE(parked, 4) << "parked cars near the hero and along the streets";
     EXPECT_GT(lanes, 100);
     EXPECT_EQ(offAsphalt, 0) << firstFault;
     EXPECT_EQ(blocked, 0) << firstFault;

@@ -68,9 +68,11 @@ class VehiclesLevelTest : public testsupport::GameContentTest {
   void Seconds(float s) {
     for (int i = 0; i < static_cast<int>(s * 60.0f + 0.5f); ++i) engine->Frame(1.0f / 60.0f);
   }
+  // The cars of the traffic the spawner made (not the level's parked ones).
   std::vector<GameObject*> Cars() const {
     std::vector<GameObject*> cars;
-    for (auto* cc : scene->FindObjectsOfType<game::CarComponents>(true)) cars.push_back(&cc->gameObject());
+    for (auto* cc : scene->FindObjectsOfType<game::CarComponents>(true))
+      if (!cc->parked) cars.push_back(&cc->gameObject());
     return cars;
   }
   static void Put(GameObject& g, const Vec3& at, float heading) {
