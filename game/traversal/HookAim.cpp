@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/traversal/Grapplinghook.h"
 
 namespace game {
@@ -69,7 +70,8 @@ bool HookAim::FindTarget(const eng::Vec3& eye, const eng::Vec3& aim, const eng::
 void HookAim::Update() {
   Grapplinghook* grapple = hook.Get();
   eng::Camera* cam = eng::Camera::main();
-  bool shown = grapple && cam && grapple->isActiveAndEnabled() && (!shownWith || shownWith->activeInHierarchy());
+  bool shown = grapple && cam && grapple->isActiveAndEnabled() &&
+               (!shownWith || (shownWith->activeInHierarchy() && eng::GroupAlpha(*shownWith) > 0.01f));
   if (!shown) {
     hasTarget_ = false;
     PlaceReticle(false, {}, {});

@@ -6,7 +6,8 @@
 // hero's body happens to face, and it keeps that heading while the hook flies. The reticle sits
 // over the target, coloured by whether the hook reaches it; with nothing to catch it sits dimmed
 // at the view's centre, where a blind shot goes. It shows only while `shownWith` is shown (the
-// grapple button, which the game shows while the hero fights bare-handed).
+// grapple button, which the game shows while the hero fights bare-handed and hides while he
+// drives).
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"

@@ -78,7 +78,7 @@ void AIVehicle::FixedUpdate() {
         waitFor_ -= eng::Time::fixedDeltaTime();
         DriveInput hold;
         if (control->speed() > 0.5f) hold.brake = 1.0f;
-        else hold.handbrake = true;
+        else hold.park = true;
         control->SetDriveInput(hold);
         stuckFor_ = 0;
         break;
@@ -99,10 +99,11 @@ void AIVehicle::FixedUpdate() {
 
 void AIVehicle::WaitFor(float seconds) { waitFor_ = std::max(waitFor_, seconds); }
 
+// Standing still: every wheel held, so a parked car is not spun round by someone leaning on it.
 void AIVehicle::Park(VehicleControl& control, bool) {
   ReleaseJunctions(true);
   DriveInput hold;
-  hold.handbrake = true;
+  hold.park = true;
   control.SetDriveInput(hold);
 }
 
@@ -493,11 +494,11 @@ bool AIVehicle::RecoverIfStuckOrFlipped(VehicleControl& control, const eng::Vec3
   return true;
 }
 
-// Throttle and brake towards the wanted speed; the handbrake holds a car that waits.
+// Throttle and brake towards the wanted speed; a car that waits is held on every wheel.
 void AIVehicle::WorkPedals(float speed, float want, DriveInput& input) const {
   if (want < 0.3f) {
     if (speed > 0.5f) input.brake = 1.0f;
-    else input.handbrake = true;
+    else input.park = true;
     return;
   }
   float err = want - speed;

@@ -10,6 +10,7 @@ struct DriveInput {
   float throttle = 0.0f;   // [0, 1]
   float brake = 0.0f;      // [0, 1]; held while standing still, the car reverses
   bool handbrake = false;  // locks the back wheels
+  bool park = false;       // every wheel held with full grip, no drive: a car standing still
 };
 
 }  // namespace traffic

@@ -50,6 +50,7 @@ void VehicleControl::SetDriveInput(const DriveInput& input) {
   input_.throttle = eng::Clamp01(input.throttle);
   input_.brake = eng::Clamp01(input.brake);
   input_.handbrake = input.handbrake;
+  input_.park = input.park;
 }
 
 eng::GameObject* VehicleControl::WheelObject(int slot) const {
@@ -223,6 +224,7 @@ void VehicleControl::ApplyInput(float dt) {
   float brakeN = 0;
   if (braking) brakeN = brakeForce * std::max(input_.brake, input_.throttle);
   else if (demand <= 0) brakeN = rollingBrake;
+  if (input_.park) force = 0, brakeN = brakeForce;
 
   float target = input_.steer * maxSteerAngle;
   float step = steerSpeed * dt;
@@ -238,11 +240,11 @@ void VehicleControl::ApplyInput(float dt) {
     btWheelInfo& w = vehicle_->getWheelInfo(index);
     vehicle_->applyEngineForce(front == frontWheelDrive && driven ? force / driven : 0.0f, index);
     float wheelBrake = brakeN;
-    if (!front && input_.handbrake) wheelBrake = std::max(wheelBrake, handbrakeForce);
+    if (!front && input_.handbrake && !input_.park) wheelBrake = std::max(wheelBrake, handbrakeForce);
     // Bullet takes the brake as the most rolling-friction impulse per step.
     vehicle_->setBrake(wheelBrake * dt, index);
     vehicle_->setSteeringValue(front ? steer_ * eng::kDeg2Rad : 0.0f, index);
-    w.m_frictionSlip = (!front && input_.handbrake) ? grip * handbrakeGrip : grip;
+    w.m_frictionSlip = (!front && input_.handbrake && !input_.park) ? grip * handbrakeGrip : grip;
     ++index;
   }
 }
@@ -251,6 +253,7 @@ void VehicleControl::FixedUpdate() {
   if (!EnsureVehicle()) return;
   float dt = eng::Time::fixedDeltaTime();
   ApplyInput(dt);
+  if (input_.park) HoldStill();
 
   // Tyre slide from the last step: Bullet's skid info is 1 with full grip, less when sliding.
   float slide = 0;
@@ -259,6 +262,19 @@ void VehicleControl::FixedUpdate() {
     if (w.m_raycastInfo.m_isInContact) slide = std::max(slide, 1.0f - w.m_skidInfo);
   }
   skidAmount = std::max(eng::Clamp01(slide), skidAmount - kSkidFade * dt);
+}
+
+// Bullet's ray-cast wheels hold a standing car badly against a slow sideways push (someone
+// leaning on a corner turns it round its axles): a parked car's creep and slow turning are taken
+// out each step. A real knock, above walking pace, still moves it.
+void VehicleControl::HoldStill() {
+  auto* body = gameObject().GetComponent<eng::Rigidbody>();
+  if (!body || body->isKinematic) return;
+  constexpr float kCreep = 2.0f, kSlowTurn = 0.6f, kKeep = 0.1f;
+  eng::Vec3 v = body->velocity();
+  if (eng::Flat(v).Length() < kCreep) body->SetVelocity({v.x * kKeep, v.y, v.z * kKeep});
+  eng::Vec3 w = body->angularVelocity();
+  if (std::fabs(w.y) < kSlowTurn) body->SetAngularVelocity({w.x, w.y * kKeep, w.z});
 }
 
 void VehicleControl::Update() { PlaceWheels(); }

@@ -128,6 +128,7 @@ class VehicleControl : public eng::Component, public DriveInputReceiver {
   void UpdateGearbox(float forwardSpeed);
   float TorqueAt(float rpm) const;
   void PlaceWheels();
+  void HoldStill();
   eng::GameObject* WheelObject(int i) const;
 
   DriveInput input_;

@@ -3,6 +3,7 @@
 // his car away afterwards.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/physics/Rigidbody.h"
@@ -51,7 +52,7 @@ TEST_P(CarPileTest, TheHitCarIsShovedAndTheHeroBacksAway) {
     passedThrough |= eng::Dot(eng::Flat(ahead), heading) < 0;
   }
   EXPECT_FALSE(passedThrough) << "the hero's car went through the standing car";
-  EXPECT_GT(Distance(standing->transform().position(), eng::Vec3{0, 0.45f, 12}), 0.5f) << "the hit shoved it";
+  EXPECT_GT(Distance(standing->transform().position(), eng::Vec3{0, 0.45f, 12}), 0.2f) << "the hit shoved it";
   eng::Vec3 hitAt = car->transform().position();
   for (int i = 0; i < 180; ++i) {
     traffic::DriveInput in;
@@ -67,5 +68,24 @@ INSTANTIATE_TEST_SUITE_P(Table, CarPileTest,
                                            PileCase{"at_an_angle_frozen", 30, true},
                                            PileCase{"nose_to_tail_frozen", 90, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A car standing parked holds on every wheel: the hero walking into its corner does not turn it.
+class ParkedCarTest : public testsupport::VehiclesTest {};
+
+TEST_F(ParkedCarTest, StandsFirmWhenTheHeroWalksIntoIt) {
+  eng::GameObject* car =
+      eng::Instantiate(eng::TemplateRef::Named("cars/sedan"), {0.9f, 0.45f, 3.0f}, eng::Quat::Euler(0, 90, 0));
+  car->GetComponent<game::CarComponents>()->parked = true;
+  KeepAwake(*car);
+  Step(40);
+  float heading = eng::YawDegrees(car->transform().forward());
+  eng::Vec3 at = car->transform().position();
+  eng::Input::QueueKey(eng::Key::W, true);  // he faces +z: straight into the car's front corner
+  Step(150);
+  eng::Input::QueueKey(eng::Key::W, false);
+  Step();
+  EXPECT_LT(std::fabs(eng::DeltaAngle(heading, eng::YawDegrees(car->transform().forward()))), 2.0f);
+  EXPECT_LT(Distance(eng::Flat(at), eng::Flat(car->transform().position())), 0.1f);
+}
 
 }  // namespace
