@@ -20,6 +20,8 @@ std::string Usage() {
          "  --level-file FILE   start on this scene file instead of a build index (test levels)\n"
          "  --script FILE       run a scenario file (see docs/scenarios.md); exit code 1 if an expectation fails\n"
          "  --screenshot FILE   write a PNG of what the main camera sees when the run ends\n"
+         "  --report S          every S seconds print a line of what the player's view shows (the hero,\n"
+         "                      driving and the dial, GET IN, the hook and its target, the pause panel)\n"
          "  --quality LEVEL     drawing quality: low, high or auto (software renderers get low;\n"
          "                      default: the \"quality\" preference, else auto)\n"
          "  --help              show this text\n"
@@ -85,6 +87,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return r;
       }
       o.frameDt = static_cast<float>(s);
+    } else if (a == "--report") {
+      double s = 0;
+      if (!value(v)) return r;
+      if (!ParseWholeDouble(v, s) || s <= 0) {
+        r.error = "--report needs seconds above 0, got '" + v + "'";
+        return r;
+      }
+      o.report = s;
     } else if (a == "--quality") {
       if (!value(v)) return r;
       if (v == "auto") o.quality = 0;

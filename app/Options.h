@@ -20,6 +20,7 @@ struct Options {
   std::string levelFile;       // a scene file to start on instead of a build index (content-relative or a path)
   std::string screenshot;      // file to write what the main camera sees at the end of the run
   std::optional<int> quality;  // 0 auto, 1 low, 2 high (as the "quality" preference); unset: the preference
+  std::optional<double> report;  // seconds between lines saying what the player's view shows
   bool help = false;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Autoplay.h"
+#include "app/ViewReport.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "app/SdlInput.h"
@@ -61,11 +62,28 @@ void CaptureThisFrame(const std::string& file) {
   });
 }
 
+// With --report, a line of what the player's view shows every `every` seconds (flushed, so a
+// test driving the window from outside reads it as it comes).
+class ViewReporter {
+ public:
+  explicit ViewReporter(std::optional<double> every) : every_(every) {}
+  void After(eng::Engine& engine, double played) {
+    if (!every_ || played < next_) return;
+    next_ = played + *every_;
+    if (eng::Scene* s = engine.activeScene()) std::cout << app::ViewReport(*s, played) << std::endl;
+  }
+
+ private:
+  std::optional<double> every_;
+  double next_ = 0;
+};
+
 // Fixed frame time, as fast as the machine allows; ends after `seconds` of game time.
 void RunHeadless(eng::Engine& engine, const app::Options& o) {
   double seconds = o.seconds.value_or(10.0);
   long long frames = static_cast<long long>(std::ceil(seconds / o.frameDt - 1e-6));
   if (!o.screenshot.empty()) frames = std::max(frames, 1LL);  // a picture needs one drawn frame
+  ViewReporter report(o.report);
   for (long long f = 0; f < frames && !engine.quitRequested(); ++f) {
     // Only the last frames need pixels: the off-screen surface opens one frame before the
     // pictured one (so on-screen readouts show drawn figures). The frames before run with the
@@ -75,6 +93,7 @@ void RunHeadless(eng::Engine& engine, const app::Options& o) {
       std::cerr << "citygame: no off-screen drawing is possible here; no screenshot\n";
     if (!o.screenshot.empty() && f == frames - 1) CaptureThisFrame(o.screenshot);
     engine.Frame(o.frameDt);
+    report.After(engine, (f + 1) * static_cast<double>(o.frameDt));
   }
 }
 
@@ -93,6 +112,7 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
   double settledTime = 0;
   constexpr double kSettle = 3;
   bool running = true;
+  ViewReporter report(o.report);
   while (running && !engine.quitRequested()) {
     int w = 0, h = 0;
     SDL_GetWindowSize(device->window(), &w, &h);
@@ -108,6 +128,7 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
     if (lastFrame && !o.screenshot.empty()) CaptureThisFrame(o.screenshot);
     engine.Frame(dt);
     played += dt;
+    report.After(engine, played);
     ++frames;
     if (played > kSettle) {
       ++settledFrames;

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libbullet-dev librecast-dev libsdl2-dev libstb-dev nlohmann-json3-dev
   fonts-dejavu-core libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-apps python3
 )
 
 missing=()

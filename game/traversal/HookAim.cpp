@@ -88,7 +88,9 @@ void HookAim::Update() {
     float reach = grapple->maxDistance + Distance(eye, from);
     point = eng::Physics::RaycastPast(&grapple->gameObject(), eye, aim, hit, reach) ? hit.point : eye + aim * reach;
   }
-  inRange_ = hasTarget_ && Distance(point, from) < grapple->maxDistance;
+  // The flying hook's range is measured from the hero himself, and it must pass a little into
+  // the target to catch.
+  inRange_ = hasTarget_ && Distance(point, grapple->transform().position()) < grapple->maxDistance - kCatchMargin;
 
   if (!Grapplinghook::Fired) {
     aimedShot_ = false;
