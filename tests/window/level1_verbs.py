@@ -255,23 +255,41 @@ def main():
 
         # Look up and round (right mouse button held) until the hook's reticle holds a target in
         # range, then fire with G.
-        desk.xdo("mousemove", str(WIDTH // 2), str(HEIGHT // 2))
-        desk.xdo("mousedown", "3")
-        end = time.time() + 30
-        step = 0
-        while game.state().get("target") != "in-range":
-            if time.time() > end:
+        def aim_at_a_target():
+            """Turns the view (right button held, the mouse moved) until the reticle has held a
+            target in range for a moment."""
+            desk.xdo("mousemove", str(WIDTH // 2), str(HEIGHT // 2))
+            desk.xdo("mousedown", "3")
+            end, step, held = time.time() + 30, 0, 0
+            try:
+                while held < 3:
+                    if time.time() > end:
+                        fail("the reticle never found a hook target in range; last view %s" % game.state())
+                    if game.state().get("target") == "in-range":
+                        held += 1
+                    else:
+                        held = 0
+                        dy = -10 if step % 16 < 5 else 0
+                        desk.xdo("mousemove_relative", "--", "12", str(dy))
+                        step += 1
+                    time.sleep(0.12)
+            finally:
                 desk.xdo("mouseup", "3")
-                fail("the reticle never found a hook target in range; last view %s" % game.state())
-            dy = -10 if step % 16 < 5 else 0
-            desk.xdo("mousemove_relative", "--", "12", str(dy))
-            step += 1
-            time.sleep(0.12)
-        desk.xdo("mouseup", "3")
-        start = game.hero()
-        desk.screenshot("6-hook-target")
-        desk.press("g")
-        game.wait_for("the hook to catch", lambda s: s["hook"] == "pulling", 5)
+
+        # A shot that misses (the view swung past the target) is aimed again, as a player would.
+        for attempt in range(3):
+            aim_at_a_target()
+            start = game.hero()
+            desk.screenshot("6-hook-target")
+            desk.press("g")
+            end = time.time() + 5
+            while time.time() < end and game.state()["hook"] != "pulling":
+                time.sleep(0.05)
+            if game.state()["hook"] == "pulling":
+                break
+            game.wait_for("the hook back at the launcher", lambda s: s["hook"] == "rest", 5)
+        else:
+            fail("three shots at targets in range did not catch")
         time.sleep(0.3)
         desk.screenshot("7-pulled")
         s = game.wait_for("the pull to end", lambda s: s["hook"] == "rest", 15)
