@@ -22,6 +22,23 @@ using eng::Vec3;
 
 namespace {
 
+constexpr float kHookSafeDistance = 45.0f;  // metres: no enemy nearer, so bare hands are safe for a shot
+
+// Walking somewhere: the hook may be the quicker way.
+bool OnTheWay(AutoplayActivity a) {
+  switch (a) {
+    case AutoplayActivity::ClosingIn:
+    case AutoplayActivity::Hunting:
+    case AutoplayActivity::FetchingWeapon:
+    case AutoplayActivity::FetchingHealth:
+    case AutoplayActivity::FetchingArmour:
+    case AutoplayActivity::FetchingAmmunition:
+      return true;
+    default:
+      return false;
+  }
+}
+
 AutoplayActivity FetchingFor(PickupGoal goal) {
   switch (goal) {
     case PickupGoal::Weapon:
@@ -54,7 +71,8 @@ std::string Autoplay::SummaryLine() const {
                                             : "did not finish")
     << " level '" << levelName_ << "' seed " << seed_ << " in " << stats_.gameTime << " s of game time, "
     << stats_.heroDeaths << " hero death" << (stats_.heroDeaths == 1 ? "" : "s") << ", " << stats_.enemiesKilled
-    << " enem" << (stats_.enemiesKilled == 1 ? "y" : "ies") << " killed";
+    << " enem" << (stats_.enemiesKilled == 1 ? "y" : "ies") << " killed, " << stats_.drives << " drive"
+    << (stats_.drives == 1 ? "" : "s") << ", " << stats_.hooks << " hook" << (stats_.hooks == 1 ? "" : "s");
   return s.str();
 }
 
@@ -109,12 +127,15 @@ void Autoplay::OnSceneChanged(eng::Scene& scene) {
   perception_.Forget();
   mission_.OnSceneChanged();
   fight_.OnSceneChanged();
+  driving_.OnSceneChanged();
+  hook_.OnSceneChanged();
   route_.Clear();
   controls_.ReleaseAll();
   log_ << "autoplay: playing '" << levelName_ << "' (build index " << scene.buildIndex() << ")\n";
 }
 
-// One frame of play: the weapon in hand, a jump when stuck, then one goal for the frame.
+// One frame of play: on foot the weapon in hand (bare hands for the hook) and a jump when
+// stuck, then one goal for the frame.
 void Autoplay::Play(eng::Scene& scene, float dt) {
   std::optional<HeroSight> hero = perception_.LookAtHero();
   if (!hero) return;
@@ -125,8 +146,11 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
   }
   fight_.Tick(dt);
   statusClock_ += dt;
-  fight_.ManageWeapon(*hero);
-  Unstick(*hero, dt);
+  driving_.Watch(*hero, dt);
+  if (!AutoplayDriving::InCar(*hero)) {
+    fight_.ManageWeapon(*hero, hook_.busy());
+    Unstick(*hero, dt);
+  }
   TargetSight target = fight_.ChooseTarget(*hero);
   activity_ = Decide(scene, *hero, dt, target);
   if (statusClock_ >= statusInterval_) {
@@ -143,16 +167,31 @@ void Autoplay::Unstick(const HeroSight& hero, float dt) {
   route_.RepathNow();
 }
 
-// Cover first, then the fight unless a pickup is wanted more (unarmed, or the target is more
-// than 12 m off), then the pickup, else waiting.
+// In a car, the drive; then cover; then, armed and wanting no health, a car to a far wave; on
+// the way somewhere with no enemy near, the hook when it is quicker; then the fight unless a
+// pickup is wanted more (unarmed, or the target is more than 12 m off), else the pickup, else
+// waiting.
 AutoplayActivity Autoplay::Decide(eng::Scene& scene, const HeroSight& hero, float dt, TargetSight& target) {
+  std::optional<Vec3> wave;
+  if (target.enemy) wave = target.enemy->transform().position();
+  if (AutoplayDriving::InCar(hero)) return driving_.Step(scene, hero, wave, dt).value_or(AutoplayActivity::Driving);
   float seenAt = target.seen ? target.distance : 1e9f;
   PickupNeeds needs = pickups_.WhatIsNeeded(hero, perception_.NearestEnemyDistance(hero.pos), seenAt);
   PickupGoal goal = PickupGoal::None;
   std::optional<Vec3> pickup = pickups_.Next(scene, hero, needs, dt, stats_.gameTime, goal);
   fight_.CheckCover(hero, target, dt);
   if (fight_.inCover() && target.enemy && hero.armed) return fight_.TakeCover(hero, target, dt);
-  if (target.enemy && !(pickup && (!hero.armed || target.distance > 12))) return fight_.Engage(hero, target, dt);
+  bool fight = target.enemy && !(pickup && (!hero.armed || target.distance > 12));
+  // Armed and not hurt, a car to a far wave comes before topping up.
+  bool drive = target.enemy && hero.armed && goal != PickupGoal::Health;
+  if (drive && !hook_.busy())
+    if (std::optional<AutoplayActivity> a = driving_.Step(scene, hero, wave, dt)) return *a;
+  if (hook_.busy() || OnTheWay(activity_)) {
+    bool safe = perception_.NearestEnemyDistance(hero.pos) > kHookSafeDistance &&
+                perception_.EnemiesSeeingHero(hero.pos, 80.0f) == 0;
+    if (std::optional<AutoplayActivity> a = hook_.Step(scene, hero, safe, dt)) return *a;
+  }
+  if (fight) return fight_.Engage(hero, target, dt);
   if (pickup) {
     route_.SteerTowards(hero.hero, hero.pos, *pickup, *hero.cam, true, true);
     return FetchingFor(goal);
@@ -160,7 +199,8 @@ AutoplayActivity Autoplay::Decide(eng::Scene& scene, const HeroSight& hero, floa
   return target.enemy ? AutoplayActivity::Waiting : AutoplayActivity::WaitingForNextWave;
 }
 
-// "[5 s] fighting | at (3, -12) | wave 1/2, 2 left | target Soldier at 16 m | health 100 | AssaultRifle 21+120"
+// "[5 s] fighting | at (3, -12) | wave 1/2, 2 left | target Soldier at 16 m | health 100 | AssaultRifle 21+120
+//  | 1 drives, 2 hooks"
 void Autoplay::Status(const TargetSight& target) const {
   eng::GameObject* hero = perception_.hero();
   if (!hero) return;
@@ -181,6 +221,7 @@ void Autoplay::Status(const TargetSight& target) const {
     if (const character::ItemType* t = inv->EquippedType(); t && t->NeedsAmmo())
       s << " " << inv->EquippedLoadedAmmo() << "+" << inv->EquippedSpareAmmo();
   }
+  s << " | " << stats_.drives << " drives, " << stats_.hooks << " hooks";
   log_ << s.str() << "\n";
 }
 

@@ -6,6 +6,7 @@
 //
 // Its parts live in app/autoplay/: AutoplayPerception (what it sees), AutoplayMission (events
 // and screens), AutoplayPickups (what to fetch), AutoplayFight (weapon, target, cover, firing),
+// AutoplayDriving (a car to a far wave), AutoplayHook (the grappling hook on the way),
 // AutoplayRoute (walking a path) and AutoplayControls (keys, mouse, clicks). This class runs
 // the frame and chooses the one goal of each frame.
 #include <cstdint>
@@ -16,7 +17,9 @@
 
 #include "app/autoplay/AutoplayActivity.h"
 #include "app/autoplay/AutoplayControls.h"
+#include "app/autoplay/AutoplayDriving.h"
 #include "app/autoplay/AutoplayFight.h"
+#include "app/autoplay/AutoplayHook.h"
 #include "app/autoplay/AutoplayMission.h"
 #include "app/autoplay/AutoplayPerception.h"
 #include "app/autoplay/AutoplayPickups.h"
@@ -45,7 +48,8 @@ class Autoplay {
 
   AutoplayOutcome outcome() const { return outcome_; }
   const AutoplayStats& stats() const { return stats_; }
-  // "autoplay: won level 'Bot test' seed 2 in 95.3 s of game time, 0 hero deaths, 5 enemies killed"
+  // "autoplay: won level 'Bot test' seed 2 in 95.3 s of game time, 0 hero deaths, 5 enemies killed,
+  // 1 drive, 2 hooks"
   std::string SummaryLine() const;
 
   // Aim only (no movement, no fire): turns the hero's camera towards `point` by mouse motion.
@@ -75,6 +79,8 @@ class Autoplay {
   AutoplayMission mission_;
   AutoplayPickups pickups_;
   AutoplayFight fight_;
+  AutoplayDriving driving_{controls_, route_, stats_, log_};
+  AutoplayHook hook_{controls_, route_, stats_, log_};
 
   std::optional<eng::Vec3> aimOverride_;
   float statusClock_ = 0;  // seconds since the last status line

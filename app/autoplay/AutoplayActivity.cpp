@@ -22,6 +22,14 @@ const char* DescriptionOf(AutoplayActivity activity) {
       return "fetching armour";
     case AutoplayActivity::FetchingAmmunition:
       return "fetching ammunition";
+    case AutoplayActivity::WalkingToCar:
+      return "walking to a car";
+    case AutoplayActivity::Driving:
+      return "driving";
+    case AutoplayActivity::LeavingCar:
+      return "getting out of the car";
+    case AutoplayActivity::Hooking:
+      return "hooking";
     case AutoplayActivity::Waiting:
       return "waiting";
     case AutoplayActivity::WaitingForNextWave:

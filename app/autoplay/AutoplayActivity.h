@@ -13,6 +13,10 @@ enum class AutoplayActivity {
   FetchingHealth,
   FetchingArmour,
   FetchingAmmunition,
+  WalkingToCar,
+  Driving,
+  LeavingCar,  // braking to a stop and getting out
+  Hooking,     // aiming, firing or riding the grappling hook
   Waiting,             // an enemy is left but nothing is to be done about it now
   WaitingForNextWave,  // no enemy left
 };

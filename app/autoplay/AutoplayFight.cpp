@@ -43,10 +43,10 @@ void AutoplayFight::Tick(float dt) {
   triggerClock_ += dt;
 }
 
-void AutoplayFight::ManageWeapon(const HeroSight& hero) {
+void AutoplayFight::ManageWeapon(const HeroSight& hero, bool bareHands) {
   const character::Inventory& inv = *hero.inv;
-  const character::ItemType* best = hero.best;
-  if (best && inv.equipped() != best->name && switchClock_ > 0.35f) {
+  const std::string* wanted = bareHands ? &inv.bareHands : hero.best ? &hero.best->name : nullptr;
+  if (wanted && inv.equipped() != *wanted && switchClock_ > 0.35f) {
     controls_.Tap(Key::Tab);
     switchClock_ = 0;
     return;

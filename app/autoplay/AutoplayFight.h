@@ -37,8 +37,9 @@ class AutoplayFight {
   void OnSceneChanged();
   // Advances the weapon and trigger clocks by `dt` seconds.
   void Tick(float dt);
-  // Cycles to the best weapon carried, or reloads an empty magazine.
-  void ManageWeapon(const HeroSight& hero);
+  // Cycles to the best weapon carried (to bare hands when `bareHands`), or reloads an empty
+  // magazine.
+  void ManageWeapon(const HeroSight& hero, bool bareHands);
   // The other side for the next strafe (after a jump over what blocked the hero).
   void SwitchStrafeSide() { strafeDir_ = -strafeDir_; }
 

@@ -26,7 +26,11 @@ void AutoplayRoute::SteerTowards(const eng::GameObject* hero, const Vec3& from, 
     repathIn_ = 0.5f;
   }
   while (path_.size() > 1 && Distance(Flat(from), Flat(path_.front())) < 0.7f) path_.erase(path_.begin());
-  Vec3 next = path_.front();
+  StepTowards(hero, from, path_.front(), cam, run, faceTravel);
+}
+
+void AutoplayRoute::StepTowards(const eng::GameObject* hero, const Vec3& from, const Vec3& next,
+                                const character::OrbitCamera& cam, bool run, bool faceTravel) {
   Vec3 d = Flat(next - from);
   if (d.Length() < 0.3f) return;
   d = d.Normalized();

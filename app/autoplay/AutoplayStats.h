@@ -10,6 +10,8 @@ struct AutoplayStats {
   int heroDeaths = 0;
   int enemiesKilled = 0;
   int continuesTaken = 0;
+  int drives = 0;  // times the hero got into a car
+  int hooks = 0;   // times the grappling hook caught and pulled him
 };
 
 }  // namespace app

@@ -89,6 +89,30 @@ TEST_F(AutoplayTest, ContinuesThroughTheVideoAfterADeathAndLosesAfterASecond) {
   }
 }
 
+// In level 1 from its start the bot hooks on its way (the reticle holds a lamp post or a roof
+// edge ahead and the hook catches), and with the second wave far off it boards a car, drives
+// towards the wave and gets out again, all through the player's keys.
+TEST_F(AutoplayTest, InLevelOneItHooksOnItsWayAndDrivesACarTowardsAFarWave) {
+  engine->LoadBuildList();
+  engine->LoadSceneNow(1);
+  std::ostringstream log;
+  Autoplay bot(*engine, log, 1);
+  bool gotOut = false;
+  for (int f = 0; f < 60 * 90 && bot.outcome() == AutoplayOutcome::Running && !(gotOut && bot.stats().hooks > 0);
+       ++f) {
+    bot.BeforeFrame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
+    gotOut = log.str().find("got out of the car") != std::string::npos;
+  }
+  std::string text = log.str();
+  if (std::getenv("AUTOPLAY_SHOW_LOG")) std::cout << text;
+  EXPECT_GE(bot.stats().hooks, 1) << text;
+  EXPECT_EQ(bot.stats().drives, 1) << text;
+  EXPECT_TRUE(gotOut) << text;
+  EXPECT_NE(text.find("hooked "), std::string::npos) << text;
+  EXPECT_EQ(bot.stats().heroDeaths, 0) << text;
+}
+
 TEST_F(AutoplayTest, AimTurnsTheCameraOntoATargetBesideTheHero) {
   LoadLevel();
   Step(3);
