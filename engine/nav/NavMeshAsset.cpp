@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/core/ContentFile.h"
 #include "engine/nav/NavMeshTileCheck.h"
 
 namespace eng {
@@ -21,7 +22,7 @@ constexpr uint32_t kMagic = 0x56474e43;  // "CNGV"
 constexpr uint32_t kVersion = 2;
 constexpr uint32_t kVersionWithoutChecksum = 1;
 constexpr int kMaxTileBytes = 64 << 20;
-constexpr std::streamoff kMaxFileBytes = std::streamoff{256} << 20;
+constexpr size_t kMaxFileBytes = size_t{256} << 20;
 
 struct FileHeader {
   uint32_t magic;
@@ -126,24 +127,8 @@ bool NavMeshAsset::Save(const std::string& path, std::string& error) const {
 }
 
 std::shared_ptr<NavMeshAsset> NavMeshAsset::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return nullptr;
-  }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFileBytes) {
-    error = path + " is larger than a navigation mesh file can be";
-    return nullptr;
-  }
-  in.seekg(0, std::ios::beg);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.read(bytes.data(), size);
-  if (!in) {
-    error = "cannot read " + path;
-    return nullptr;
-  }
+  std::string bytes;
+  if (!ReadContentFile(path, kMaxFileBytes, bytes, error)) return nullptr;
   return FromBytes(bytes, path, error);
 }
 
