@@ -134,6 +134,16 @@ std::shared_ptr<NavMeshAsset> NavMeshAsset::Load(const std::string& path, std::s
 
 std::shared_ptr<NavMeshAsset> NavMeshAsset::FromBytes(const std::string& bytes, const std::string& label,
                                                       std::string& error) {
+  return Parse(bytes, label, error, true);
+}
+
+std::shared_ptr<NavMeshAsset> NavMeshAsset::FromBytesTrustingChecksum(const std::string& bytes,
+                                                                      const std::string& label, std::string& error) {
+  return Parse(bytes, label, error, false);
+}
+
+std::shared_ptr<NavMeshAsset> NavMeshAsset::Parse(const std::string& bytes, const std::string& label,
+                                                  std::string& error, bool verifyChecksum) {
   auto fail = [&](const std::string& what) {
     error = label + ": " + what;
     return nullptr;
@@ -152,7 +162,7 @@ std::shared_ptr<NavMeshAsset> NavMeshAsset::FromBytes(const std::string& bytes, 
     end -= sizeof(uint64_t);
     uint64_t stored = 0;
     std::memcpy(&stored, bytes.data() + end, sizeof stored);
-    if (stored != Checksum(bytes.data(), end)) return fail("the checksum does not match: the file is damaged");
+    if (verifyChecksum && stored != Checksum(bytes.data(), end)) return fail("the checksum does not match: the file is damaged");
   }
   std::string why;
   if (!CheckNavMeshParams(h.params, why)) return fail(why);
