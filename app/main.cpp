@@ -45,7 +45,7 @@ void CatchInterrupts() {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
 }
-[[maybe_unused]] __attribute__((used, section(".preinit_array"))) void (*const kCatchInterruptsFirst)() = CatchInterrupts;
+__attribute__((used, section(".preinit_array"))) void (*const kCatchInterruptsFirst)() = CatchInterrupts;
 
 // The run's exit status: an interrupted run exits 130 unless it already has a failure of its own.
 int ExitStatus(int code) {

@@ -65,7 +65,8 @@ AudioClipPtr AudioClip::LoadWav(const std::string& name, const std::string& path
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
   std::string file, error;
-  if (!ReadContentFile(path, kMaxWavFileBytes, file, error)) throw AudioClipError("audio clip '" + name + "': cannot read the WAV file " + error);
+  if (!ReadContentFile(path, kMaxWavFileBytes, file, error))
+    throw AudioClipError("audio clip '" + name + "': cannot read the WAV file " + error);
   if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &wav, &buffer, &bytes))
     throw AudioClipError("audio clip '" + name + "': cannot read the WAV file " + path + " (" + SDL_GetError() + ")");
 

@@ -20,7 +20,10 @@ bool ReadContentFile(const std::string& path, size_t maxBytes, std::string& byte
   bool ok = ::fstat(fd, &st) == 0;
   if (ok && !S_ISREG(st.st_mode)) {
     error = path + ": not a regular file (" +
-            (S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a pipe" : "a device or socket") + ")";
+            (S_ISDIR(st.st_mode)    ? "a folder"
+             : S_ISFIFO(st.st_mode) ? "a pipe"
+                                    : "a device or socket") +
+            ")";
     ::close(fd);
     return false;
   }

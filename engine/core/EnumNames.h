@@ -108,14 +108,14 @@ struct NumberedEnumCodec : PlainCopy<E> {
 
 // Declares the values of an enumeration that data gives by number (a status the design numbers),
 // what data calls such a value, and its field codec. Used at global scope.
-#define ENG_ENUM_NUMBERS(E, what, ...)                   \
-  template <>                                            \
-  struct eng::EnumNumbers<E> {                           \
-    static const std::vector<E>& List() {                \
-      static const std::vector<E> l = {__VA_ARGS__};     \
-      return l;                                          \
-    }                                                    \
-    static const char* What() { return what; }           \
-  };                                                     \
-  template <>                                            \
+#define ENG_ENUM_NUMBERS(E, what, ...)               \
+  template <>                                        \
+  struct eng::EnumNumbers<E> {                       \
+    static const std::vector<E>& List() {            \
+      static const std::vector<E> l = {__VA_ARGS__}; \
+      return l;                                      \
+    }                                                \
+    static const char* What() { return what; }       \
+  };                                                 \
+  template <>                                        \
   struct eng::FieldCodec<E> : eng::NumberedEnumCodec<E> {}

@@ -73,8 +73,8 @@ void CheckWorldPlacement(const GameObject& g, LoadContext& ctx) {
   const Transform& t = g.transform();
   if (!InsideWorldLimit(t.position())) {
     LoadContext::FieldScope f(ctx, "position");
-    ctx.Fail("the position in the world lies beyond the world limit (" + std::to_string(static_cast<long>(kWorldLimit)) +
-             " units on an axis)");
+    ctx.Fail("the position in the world lies beyond the world limit (" +
+             std::to_string(static_cast<long>(kWorldLimit)) + " units on an axis)");
   }
   if (!finite(t.lossyScale())) {
     LoadContext::FieldScope f(ctx, "scale");

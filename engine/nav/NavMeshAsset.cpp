@@ -162,7 +162,8 @@ std::shared_ptr<NavMeshAsset> NavMeshAsset::Parse(const std::string& bytes, cons
     end -= sizeof(uint64_t);
     uint64_t stored = 0;
     std::memcpy(&stored, bytes.data() + end, sizeof stored);
-    if (verifyChecksum && stored != Checksum(bytes.data(), end)) return fail("the checksum does not match: the file is damaged");
+    if (verifyChecksum && stored != Checksum(bytes.data(), end))
+      return fail("the checksum does not match: the file is damaged");
   }
   std::string why;
   if (!CheckNavMeshParams(h.params, why)) return fail(why);

@@ -1,6 +1,5 @@
 #include "engine/render/VisibilityGrid.h"
 
-
 namespace eng {
 
 FrustumTest TestAgainstAll(const std::vector<Frustum>& frusta, const Bounds& b) {

@@ -306,13 +306,12 @@ void CheckCar(const VehicleControl& v, eng::DataCheck& check) {
                 "the engine speeds must run idleRPM < peakRPM <= maxRPM, got " + std::to_string(v.idleRPM) + ", " +
                     std::to_string(v.peakRPM) + ", " + std::to_string(v.maxRPM));
   check.Require(v.idleRPM < v.shiftDownRPM && v.shiftDownRPM < v.shiftUpRPM && v.shiftUpRPM <= v.maxRPM, "shiftUpRPM",
-                "the gearbox needs idleRPM < shiftDownRPM < shiftUpRPM <= maxRPM, got " + std::to_string(v.shiftDownRPM) +
-                    " and " + std::to_string(v.shiftUpRPM));
-  const std::pair<const char*, const eng::Ref<eng::GameObject>*> wheels[] = {
-      {"frontRight", &v.carWheels.frontRight},
-      {"frontLeft", &v.carWheels.frontLeft},
-      {"backRight", &v.carWheels.backRight},
-      {"backLeft", &v.carWheels.backLeft}};
+                "the gearbox needs idleRPM < shiftDownRPM < shiftUpRPM <= maxRPM, got " +
+                    std::to_string(v.shiftDownRPM) + " and " + std::to_string(v.shiftUpRPM));
+  const std::pair<const char*, const eng::Ref<eng::GameObject>*> wheels[] = {{"frontRight", &v.carWheels.frontRight},
+                                                                             {"frontLeft", &v.carWheels.frontLeft},
+                                                                             {"backRight", &v.carWheels.backRight},
+                                                                             {"backLeft", &v.carWheels.backLeft}};
   const eng::Transform& car = v.transform();
   for (size_t i = 0; i < 4; ++i) {
     std::string field = std::string("carWheels.") + wheels[i].first;

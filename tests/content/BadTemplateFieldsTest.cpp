@@ -32,8 +32,7 @@ const Swap kSwaps[] = {
     {"car mass negative", "cars/sedan", "/components/0/mass", "-1350", "Rigidbody.mass", "at least 0.01"},
     {"car mass 1e-30", "cars/sedan", "/components/0/mass", "1e-30", "Rigidbody.mass", "at least 0.01"},
     {"wheel radius 0", "cars/sedan", "/components/2/wheelRadius", "0", "VehicleControl.wheelRadius", "at least 0.05"},
-    {"wheel radius 1e30", "cars/sedan", "/components/2/wheelRadius", "1e30", "VehicleControl.wheelRadius",
-     "at most 5"},
+    {"wheel radius 1e30", "cars/sedan", "/components/2/wheelRadius", "1e30", "VehicleControl.wheelRadius", "at most 5"},
     {"no wheels", "cars/sedan", "/components/2/carWheels", nullptr, "VehicleControl.carWheels.frontRight",
      "a car needs four wheels"},
     {"negative torque", "cars/sedan", "/components/2/maxTorque", "-320", "VehicleControl.maxTorque", "above 0"},
@@ -46,8 +45,8 @@ const Swap kSwaps[] = {
      "idleRPM < peakRPM <= maxRPM"},
     {"shift up above the top", "cars/sedan", "/components/2/shiftUpRPM", "9000", "VehicleControl.shiftUpRPM",
      "shiftUpRPM <= maxRPM"},
-    {"suspension 1e30", "cars/sedan", "/components/2/suspensionStiffness", "1e30",
-     "VehicleControl.suspensionStiffness", "at most 1000"},
+    {"suspension 1e30", "cars/sedan", "/components/2/suspensionStiffness", "1e30", "VehicleControl.suspensionStiffness",
+     "at most 1000"},
     {"negative suspension", "cars/sedan", "/components/2/suspensionRestLength", "-0.35",
      "VehicleControl.suspensionRestLength", "at least 0.01"},
     {"roll influence 1e30", "cars/sedan", "/components/2/rollInfluence", "1e30", "VehicleControl.rollInfluence",
@@ -84,8 +83,7 @@ const Swap kSwaps[] = {
      "Rocket.explosionEffect", "'cars/sedan' is not an effect"},
 };
 
-class BadTemplateFieldsTest : public testsupport::GameContentTest,
-                              public ::testing::WithParamInterface<Swap> {};
+class BadTemplateFieldsTest : public testsupport::GameContentTest, public ::testing::WithParamInterface<Swap> {};
 
 TEST_P(BadTemplateFieldsTest, IsRefusedNamingTheFileAndTheField) {
   const Swap& s = GetParam();
@@ -116,7 +114,8 @@ TEST_P(BadTemplateFieldsTest, IsRefusedNamingTheFileAndTheField) {
 INSTANTIATE_TEST_SUITE_P(Swaps, BadTemplateFieldsTest, ::testing::ValuesIn(kSwaps),
                          [](const ::testing::TestParamInfo<Swap>& i) {
                            std::string n;
-                           for (char c : std::string(i.param.what)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (char c : std::string(i.param.what))
+                             n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return n;
                          });
 

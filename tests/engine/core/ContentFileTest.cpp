@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/ContentFile.h"
 #include "engine/core/Content.h"
+#include "engine/core/ContentFile.h"
 #include "engine/core/FieldCodec.h"
 #include "engine/core/Template.h"
 #include "engine/nav/NavMeshAsset.h"
