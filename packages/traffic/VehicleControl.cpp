@@ -303,11 +303,11 @@ void CheckCar(const VehicleControl& v, eng::DataCheck& check) {
                 "a car needs a Rigidbody on its object (its chassis)");
   check.Require(!v.gears.empty(), "gears", "a car needs at least one forward gear");
   check.Require(v.idleRPM < v.peakRPM && v.peakRPM <= v.maxRPM, "idleRPM",
-                "the engine speeds must run idleRPM < peakRPM <= maxRPM, got " + std::to_string(v.idleRPM) + ", " +
-                    std::to_string(v.peakRPM) + ", " + std::to_string(v.maxRPM));
+                "the engine speeds must run idleRPM < peakRPM <= maxRPM, got " + eng::ShortDump(v.idleRPM) + ", " +
+                    eng::ShortDump(v.peakRPM) + ", " + eng::ShortDump(v.maxRPM));
   check.Require(v.idleRPM < v.shiftDownRPM && v.shiftDownRPM < v.shiftUpRPM && v.shiftUpRPM <= v.maxRPM, "shiftUpRPM",
                 "the gearbox needs idleRPM < shiftDownRPM < shiftUpRPM <= maxRPM, got " +
-                    std::to_string(v.shiftDownRPM) + " and " + std::to_string(v.shiftUpRPM));
+                    eng::ShortDump(v.shiftDownRPM) + " and " + eng::ShortDump(v.shiftUpRPM));
   const std::pair<const char*, const eng::Ref<eng::GameObject>*> wheels[] = {{"frontRight", &v.carWheels.frontRight},
                                                                              {"frontLeft", &v.carWheels.frontLeft},
                                                                              {"backRight", &v.carWheels.backRight},
