@@ -70,7 +70,8 @@ run_one() {
     -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len=262144 \
     -artifact_prefix="$found/" -print_final_stats=1 >"$BUILD/fuzz-$t.log" 2>&1 || true
   local runs cov
-  runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$BUILD/fuzz-$t.log" | grep -oE '[0-9]+$' || echo 0)
+  runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$BUILD/fuzz-$t.log" | grep -oE '[0-9]+$' | tail -1)
+  runs=${runs:-0}
   cov=$(grep -oE 'cov: [0-9]+' "$BUILD/fuzz-$t.log" | tail -1 | grep -oE '[0-9]+' || echo '?')
   if [ "$runs" -gt 0 ]; then
     echo "$runs" >"$BUILD/ran/$t"

@@ -4,6 +4,7 @@
 // that never move or never fall.
 #include <cctype>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -82,6 +83,8 @@ const Swap kSwaps[] = {
     {"a rocket whose blast is a car", "effects/rocket", "/components/0/explosionEffect", R"("cars/sedan")",
      "Rocket.explosionEffect", "'cars/sedan' is not an effect"},
 };
+
+void PrintTo(const Swap& s, std::ostream* os) { *os << s.what; }
 
 class BadTemplateFieldsTest : public testsupport::GameContentTest, public ::testing::WithParamInterface<Swap> {};
 
