@@ -6,15 +6,16 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <sstream>
 
 #include "engine/core/Content.h"
+#include "engine/core/ContentFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HandlerBinding.h"
 #include "engine/core/Input.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
@@ -339,14 +340,12 @@ ScenarioRunner::ScenarioRunner(eng::Engine& engine, float frameDt, std::ostream&
     : engine_(engine), frameDt_(frameDt), out_(out) {}
 
 int ScenarioRunner::RunFile(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) {
-    out_ << file << ": cannot open the scenario file\n";
+  std::string text, error;
+  if (!eng::ReadContentFile(file, eng::kMaxJsonFileBytes, text, error)) {
+    out_ << error << "\n";
     return 2;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return RunText(ss.str(), file);
+  return RunText(text, file);
 }
 
 bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& lines, std::string& error) const {

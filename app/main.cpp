@@ -34,9 +34,11 @@ constexpr int kInterruptedExit = 130;
 extern "C" void OnInterruptSignal(int) { eng::Engine::Interrupt(); }
 
 // SIGTERM and SIGINT end the run at the end of the current frame, in every run mode (SDL's own
-// handlers, which would only close the window, are turned off).
+// handlers, which would only close the window, are turned off in main). The handlers are
+// installed from the executable's preinit array, which runs once the libraries are loaded and
+// before any of their static initialisers: a signal while the classes register still ends the
+// run cleanly, before its first frame.
 void CatchInterrupts() {
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   struct sigaction sa {};
   sa.sa_handler = OnInterruptSignal;
   sigemptyset(&sa.sa_mask);
@@ -44,6 +46,7 @@ void CatchInterrupts() {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
 }
+__attribute__((used, section(".preinit_array"))) void (*const kCatchInterruptsFirst)() = CatchInterrupts;
 
 // The run's exit status: an interrupted run exits 130 unless it already has a failure of its own.
 int ExitStatus(int code) {
@@ -230,7 +233,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   bool headless = o.headless || !app::DisplayAvailable() || !o.script.empty();
-  CatchInterrupts();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   eng::EngineConfig config = MakeConfig(o, headless);
   eng::Engine engine(config);

@@ -8,9 +8,11 @@
 
 #include "engine/audio/AudioSynth.h"
 #include "engine/core/Content.h"
+#include "engine/core/ContentFile.h"
 
 namespace eng {
 namespace {
+constexpr size_t kMaxWavFileBytes = size_t{64} << 20;  // the largest sound file read
 
 struct ClipCache {
   std::mutex mutex;
@@ -62,7 +64,10 @@ AudioClipPtr AudioClip::LoadWav(const std::string& name, const std::string& path
   SDL_AudioSpec wav;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wav, &buffer, &bytes))
+  std::string file, error;
+  if (!ReadContentFile(path, kMaxWavFileBytes, file, error))
+    throw AudioClipError("audio clip '" + name + "': cannot read the WAV file " + error);
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &wav, &buffer, &bytes))
     throw AudioClipError("audio clip '" + name + "': cannot read the WAV file " + path + " (" + SDL_GetError() + ")");
 
   int channels = wav.channels >= 2 ? 2 : 1;

@@ -1,7 +1,9 @@
 #pragma once
 // The one way data names the values of an enumeration ("Directional", "trigger", "circle"):
 // declare the names once with ENG_ENUM_NAMES and read them with EnumFromName, write them with
-// EnumName, or let the field codec it declares do both for scene data.
+// EnumName, or let the field codec it declares do both for scene data. Enumerations that data
+// gives by number (a status 0..3) declare their values with ENG_ENUM_NUMBERS instead.
+#include <climits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +15,8 @@ namespace eng {
 
 template <class E>
 struct EnumNames;  // specialised by ENG_ENUM_NAMES: List() of (value, name) and What() the data calls it
+template <class E>
+struct EnumNumbers;  // specialised by ENG_ENUM_NUMBERS: List() of values and What() the data calls one
 
 // The name of `v`, or nullptr for a value without one.
 template <class E>
@@ -69,6 +73,23 @@ struct NamedEnumCodec : PlainCopy<E> {
   }
 };
 
+// Reads and writes the value's own number; numbers the list does not hold are refused.
+template <class E>
+struct NumberedEnumCodec : PlainCopy<E> {
+  static void Load(E& v, const nlohmann::json& j, LoadContext& ctx) {
+    if (IntegerFits(j, INT_MIN, INT_MAX))
+      for (E e : EnumNumbers<E>::List())
+        if (static_cast<int>(e) == j.get<int>()) {
+          v = e;
+          return;
+        }
+    std::string numbers;
+    for (E e : EnumNumbers<E>::List()) numbers += (numbers.empty() ? "" : ", ") + std::to_string(static_cast<int>(e));
+    ctx.Fail("expected " + std::string(EnumNumbers<E>::What()) + " (one of " + numbers + "), got " + eng::ShortDump(j));
+  }
+  static nlohmann::json Save(E v) { return static_cast<int>(v); }
+};
+
 }  // namespace eng
 
 // Declares the names of an enumeration's values, what data calls such a value ("a pose") for
@@ -84,3 +105,17 @@ struct NamedEnumCodec : PlainCopy<E> {
   };                                                                         \
   template <>                                                                \
   struct eng::FieldCodec<E> : eng::NamedEnumCodec<E> {}
+
+// Declares the values of an enumeration that data gives by number (a status the design numbers),
+// what data calls such a value, and its field codec. Used at global scope.
+#define ENG_ENUM_NUMBERS(E, what, ...)               \
+  template <>                                        \
+  struct eng::EnumNumbers<E> {                       \
+    static const std::vector<E>& List() {            \
+      static const std::vector<E> l = {__VA_ARGS__}; \
+      return l;                                      \
+    }                                                \
+    static const char* What() { return what; }       \
+  };                                                 \
+  template <>                                        \
+  struct eng::FieldCodec<E> : eng::NumberedEnumCodec<E> {}

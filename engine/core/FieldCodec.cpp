@@ -63,6 +63,10 @@ bool IntegerFits(const nlohmann::json& j, long long lo, unsigned long long hi) {
   return v >= lo && (v < 0 || static_cast<unsigned long long>(v) <= hi);
 }
 
+bool IsObjectId(const nlohmann::json& j) {
+  return j.is_number_integer() && IntegerFits(j, 0, static_cast<unsigned long long>(INT64_MAX));
+}
+
 double FiniteNumber(const nlohmann::json& j, LoadContext& ctx) {
   if (!j.is_number()) ctx.Fail("expected a number, got " + eng::ShortDump(j));
   double d = j.get<double>();
@@ -113,7 +117,7 @@ void LoadObjectRef(const nlohmann::json& j, LoadContext& ctx, std::function<void
     assign(nullptr);
     return;
   }
-  bool ok = j.is_object() && j.contains("ref") && j["ref"].is_number_integer() &&
+  bool ok = j.is_object() && j.contains("ref") && IsObjectId(j["ref"]) &&
             (j.size() == 1 || (j.size() == 2 && j.contains("path") && j["path"].is_string()));
   if (!ok)
     ctx.Fail("expected a reference {\"ref\": id} or {\"ref\": id, \"path\": \"Child/Grandchild\"} or null, got " +

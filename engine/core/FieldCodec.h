@@ -20,6 +20,8 @@
 
 namespace eng {
 
+class Component;
+
 // A scene or template file that cannot be loaded; the message names file, object and field.
 class SceneDataError : public std::runtime_error {
  public:
@@ -33,6 +35,8 @@ struct LoadContext {
   int depth = 0;                              // nesting of the object being built
   std::map<int64_t, GameObject*> ids;         // object ids of this file
   std::vector<std::function<void()>> fixups;  // reference resolutions, run once all objects exist
+  // Components whose fields this file set, with their objects' names: validated once loaded.
+  std::vector<std::pair<Component*, std::string>> loaded;
 
   std::string Where() const;  // "file: object 'Hero', field 'waves[2].enemyCount'"
   [[noreturn]] void Fail(const std::string& what) const;
@@ -62,6 +66,8 @@ void RecordCopy(void* dst, const void* src, std::type_index type, CopyContext& c
 
 // True when the JSON integer `j` lies in [lo, hi] (unsigned JSON integers compare without wrapping).
 bool IntegerFits(const nlohmann::json& j, long long lo, unsigned long long hi);
+// An object id as files give them: an integer from 0 to 2^63 - 1.
+bool IsObjectId(const nlohmann::json& j);
 // A number that the engine can store as a float: finite and within float range.
 double FiniteNumber(const nlohmann::json& j, LoadContext& ctx);
 
@@ -100,14 +106,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static nlohmann::json Save(T v) { return v; }
 };
 
+// An enumeration field takes only the values its declaration lists (ENG_ENUM_NAMES or
+// ENG_ENUM_NUMBERS, EnumNames.h): an enumeration without one has no codec.
 template <class T>
-struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCopy<T> {
-  static void Load(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number_integer() || !IntegerFits(j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
-      ctx.Fail("expected an integer (enumeration value), got " + eng::ShortDump(j));
-    v = static_cast<T>(j.get<int>());
-  }
-  static nlohmann::json Save(T v) { return static_cast<int>(v); }
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static_assert(!std::is_enum_v<T>, "declare this enumeration's values with ENG_ENUM_NAMES or ENG_ENUM_NUMBERS");
 };
 
 template <class T>

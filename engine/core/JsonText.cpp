@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
+
+#include "engine/core/ContentFile.h"
 
 namespace eng {
 
@@ -23,16 +23,9 @@ nlohmann::json ParseJsonText(const std::string& text, const std::string& label) 
 }
 
 nlohmann::json ReadJsonText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw JsonTextError(file + ": cannot open the file");
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<unsigned long long>(size) > kMaxJsonFileBytes)
-    throw JsonTextError(file + ": the file is larger than " + std::to_string(kMaxJsonFileBytes >> 20) + " MB");
-  in.seekg(0, std::ios::beg);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseJsonText(ss.str(), file);
+  std::string text, error;
+  if (!ReadContentFile(file, kMaxJsonFileBytes, text, error)) throw JsonTextError(error);
+  return ParseJsonText(text, file);
 }
 
 bool IsStorableFloat(const nlohmann::json& j) {

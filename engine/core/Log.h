@@ -1,5 +1,6 @@
 #pragma once
-// The engine log: lines are printed and kept (the last ones) for tests and scenarios to read.
+// The engine log: lines are printed and kept (the last ones) for tests and scenarios to read. A
+// warning or error that repeats is printed again only at its 10th, 100th, ... time, with the count.
 #include <deque>
 #include <string>
 #include <string_view>

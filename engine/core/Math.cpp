@@ -2,6 +2,18 @@
 
 namespace eng {
 
+bool InsideWorldLimit(const Vec3& v) {
+  auto inside = [](float c) { return std::fabs(c) <= kWorldLimit; };  // false for NaN
+  return inside(v.x) && inside(v.y) && inside(v.z);
+}
+
+int GridCell(float coordinate, float cellSize) {
+  constexpr double kOuterCell = 1 << 30;
+  double cell = std::floor(static_cast<double>(coordinate) / cellSize);
+  if (std::isnan(cell)) return 0;
+  return static_cast<int>(std::clamp(cell, -kOuterCell, kOuterCell));
+}
+
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep) {
   Vec3 d = to - from;
   float len = d.Length();

@@ -155,6 +155,17 @@ inline float DeltaAngle(float from, float to) {
   if (d <= -180) d += 360;
   return d;
 }
+// The world limit: no position or speed that scene data sets, and no place a body may reach,
+// lies further from the origin than this on any axis (world units, world units per second).
+constexpr float kWorldLimit = 1e6f;
+// True when every coordinate is finite and within +-kWorldLimit.
+bool InsideWorldLimit(const Vec3& v);
+
+// The cell a coordinate falls in on a uniform grid of cells `cellSize` wide (any grid keyed by
+// position). Cells end at +-2^30: a coordinate further out is in the outermost cell on its side,
+// one that is not a number in cell 0, so every float has a cell and no index can overflow.
+int GridCell(float coordinate, float cellSize);
+
 inline bool Approximately(float a, float b) {
   return std::fabs(a - b) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);
 }

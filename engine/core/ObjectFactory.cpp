@@ -66,13 +66,15 @@ void ApplyTransformAndFlags(GameObject& g, const nlohmann::json& j, LoadContext&
 }
 
 // Positions and scales that are each in range can still multiply or add up to infinity through
-// the parents; such an object could never be drawn, hit or reached.
+// the parents; such an object could never be drawn, hit or reached. Nothing is placed beyond the
+// world limit either: grids, physics and navigation lose all precision out there.
 void CheckWorldPlacement(const GameObject& g, LoadContext& ctx) {
   auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
   const Transform& t = g.transform();
-  if (!finite(t.position())) {
+  if (!InsideWorldLimit(t.position())) {
     LoadContext::FieldScope f(ctx, "position");
-    ctx.Fail("the position in the world is not finite");
+    ctx.Fail("the position in the world lies beyond the world limit (" +
+             std::to_string(static_cast<long>(kWorldLimit)) + " units on an axis)");
   }
   if (!finite(t.lossyScale())) {
     LoadContext::FieldScope f(ctx, "scale");
@@ -126,6 +128,7 @@ void ObjectFactory::LoadComponents(GameObject& g, const nlohmann::json& list, Lo
     }
     Component* c = g.AddComponent(info->create());
     ApplyFields(*c, cj, ctx, true);
+    ctx.loaded.emplace_back(c, ctx.objectName);
   }
 }
 
@@ -162,7 +165,7 @@ void ObjectFactory::BuildObject(const nlohmann::json& j, Transform* parent, Obje
   if (parent) g->transform().SetParent(parent, false);
   if (j.contains("id")) {
     LoadContext::FieldScope f(ctx, "id");
-    if (!j["id"].is_number_integer()) ctx.Fail("expected an integer id");
+    if (!IsObjectId(j["id"])) ctx.Fail("expected an id from 0 to 9223372036854775807, got " + ShortDump(j["id"]));
     int64_t id = j["id"].get<int64_t>();
     if (!ctx.ids.emplace(id, g).second) ctx.Fail("id " + std::to_string(id) + " is used twice in this file");
   }
@@ -184,6 +187,7 @@ void ObjectFactory::BuildObject(const nlohmann::json& j, Transform* parent, Obje
         if (!it.value().is_object()) ctx.Fail("expected an object of field values");
       }
       ApplyFields(*c, it.value(), ctx, false);
+      ctx.loaded.emplace_back(c, ctx.objectName);
     }
   }
   if (j.contains("children")) {
@@ -202,6 +206,16 @@ void ObjectFactory::BuildObject(const nlohmann::json& j, Transform* parent, Obje
 void ObjectFactory::RunFixups(LoadContext& ctx) {
   for (auto& fix : ctx.fixups) fix();
   ctx.fixups.clear();
+  // Every component the file set is checked by its class's hooks (its own, then its bases').
+  for (auto& [c, objectName] : ctx.loaded) {
+    ctx.objectName = objectName;
+    const ClassInfo* own = ClassRegistry::Instance().Find(std::type_index(typeid(*c)));
+    DataCheck check(ctx, own->name);
+    for (const ClassInfo* info = own; info; info = info->Base())
+      if (info->validate) info->validate(*c, check);
+  }
+  ctx.loaded.clear();
+  ctx.objectName.clear();
 }
 
 std::vector<ObjectTree> ObjectFactory::LoadSceneObjects(const nlohmann::json& scene, const std::string& file,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -143,23 +144,32 @@ void Prefs::Save() {
   // A fresh name, created here (O_EXCL: an existing file or link of that name is never opened).
   std::filesystem::path dir = std::filesystem::path(s.file).parent_path();
   std::string tmp = (dir / (TempPrefix(s.file) + "XXXXXX")).string();
+  // The first step that fails says why (its errno text): a full disk, a read-only folder.
+  std::string failure;
+  auto fail = [&failure](const char* step) {
+    if (failure.empty()) failure = std::string(step) + ": " + std::strerror(errno);
+  };
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  bool ok = fd >= 0;
-  for (size_t done = 0; ok && done < text.size();) {
+  if (fd < 0) fail("cannot create a temporary file");
+  for (size_t done = 0; fd >= 0 && failure.empty() && done < text.size();) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      fail("cannot write");
+    } else {
+      done += static_cast<size_t>(n);
+    }
   }
   if (fd >= 0) {
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
+    if (::fsync(fd) != 0) fail("cannot flush");
+    if (::close(fd) != 0) fail("cannot close");
   }
   // rename replaces the name prefs.json itself, never what a link of that name points to.
-  if (ok) ok = ::rename(tmp.c_str(), s.file.c_str()) == 0;
-  if (!ok) {
+  if (failure.empty() && ::rename(tmp.c_str(), s.file.c_str()) != 0) fail("cannot replace the file");
+  if (!failure.empty()) {
     if (fd >= 0) ::unlink(tmp.c_str());
-    Log::Error("preferences could not be written to " + s.file + "; the previous file is unchanged");
+    Log::Error("preferences could not be written to " + s.file + " (" + failure + "); the previous file is unchanged");
   }
 }
 

@@ -34,6 +34,8 @@ struct FieldInfo {
   std::function<void(void* dst, const void* src, CopyContext& ctx)> copy;
 };
 
+class DataCheck;
+
 struct HandlerInfo {
   bool takesInt = false;
   std::function<void(Component&, int)> invoke;
@@ -46,6 +48,9 @@ struct ClassInfo {
   std::function<std::unique_ptr<Component>()> create;        // empty for records and abstract classes
   std::vector<FieldInfo> fields;                             // own fields only
   std::map<std::string, HandlerInfo, std::less<>> handlers;  // own handlers only
+  // The class's own validation hook (empty for none): checks fields together once the file that
+  // set them is loaded, references resolved; reports through DataCheck, which throws.
+  std::function<void(const Component&, DataCheck&)> validate;
   bool isComponent = false;
   mutable std::vector<const FieldInfo*> allFieldsCache;  // filled on first AllFields()
   mutable bool allFieldsCached = false;
@@ -77,6 +82,7 @@ class ClassRegistry {
 
 #include "engine/core/CallbackLists.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/FieldLimits.h"
 
 namespace eng {
 
@@ -97,6 +103,25 @@ class ClassBuilder {
       FieldCodec<F>::Copy(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, ctx);
     };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // A number field (or list of numbers) whose values scene data may set only within `limits`;
+  // a refused value leaves the field as it was.
+  template <class F>
+  ClassBuilder& Field(const char* name, F T::*member, FieldLimits limits) {
+    Field(name, member);
+    info_.fields.back().load = [member, limits](void* self, const Json& v, LoadContext& ctx) {
+      F value = static_cast<T*>(self)->*member;
+      FieldCodec<F>::Load(value, v, ctx);
+      CheckFieldLimits(value, limits, ctx);
+      static_cast<T*>(self)->*member = std::move(value);
+    };
+    return *this;
+  }
+  // The validation hook: `check` sees the component once its file is loaded and refuses what
+  // the fields cannot mean together (an order, a part the component needs).
+  ClassBuilder& Validate(void (*check)(const T&, DataCheck&)) {
+    info_.validate = [check](const Component& c, DataCheck& d) { check(static_cast<const T&>(c), d); };
     return *this;
   }
   // A value the object keeps for itself (play state, current state name): the scenario runner

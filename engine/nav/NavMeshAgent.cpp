@@ -116,12 +116,15 @@ Vec3 NavMeshAgent::nextPosition() const {
 }
 
 ENG_REGISTER_COMPONENT(NavMeshAgent, "NavMeshAgent") {
-  c.Field("speed", &NavMeshAgent::speed);
-  c.Field("acceleration", &NavMeshAgent::acceleration);
-  c.Field("angularSpeed", &NavMeshAgent::angularSpeed);
-  c.Field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-  c.Field("radius", &NavMeshAgent::radius);
-  c.Field("height", &NavMeshAgent::height);
+  c.Validate(+[](const NavMeshAgent& a, DataCheck& check) {
+    check.Require(a.areaMask != 0, "areaMask", "an agent with no area to walk on never moves");
+  });
+  c.Field("speed", &NavMeshAgent::speed, eng::Above(0, 100));
+  c.Field("acceleration", &NavMeshAgent::acceleration, eng::Above(0, 1000));
+  c.Field("angularSpeed", &NavMeshAgent::angularSpeed, eng::Within(0, 100000));
+  c.Field("stoppingDistance", &NavMeshAgent::stoppingDistance, eng::Within(0, 1000));
+  c.Field("radius", &NavMeshAgent::radius, eng::Above(0, 100));
+  c.Field("height", &NavMeshAgent::height, eng::Above(0, 100));
   c.Field("areaMask", &NavMeshAgent::areaMask);
   c.Field("updatePosition", &NavMeshAgent::updatePosition);
   c.Field("updateRotation", &NavMeshAgent::updateRotation);

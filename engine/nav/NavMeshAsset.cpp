@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/core/ContentFile.h"
 #include "engine/nav/NavMeshTileCheck.h"
 
 namespace eng {
@@ -21,7 +22,7 @@ constexpr uint32_t kMagic = 0x56474e43;  // "CNGV"
 constexpr uint32_t kVersion = 2;
 constexpr uint32_t kVersionWithoutChecksum = 1;
 constexpr int kMaxTileBytes = 64 << 20;
-constexpr std::streamoff kMaxFileBytes = std::streamoff{256} << 20;
+constexpr size_t kMaxFileBytes = size_t{256} << 20;
 
 struct FileHeader {
   uint32_t magic;
@@ -126,29 +127,23 @@ bool NavMeshAsset::Save(const std::string& path, std::string& error) const {
 }
 
 std::shared_ptr<NavMeshAsset> NavMeshAsset::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return nullptr;
-  }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxFileBytes) {
-    error = path + " is larger than a navigation mesh file can be";
-    return nullptr;
-  }
-  in.seekg(0, std::ios::beg);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.read(bytes.data(), size);
-  if (!in) {
-    error = "cannot read " + path;
-    return nullptr;
-  }
+  std::string bytes;
+  if (!ReadContentFile(path, kMaxFileBytes, bytes, error)) return nullptr;
   return FromBytes(bytes, path, error);
 }
 
 std::shared_ptr<NavMeshAsset> NavMeshAsset::FromBytes(const std::string& bytes, const std::string& label,
                                                       std::string& error) {
+  return Parse(bytes, label, error, true);
+}
+
+std::shared_ptr<NavMeshAsset> NavMeshAsset::FromBytesTrustingChecksum(const std::string& bytes,
+                                                                      const std::string& label, std::string& error) {
+  return Parse(bytes, label, error, false);
+}
+
+std::shared_ptr<NavMeshAsset> NavMeshAsset::Parse(const std::string& bytes, const std::string& label,
+                                                  std::string& error, bool verifyChecksum) {
   auto fail = [&](const std::string& what) {
     error = label + ": " + what;
     return nullptr;
@@ -167,7 +162,8 @@ std::shared_ptr<NavMeshAsset> NavMeshAsset::FromBytes(const std::string& bytes, 
     end -= sizeof(uint64_t);
     uint64_t stored = 0;
     std::memcpy(&stored, bytes.data() + end, sizeof stored);
-    if (stored != Checksum(bytes.data(), end)) return fail("the checksum does not match: the file is damaged");
+    if (verifyChecksum && stored != Checksum(bytes.data(), end))
+      return fail("the checksum does not match: the file is damaged");
   }
   std::string why;
   if (!CheckNavMeshParams(h.params, why)) return fail(why);

@@ -24,6 +24,10 @@ class NavMeshAsset {
   // The same from the bytes of a file; `label` names it in errors.
   static std::shared_ptr<NavMeshAsset> FromBytes(const std::string& bytes, const std::string& label,
                                                  std::string& error);
+  // For fuzzing only: as FromBytes, but the last 8 bytes of a checksummed file are taken as the
+  // right checksum, so damaged contents reach every check behind it.
+  static std::shared_ptr<NavMeshAsset> FromBytesTrustingChecksum(const std::string& bytes, const std::string& label,
+                                                                 std::string& error);
   // Writes the mesh atomically (temporary file, then rename). False with `error` on failure.
   bool Save(const std::string& path, std::string& error) const;
   // The bytes Save writes (tools that write all their files at the end take these).
@@ -38,6 +42,8 @@ class NavMeshAsset {
   bool empty() const { return polygonCount() == 0; }
 
  private:
+  static std::shared_ptr<NavMeshAsset> Parse(const std::string& bytes, const std::string& label, std::string& error,
+                                             bool verifyChecksum);
   dtNavMesh* mesh_;
   NavMeshBuildSettings settings_;
 };

@@ -158,6 +158,10 @@ bool CheckNavMeshParams(const dtNavMeshParams& p, std::string& error) {
   if (!Finite(p.orig, 3) || !Finite(&p.tileWidth, 1) || !Finite(&p.tileHeight, 1) || p.tileWidth <= 0 ||
       p.tileHeight <= 0)
     return Fail(error, "the mesh origin or tile size is not a finite positive number");
+  // A query visits every tile its box covers: tiles finer than this would make one search
+  // around an agent visit billions of them (baked tiles are tens of units wide).
+  if (p.tileWidth < 1.0f || p.tileHeight < 1.0f)
+    return Fail(error, "the mesh's tiles are narrower than one world unit");
   if (p.maxTiles < 1 || p.maxTiles > (1 << 16) || p.maxPolys < 1 || p.maxPolys > (1 << 22))
     return Fail(error, "the mesh's tile or polygon limits are out of range");
   return true;

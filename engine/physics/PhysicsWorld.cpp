@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
@@ -335,8 +336,8 @@ bool PhysicsWorld::Groupable(const Collider& c) const {
 
 void PhysicsWorld::JoinStaticGroup(Collider& c) {
   Vec3 at = c.transform().position();
-  GroupKey key{static_cast<int>(std::floor(at.x / StaticColliderGroup::kPatchSize)),
-               static_cast<int>(std::floor(at.z / StaticColliderGroup::kPatchSize)),
+  GroupKey key{GridCell(at.x, StaticColliderGroup::kPatchSize),
+               GridCell(at.z, StaticColliderGroup::kPatchSize),
                c.gameObject().layer(),
                c.isTrigger,
                FrictionOf(c),
@@ -565,6 +566,10 @@ void PhysicsWorld::Simulate(float fixedDt) {
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->isKinematic) continue;
     const btTransform& pose = b->body_->getWorldTransform();
+    if (!InsideWorldLimit(FromBt(pose.getOrigin())) || !InsideWorldLimit(FromBt(b->body_->getLinearVelocity()))) {
+      StopRunawayBody(*b);
+      continue;
+    }
     Transform& t = b->transform();
     t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     b->syncedChange_ = t.changeCount();
@@ -572,6 +577,15 @@ void PhysicsWorld::Simulate(float fixedDt) {
   std::map<PairKey, Contact> touching;
   GatherContacts(touching);
   DeliverContacts(touching);
+}
+
+// A body that the step took beyond the world limit (or to a speed past it) would carry its
+// object where nothing can be drawn, hit or found: it stays where it last was, made kinematic,
+// and the log says so once.
+void PhysicsWorld::StopRunawayBody(Rigidbody& b) {
+  Log::Warning("the Rigidbody of '" + b.gameObject().Path() +
+               "' was thrown beyond the world limit; it is stopped where it last was");
+  b.SetKinematic(true);
 }
 
 // Contacts ----------------------------------------------------------------------------------------

@@ -96,6 +96,7 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
                         const PartVisitor& visit) const;
 
  private:
+  void StopRunawayBody(Rigidbody& b);
   struct PairKey {
     uint64_t a, b;
     auto operator<=>(const PairKey&) const = default;

@@ -190,9 +190,9 @@ void Rigidbody::MovePosition(const Vec3& p) { transform().SetPosition(p); }
 void Rigidbody::MoveRotation(const Quat& q) { transform().SetRotation(q); }
 
 ENG_REGISTER_COMPONENT(Rigidbody, "Rigidbody") {
-  c.Field("mass", &Rigidbody::mass);
-  c.Field("drag", &Rigidbody::drag);
-  c.Field("angularDrag", &Rigidbody::angularDrag);
+  c.Field("mass", &Rigidbody::mass, eng::Within(0.01, 1e6));
+  c.Field("drag", &Rigidbody::drag, eng::Within(0, 1e4));
+  c.Field("angularDrag", &Rigidbody::angularDrag, eng::Within(0, 1e4));
   c.Field("useGravity", &Rigidbody::useGravity);
   c.Field("isKinematic", &Rigidbody::isKinematic);
   c.Field("freezeRotation", &Rigidbody::freezeRotation);

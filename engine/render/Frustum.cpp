@@ -23,7 +23,8 @@ FrustumTest Frustum::Test(const Bounds& b) const {
   for (const auto& p : planes) {
     float d = p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3];
     float r = std::fabs(p[0]) * e.x + std::fabs(p[1]) * e.y + std::fabs(p[2]) * e.z;
-    if (d + r < 0) return FrustumTest::Outside;
+    // Bounds near the end of the float range can give no number at all: outside, not seen.
+    if (!(d + r >= 0)) return FrustumTest::Outside;
     if (d - r < 0) inside = false;
   }
   return inside ? FrustumTest::Inside : FrustumTest::Intersects;

@@ -132,8 +132,8 @@ namespace {
 BatchKey KeyOf(MeshRenderer& r) {
   const MaterialRef& m = r.sharedMaterial();
   Vec3 c = r.worldBounds().center();
-  return {m ? m->mainTexture.get() : nullptr, m ? m->lit : true, m ? m->glossiness : 0.2f,
-          static_cast<int>(std::floor(c.x / kBatchCell)), static_cast<int>(std::floor(c.z / kBatchCell))};
+  return {m ? m->mainTexture.get() : nullptr, m ? m->lit : true, m ? m->glossiness : 0.2f, GridCell(c.x, kBatchCell),
+          GridCell(c.z, kBatchCell)};
 }
 
 bool Batchable(MeshRenderer& r) {

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "engine/core/Content.h"
+#include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/QualitySettings.h"
@@ -21,6 +22,7 @@
 namespace eng {
 
 namespace {
+constexpr size_t kMaxImageFileBytes = size_t{64} << 20;  // the largest picture file read
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 
 // Deterministic hash noise in [0, 1) for the procedural textures.
@@ -82,7 +84,10 @@ Texture2D::~Texture2D() {
 
 std::shared_ptr<Texture2D> Texture2D::LoadPng(const std::string& file) {
   int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+  std::string bytes, error;
+  if (!ReadContentFile(file, kMaxImageFileBytes, bytes, error)) throw std::runtime_error(error);
+  unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                              static_cast<int>(bytes.size()), &w, &h, &n, 4);
   if (!data) throw std::runtime_error(file + ": cannot read the image (" + stbi_failure_reason() + ")");
   auto t = std::make_shared<Texture2D>(w, h, TextureFormat::RGBA32, true);
   std::copy(data, data + static_cast<size_t>(w) * h * 4, t->pixels_.begin());

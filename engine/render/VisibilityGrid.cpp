@@ -1,7 +1,5 @@
 #include "engine/render/VisibilityGrid.h"
 
-#include <cmath>
-
 namespace eng {
 
 FrustumTest TestAgainstAll(const std::vector<Frustum>& frusta, const Bounds& b) {
@@ -29,8 +27,9 @@ std::unique_ptr<VisibilityGrid::Block>& VisibilityGrid::BlockAt(int64_t bx, int6
 void VisibilityGrid::Insert(Renderer& r, const Bounds& worldBounds) {
   if (Contains(r)) Erase(r);
   Vec3 c = worldBounds.center();
-  auto cx = static_cast<int64_t>(std::floor(c.x / cellSize_));
-  auto cz = static_cast<int64_t>(std::floor(c.z / cellSize_));
+  // A renderer beyond the outermost cells is filed there, so its slot lies inside its block.
+  int64_t cx = GridCell(c.x, cellSize_);
+  int64_t cz = GridCell(c.z, cellSize_);
   int64_t bx = cx >= 0 ? cx / kBlockCells : (cx - kBlockCells + 1) / kBlockCells;
   int64_t bz = cz >= 0 ? cz / kBlockCells : (cz - kBlockCells + 1) / kBlockCells;
   Block& block = *BlockAt(bx, bz);

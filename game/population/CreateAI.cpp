@@ -1,6 +1,8 @@
 #include "game/population/CreateAI.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -72,6 +74,10 @@ std::vector<eng::Collider*> CreateAI::CollectNodes() const {
 
 void CreateAI::CreateVehicles() {
   std::vector<eng::Collider*> nodes = CollectNodes();
+  if (std::none_of(nodes.begin(), nodes.end(),
+                   [](eng::Collider* c) { return c->gameObject().GetComponent<traffic::TrafficNode>() != nullptr; }))
+    eng::Log::Warning("spawner: the traffic network is empty (no traffic node within " + std::to_string(worldArea) +
+                      " units): the level has no cars");
   for (eng::Collider* c : nodes) {
     auto* node = c->gameObject().GetComponent<traffic::TrafficNode>();
     if (node && !AICScript->vehiclesPrefabs.empty() && canCreateVehicle(node->transform().position()) &&
@@ -102,8 +108,8 @@ void CreateAI::InstantiateVehicle(eng::GameObject& CurrentNode) {
       ai.vehiclesPrefabs[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(ai.vehiclesPrefabs.size())))];
   if (!AIVehicle) return;
   eng::Transform& nodeT = CurrentNode.transform();
-  eng::GameObject* car =
-      eng::Instantiate(AIVehicle, nodeT.position() + eng::Vec3{0, kDropHeight, 0}, eng::Quat::Identity());
+  eng::GameObject* car = TryInstantiate(AIVehicle, nodeT.position() + eng::Vec3{0, kDropHeight, 0});
+  if (!car) return;
   AiVehicleCreated = car;
   ai.currentVehicles += 1;
   car->name = "AIVehicle";
@@ -187,8 +193,9 @@ void CreateAI::CeateAIHuman(const eng::TemplateRef& AIHuman) {
     if (TaggedAny(c->gameObject(), {"Human", "Vehicle"})) return;
   if (ai.currentHumans >= ai.maxHumans) return;
   if (!AIHuman) return;
+  eng::GameObject* human = TryInstantiate(AIHuman, hit.position);
+  if (!human) return;
   ai.currentHumans += 1;
-  eng::GameObject* human = eng::Instantiate(AIHuman, hit.position, eng::Quat::Identity());
   lastHumanPlaced_ = true;
   human->name = "AIHuman";
   if (auto* remover = human->GetComponent<traffic::FarObjectRemover>()) {
@@ -197,6 +204,17 @@ void CreateAI::CeateAIHuman(const eng::TemplateRef& AIHuman) {
     remover->onRemoved = [owner](eng::GameObject&) {
       if (owner) owner->currentHumans -= 1;
     };
+  }
+}
+
+eng::GameObject* CreateAI::TryInstantiate(const eng::TemplateRef& t, const eng::Vec3& position) {
+  if (unusableTemplates_.count(t.name)) return nullptr;
+  try {
+    return eng::Instantiate(t, position, eng::Quat::Identity());
+  } catch (const std::exception& e) {  // a template that cannot be read or built
+    unusableTemplates_.insert(t.name);
+    eng::Log::Error("spawner: the template '" + t.name + "' cannot be used, the streets fill without it: " + e.what());
+    return nullptr;
   }
 }
 

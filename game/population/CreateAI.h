@@ -3,6 +3,8 @@
 // out of the camera's view and with pedestrians on free points of the navigation mesh; later it
 // makes one replacement car for each wrecked one. Reached through `manager`.
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -60,7 +62,11 @@ class CreateAI : public eng::Component {
 
  private:
   std::vector<eng::Collider*> CollectNodes() const;
+  // A copy of `t` at `position`, or nullptr when the template cannot be read or built: such a
+  // template is logged once and skipped from then on, so one bad template never stops the fill.
+  eng::GameObject* TryInstantiate(const eng::TemplateRef& t, const eng::Vec3& position);
   bool lastHumanPlaced_ = false;  // whether the last CeateAIHuman made a pedestrian
+  std::set<std::string> unusableTemplates_;
 };
 
 }  // namespace game

@@ -10,10 +10,10 @@ namespace character {
 using namespace eng;
 
 ENG_REGISTER_COMPONENT(Health, "Health") {
-  c.Field("maxHealth", &Health::maxHealth);
-  c.Field("currentHealth", &Health::currentHealth);
-  c.Field("maxShield", &Health::maxShield);
-  c.Field("currentShield", &Health::currentShield);
+  c.Field("maxHealth", &Health::maxHealth, eng::Above(0, 1e9));
+  c.Field("currentHealth", &Health::currentHealth, eng::Within(0, 1e9));
+  c.Field("maxShield", &Health::maxShield, eng::Within(0, 1e9));
+  c.Field("currentShield", &Health::currentShield, eng::Within(0, 1e9));
   c.Field("invincible", &Health::invincible);
   c.Handler("Damage", &Health::DamageBy);
   c.Handler("Kill", &Health::Kill);

@@ -20,6 +20,9 @@ ENG_REGISTER_COMPONENT(Rocket, "Rocket") {
   c.Field("upwardsModifier", &Rocket::upwardsModifier);
   c.Field("range", &Rocket::range);
   c.Field("explosionEffect", &Rocket::explosionEffect);
+  c.Validate(+[](const Rocket& r, eng::DataCheck& check) {
+    check.RequireTemplateOf(r.explosionEffect, "explosionEffect", "TimedEffect", "an effect");
+  });
   c.Field("shooter", &Rocket::shooter);
 }
 

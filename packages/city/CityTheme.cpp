@@ -1,12 +1,11 @@
 #include "packages/city/CityTheme.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Content.h"
+#include "engine/core/ContentFile.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/JsonText.h"
 #include "packages/city/CityRuleRegistry.h"
 #include "packages/city/JsonLines.h"
 
@@ -122,11 +121,9 @@ CityTheme CityTheme::Load(const std::string& contentName) {
   try {
     file = eng::Content::PathOf(contentName);
   } catch (const eng::SceneDataError& e) { throw CityDataError(e.what()); }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw CityDataError(file + ": cannot open the theme file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), file);
+  std::string text, error;
+  if (!eng::ReadContentFile(file, eng::kMaxJsonFileBytes, text, error)) throw CityDataError(error);
+  return Parse(text, file);
 }
 
 }  // namespace city

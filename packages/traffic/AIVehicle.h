@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -31,6 +32,15 @@ class VehicleControl;
 
 enum class VehicleStatus { EmptyOff = 0, EmptyOn = 1, AI = 2, Player = 3 };
 enum class LaneSide { Center = 1, Right = 2, Left = 3 };
+
+}  // namespace traffic
+
+ENG_ENUM_NUMBERS(traffic::VehicleStatus, "a vehicle status", traffic::VehicleStatus::EmptyOff,
+                 traffic::VehicleStatus::EmptyOn, traffic::VehicleStatus::AI, traffic::VehicleStatus::Player);
+ENG_ENUM_NUMBERS(traffic::LaneSide, "a lane side", traffic::LaneSide::Center, traffic::LaneSide::Right,
+                 traffic::LaneSide::Left);
+
+namespace traffic {
 
 class AIVehicle : public eng::Component {
  public:

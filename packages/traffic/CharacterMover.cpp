@@ -147,9 +147,14 @@ void CharacterMover::Animate(float speed, bool crouch) {
 }
 
 ENG_REGISTER_COMPONENT(CharacterMover, "CharacterMover") {
-  c.Field("walkSpeed", &CharacterMover::walkSpeed);
-  c.Field("runSpeed", &CharacterMover::runSpeed);
-  c.Field("turnSpeed", &CharacterMover::turnSpeed);
+  // The mover walks where its object's navigation agent leads; without one it never moves.
+  c.Validate(+[](const CharacterMover& m, eng::DataCheck& check) {
+    check.Require(m.gameObject().GetComponent<eng::NavMeshAgent>() != nullptr, "",
+                  "a walking character needs a NavMeshAgent on its object");
+  });
+  c.Field("walkSpeed", &CharacterMover::walkSpeed, eng::Within(0, 100));
+  c.Field("runSpeed", &CharacterMover::runSpeed, eng::Within(0, 100));
+  c.Field("turnSpeed", &CharacterMover::turnSpeed, eng::Within(0, 100000));
   c.Field("stillSpeed", &CharacterMover::stillSpeed);
   c.Field("crouchSpeedFactor", &CharacterMover::crouchSpeedFactor);
   c.Field("jumpSpeed", &CharacterMover::jumpSpeed);

@@ -311,37 +311,69 @@ ENG_REGISTER_RECORD(VehicleWheels, "VehicleWheels") {
   c.Field("backLeft", &VehicleWheels::backLeft);
 }
 
+namespace {
+// What the fields of a car must mean together: a revving order the gearbox can follow, gears to
+// drive in, and four distinct wheels below the car (without them it lies on its body).
+void CheckCar(const VehicleControl& v, eng::DataCheck& check) {
+  check.Require(v.gameObject().GetComponent<eng::Rigidbody>() != nullptr, "",
+                "a car needs a Rigidbody on its object (its chassis)");
+  check.Require(!v.gears.empty(), "gears", "a car needs at least one forward gear");
+  check.Require(v.idleRPM < v.peakRPM && v.peakRPM <= v.maxRPM, "idleRPM",
+                "the engine speeds must run idleRPM < peakRPM <= maxRPM, got " + eng::ShortDump(v.idleRPM) + ", " +
+                    eng::ShortDump(v.peakRPM) + ", " + eng::ShortDump(v.maxRPM));
+  check.Require(v.idleRPM < v.shiftDownRPM && v.shiftDownRPM < v.shiftUpRPM && v.shiftUpRPM <= v.maxRPM, "shiftUpRPM",
+                "the gearbox needs idleRPM < shiftDownRPM < shiftUpRPM <= maxRPM, got " +
+                    eng::ShortDump(v.shiftDownRPM) + " and " + eng::ShortDump(v.shiftUpRPM));
+  const std::pair<const char*, const eng::Ref<eng::GameObject>*> wheels[] = {{"frontRight", &v.carWheels.frontRight},
+                                                                             {"frontLeft", &v.carWheels.frontLeft},
+                                                                             {"backRight", &v.carWheels.backRight},
+                                                                             {"backLeft", &v.carWheels.backLeft}};
+  const eng::Transform& car = v.transform();
+  for (size_t i = 0; i < 4; ++i) {
+    std::string field = std::string("carWheels.") + wheels[i].first;
+    const eng::GameObject* w = wheels[i].second->Get();
+    check.Require(w != nullptr, field, "a car needs four wheels; this one is not set");
+    check.Require(&w->transform() != &car && w->transform().IsChildOf(car), field,
+                  "a wheel must be an object below the car, got '" + w->name + "'");
+    for (size_t j = 0; j < i; ++j)
+      check.Require(wheels[j].second->Get() != w, field,
+                    std::string("the wheel '") + w->name + "' is also the " + wheels[j].first + " wheel");
+  }
+}
+}  // namespace
+
 ENG_REGISTER_COMPONENT(VehicleControl, "VehicleControl") {
+  c.Validate(&CheckCar);
   c.Field("carWheels", &VehicleControl::carWheels);
-  c.Field("maxTorque", &VehicleControl::maxTorque);
-  c.Field("idleRPM", &VehicleControl::idleRPM);
-  c.Field("peakRPM", &VehicleControl::peakRPM);
-  c.Field("maxRPM", &VehicleControl::maxRPM);
-  c.Field("gears", &VehicleControl::gears);
-  c.Field("reverseGear", &VehicleControl::reverseGear);
-  c.Field("finalDrive", &VehicleControl::finalDrive);
-  c.Field("shiftUpRPM", &VehicleControl::shiftUpRPM);
-  c.Field("shiftDownRPM", &VehicleControl::shiftDownRPM);
+  c.Field("maxTorque", &VehicleControl::maxTorque, eng::Above(0, 100000));
+  c.Field("idleRPM", &VehicleControl::idleRPM, eng::Above(0, 100000));
+  c.Field("peakRPM", &VehicleControl::peakRPM, eng::Above(0, 100000));
+  c.Field("maxRPM", &VehicleControl::maxRPM, eng::Above(0, 100000));
+  c.Field("gears", &VehicleControl::gears, eng::Above(0, 100));
+  c.Field("reverseGear", &VehicleControl::reverseGear, eng::Above(0, 100));
+  c.Field("finalDrive", &VehicleControl::finalDrive, eng::Above(0, 100));
+  c.Field("shiftUpRPM", &VehicleControl::shiftUpRPM, eng::Above(0, 100000));
+  c.Field("shiftDownRPM", &VehicleControl::shiftDownRPM, eng::Above(0, 100000));
   c.Field("frontWheelDrive", &VehicleControl::frontWheelDrive);
-  c.Field("maxSteerAngle", &VehicleControl::maxSteerAngle);
-  c.Field("steerSpeed", &VehicleControl::steerSpeed);
-  c.Field("brakeForce", &VehicleControl::brakeForce);
-  c.Field("handbrakeForce", &VehicleControl::handbrakeForce);
-  c.Field("handbrakeGrip", &VehicleControl::handbrakeGrip);
-  c.Field("rollingBrake", &VehicleControl::rollingBrake);
-  c.Field("speedLimit", &VehicleControl::speedLimit);
-  c.Field("reverseSpeedLimit", &VehicleControl::reverseSpeedLimit);
-  c.Field("wheelRadius", &VehicleControl::wheelRadius);
-  c.Field("suspensionRestLength", &VehicleControl::suspensionRestLength);
-  c.Field("suspensionTravel", &VehicleControl::suspensionTravel);
-  c.Field("suspensionStiffness", &VehicleControl::suspensionStiffness);
-  c.Field("dampingCompression", &VehicleControl::dampingCompression);
-  c.Field("dampingRelaxation", &VehicleControl::dampingRelaxation);
-  c.Field("maxSuspensionForce", &VehicleControl::maxSuspensionForce);
-  c.Field("grip", &VehicleControl::grip);
-  c.Field("rollInfluence", &VehicleControl::rollInfluence);
+  c.Field("maxSteerAngle", &VehicleControl::maxSteerAngle, eng::Within(0, 80));
+  c.Field("steerSpeed", &VehicleControl::steerSpeed, eng::Above(0, 10000));
+  c.Field("brakeForce", &VehicleControl::brakeForce, eng::Within(0, 1e6));
+  c.Field("handbrakeForce", &VehicleControl::handbrakeForce, eng::Within(0, 1e6));
+  c.Field("handbrakeGrip", &VehicleControl::handbrakeGrip, eng::Within(0, 1));
+  c.Field("rollingBrake", &VehicleControl::rollingBrake, eng::Within(0, 1e6));
+  c.Field("speedLimit", &VehicleControl::speedLimit, eng::Above(0, 1000));
+  c.Field("reverseSpeedLimit", &VehicleControl::reverseSpeedLimit, eng::Within(0, 1000));
+  c.Field("wheelRadius", &VehicleControl::wheelRadius, eng::Within(0.05, 5));
+  c.Field("suspensionRestLength", &VehicleControl::suspensionRestLength, eng::Within(0.01, 5));
+  c.Field("suspensionTravel", &VehicleControl::suspensionTravel, eng::Within(0.01, 5));
+  c.Field("suspensionStiffness", &VehicleControl::suspensionStiffness, eng::Above(0, 1000));
+  c.Field("dampingCompression", &VehicleControl::dampingCompression, eng::Within(0, 1000));
+  c.Field("dampingRelaxation", &VehicleControl::dampingRelaxation, eng::Within(0, 1000));
+  c.Field("maxSuspensionForce", &VehicleControl::maxSuspensionForce, eng::Above(0, 1e7));
+  c.Field("grip", &VehicleControl::grip, eng::Above(0, 1000));
+  c.Field("rollInfluence", &VehicleControl::rollInfluence, eng::Within(0, 1));
   c.Field("crashSound", &VehicleControl::crashSound);
-  c.Field("skidAmount", &VehicleControl::skidAmount);
+  c.Field("skidAmount", &VehicleControl::skidAmount, eng::Within(0, 1));
   c.ReadOnly("speed", [](const VehicleControl& v) { return eng::Json(v.speed()); });
   c.ReadOnly("motorRPM", [](const VehicleControl& v) { return eng::Json(v.motorRPM()); });
   c.ReadOnly("currentGear", [](const VehicleControl& v) { return eng::Json(v.currentGear()); });

@@ -14,6 +14,7 @@
 // In both modes C (or the camera button, CameraViewButtonEvent) cycles the chase camera's
 // views; getting in and out with F in simple mode is the game's own key.
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "packages/traffic/DriveInput.h"
@@ -23,6 +24,12 @@ namespace traffic {
 class VehicleCamera;
 
 enum class ControlMode { Simple = 1, Touch = 2 };
+
+}  // namespace traffic
+
+ENG_ENUM_NUMBERS(traffic::ControlMode, "a control mode", traffic::ControlMode::Simple, traffic::ControlMode::Touch);
+
+namespace traffic {
 
 // What a held on-screen driving button does (the argument its bindings pass).
 enum class DriveControl { SteerLeft = 0, SteerRight = 1, Accelerate = 2, Brake = 3, Handbrake = 4, Count = 5 };

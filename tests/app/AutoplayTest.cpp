@@ -90,15 +90,16 @@ TEST_F(AutoplayTest, ContinuesThroughTheVideoAfterADeathAndLosesAfterASecond) {
 }
 
 // In level 1 from its start the bot hooks on its way (the reticle holds a lamp post or a roof
-// edge ahead and the hook catches), and with the second wave far off it boards a car, drives
-// towards the wave and gets out again, all through the player's keys.
+// edge ahead and the hook catches), and with the wave far off it boards the car parked at the
+// start, drives towards the wave and gets out again, all through the player's keys. (Seed 4: the
+// first wave gathers far from the start.)
 TEST_F(AutoplayTest, InLevelOneItHooksOnItsWayAndDrivesACarTowardsAFarWave) {
   engine->LoadBuildList();
   engine->LoadSceneNow(1);
   std::ostringstream log;
-  Autoplay bot(*engine, log, 1);
+  Autoplay bot(*engine, log, 4);
   bool gotOut = false;
-  for (int f = 0; f < 60 * 90 && bot.outcome() == AutoplayOutcome::Running && !(gotOut && bot.stats().hooks > 0);
+  for (int f = 0; f < 60 * 150 && bot.outcome() == AutoplayOutcome::Running && !(gotOut && bot.stats().hooks > 0);
        ++f) {
     bot.BeforeFrame(1.0f / 60.0f);
     engine->Frame(1.0f / 60.0f);

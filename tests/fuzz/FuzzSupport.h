@@ -3,7 +3,6 @@
 // content folder, nothing drawn, preferences in memory), and the input as text.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -11,13 +10,15 @@
 
 namespace fuzzsupport {
 
+// The engine is never destroyed: libFuzzer ends the process with exit(), and an engine torn down
+// among the static destructors would reach class-wide lists (the minimap's icons) already gone.
 inline eng::Engine& FuzzEngine() {
-  static std::unique_ptr<eng::Engine> engine = [] {
+  static eng::Engine* engine = [] {
     eng::Log::SetEcho(false);
     eng::EngineConfig config;
     config.contentDirs = {CITYGAME_CONTENT_DIR};
     config.renderMode = eng::RenderMode::None;
-    return std::make_unique<eng::Engine>(config);
+    return new eng::Engine(config);
   }();
   eng::Log::Clear();  // the log of one input never grows into the next
   return *engine;

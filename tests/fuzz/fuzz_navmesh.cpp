@@ -1,10 +1,9 @@
-// Navigation-mesh files: loaded as they are, then again with the checksum made right so that
-// damaged contents reach the checks behind it; a mesh that loads is queried as agents use it.
+// Navigation-mesh files: loaded as they are, then again through the entry point that trusts the
+// checksum, so that damaged contents reach the checks behind it; a mesh that loads is queried
+// as agents use it.
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-
-#include <cstring>
 
 #include "engine/nav/NavMeshAsset.h"
 #include "fuzz/FuzzSupport.h"
@@ -47,9 +46,11 @@ void Query(const eng::NavMeshAsset& asset) {
   dtFreeNavMeshQuery(query);
 }
 
-void Load(const std::string& bytes) {
+void Load(const std::string& bytes, bool trustChecksum) {
   std::string error;
-  if (auto asset = eng::NavMeshAsset::FromBytes(bytes, "fuzz.navmesh", error)) Query(*asset);
+  auto asset = trustChecksum ? eng::NavMeshAsset::FromBytesTrustingChecksum(bytes, "fuzz.navmesh", error)
+                             : eng::NavMeshAsset::FromBytes(bytes, "fuzz.navmesh", error);
+  if (asset) Query(*asset);
 }
 
 }  // namespace
@@ -57,11 +58,7 @@ void Load(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::FuzzEngine();
   std::string bytes = fuzzsupport::AsText(data, size);
-  Load(bytes);
-  if (bytes.size() > 8) {
-    uint64_t sum = eng::NavMeshAsset::Checksum(bytes.data(), bytes.size() - 8);
-    std::memcpy(bytes.data() + bytes.size() - 8, &sum, sizeof sum);
-    Load(bytes);
-  }
+  Load(bytes, false);
+  Load(bytes, true);
   return 0;
 }

@@ -1,10 +1,10 @@
 #include "tools/citybake/Recipe.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/ContentFile.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Template.h"
 #include "packages/city/CityLayout.h"
 #include "packages/city/CityTheme.h"
@@ -179,11 +179,9 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
 }
 
 Recipe ReadRecipe(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw city::CityDataError(file + ": cannot open the recipe");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseRecipe(ss.str(), file);
+  std::string text, error;
+  if (!eng::ReadContentFile(file, eng::kMaxJsonFileBytes, text, error)) throw city::CityDataError(error);
+  return ParseRecipe(text, file);
 }
 
 }  // namespace citybake

@@ -116,7 +116,7 @@ TEST_F(PrefsTest, ATemporaryFileLeftByAKilledRunIsRemovedAndAFailedWriteLeavesNo
   std::filesystem::create_directories(file + "/blocked");
   eng::Log::Clear();
   eng::Prefs::SetInt("sound", 1);
-  EXPECT_TRUE(eng::Log::Contains("could not be written"));
+  EXPECT_TRUE(eng::Log::Contains("could not be written to " + file + " (cannot replace the file: Is a directory)"));
   EXPECT_TRUE(StrayFiles(dataDir).empty());
   std::filesystem::remove_all(file);
 }

@@ -219,6 +219,20 @@ TEST_F(PhysicsTest, FallingBodyLandsAndBothSidesHearTheCollisionWithItsVelocity)
   EXPECT_EQ(groundLog->collisions[0].rigidbody, rb);
 }
 
+// A body that a step would carry past the world limit stays where it was, made kinematic, and
+// the log says so once however many steps follow.
+TEST_F(PhysicsTest, ABodyThrownPastTheWorldLimitIsStoppedWithOneLogLine) {
+  GameObject* crate = Box("Crate", {0, 5, 0}, {1, 1, 1});
+  auto* rb = crate->AddComponent<Rigidbody>();
+  Physics(1);
+  rb->SetVelocity({3e8f, 0, 0});
+  Physics(10);
+  EXPECT_TRUE(rb->isKinematic);
+  EXPECT_TRUE(eng::InsideWorldLimit(crate->transform().position()));
+  EXPECT_LT(crate->transform().position().x, 1.0f);
+  EXPECT_EQ(eng::Log::Count("was thrown beyond the world limit"), 1u);
+}
+
 TEST_F(PhysicsTest, TriggerEnterStayExitInOrderOnBothSides) {
   std::vector<std::string> zoneEvents, probeEvents;
   GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true);

@@ -80,6 +80,19 @@ TEST_F(VisibilityGridTest, StillRendererSwitchedOffInAWhollySeenCellIsToldAndCou
   EXPECT_TRUE(Take().empty()) << "a destroyed renderer tells nobody";
 }
 
+// Renderers at any finite place, however far, are filed in the grid's outermost cells and told
+// as the others are; the grid's cells stay inside their blocks.
+TEST_F(VisibilityGridTest, RenderersFarBeyondTheCityAreFiledAndTold) {
+  const eng::Vec3 far[] = {{1e30f, 0, 1e30f}, {-3e38f, 0, 3e38f}, {1e19f * 16, 0, -1e19f * 16}, {0, 0, -1e25f}};
+  for (const eng::Vec3& p : far) StillBox("far" + std::to_string(&p - far), p);
+  eng::GameObject* near = StillBox("near", {0, 0, 20});
+  Step(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"near.visible"}));
+  near->transform().SetPosition({-1e30f, 0, -1e30f});
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"near.invisible"}));
+}
+
 // A car parked for a second rests in the grid like the city; it is told at once when it drives
 // out of view, when the camera turns away from it, and when it comes back.
 TEST_F(VisibilityGridTest, AMeshAtRestIsToldEachChangeLikeAMovingOne) {

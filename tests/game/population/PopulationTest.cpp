@@ -3,9 +3,12 @@
 // set-up, the pedestrian fill and its bound, sleeping pedestrians, knock-about props, and the
 // pedestrians' panic, run-over and wander.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
@@ -340,6 +343,36 @@ TEST_F(PopulationTest, PedestriansKeepTwentyFiveFromPeopleAndCars) {
     for (size_t j = i + 1; j < people.size(); ++j)
       EXPECT_GE(eng::Distance(p, people[j]->transform().position()), 25.0f);
   }
+}
+
+// A template that cannot be built (here a body of mass 0) is skipped with one error naming it,
+// and the fills take the other templates, cars and pedestrians alike. A level without traffic
+// nodes says so in one line.
+TEST_F(PopulationTest, ABrokenTemplateIsSkippedOnceAndTheFillsGoOnWithTheOthers) {
+  std::string own = dataDir + "/content/templates/population";
+  std::filesystem::create_directories(own);
+  std::ofstream(own + "/broken.json") << R"({"name": "Broken", "components": [{"type": "Rigidbody", "mass": 0}]})";
+  eng::Content::SetRoots({dataDir + "/content", testsupport::FixtureContent()});
+  Level();
+  BakeGround(150);
+  Camera({0, 1, -500}, {0, 0, -1});
+  Hero({0, 0, 0});
+  Managers({"population/broken", "population/car"}, {"population/broken", "population/walker"});
+  Step();
+  spawner->CreateVehicles();
+  EXPECT_EQ(eng::Log::Count("the traffic network is empty"), 1u);
+
+  for (int i = 0; i < 8; ++i) Node({40.0f * i, 1, 0});
+  ai->maxVehicles = 3;
+  ai->maxHumans = 10;
+  spawner->CreateVehicles();
+  spawner->CreatPedestrians();
+  EXPECT_EQ(ai->currentHumans, 10);
+  EXPECT_EQ(scene->FindGameObjectsWithTag("Human").size(), 10u);
+  EXPECT_GE(ai->currentVehicles, 1);
+  EXPECT_EQ(static_cast<int>(Cars().size()), ai->currentVehicles) << "only cars that exist are counted";
+  EXPECT_EQ(eng::Log::Count("the template 'population/broken' cannot be used"), 1u);
+  EXPECT_TRUE(eng::Log::Contains("broken.json: object 'Broken', field 'Rigidbody.mass'"));
 }
 
 TEST_F(PopulationTest, AMeshTooSmallForTheMaximumEndsTheFillWithOneLogLine) {
