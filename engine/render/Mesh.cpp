@@ -28,17 +28,30 @@ void Mesh::RecalculateBounds() {
   }
 }
 
-void Mesh::Append(const Mesh& other, const Mat4& m, const Color& tint, Vec2 uvScale) {
+void Mesh::Append(const Mesh& other, const Mat4& m, const Color& tint, Vec2 uvScale, float part) {
+  if (other.vertices.empty()) return;
   uint32_t base = static_cast<uint32_t>(vertices.size());
+  if (base == 0) bounds_ = {m.MultiplyPoint(other.vertices[0].position), m.MultiplyPoint(other.vertices[0].position)};
+  vertices.reserve(vertices.size() + other.vertices.size());
   for (Vertex v : other.vertices) {
     v.position = m.MultiplyPoint(v.position);
     v.normal = m.MultiplyVector(v.normal).Normalized();
     v.uv = {v.uv.x * uvScale.x, v.uv.y * uvScale.y};
     v.color = Color(v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a);
+    v.part = part;
+    bounds_.min = Min(bounds_.min, v.position);
+    bounds_.max = Max(bounds_.max, v.position);
     vertices.push_back(v);
   }
   for (uint32_t i : other.indices) indices.push_back(base + i);
-  MarkChanged();
+  uploaded_ = false;
+}
+
+void Mesh::Clear() {
+  vertices.clear();
+  indices.clear();
+  bounds_ = {};
+  uploaded_ = false;
 }
 
 namespace {
@@ -160,9 +173,9 @@ std::shared_ptr<Mesh> Mesh::Named(const std::string& name) {
   if (name == "box") m = Box();
   else if (name == "plane") m = Plane(4);
   else if (name == "quad") m = Quad();
-  else if (name == "cylinder") m = Cylinder();
-  else if (name == "sphere") m = Sphere();
-  else if (name == "capsule") m = Capsule();
+  else if (name == "cylinder") (m = Cylinder())->simpler = Cylinder(8);
+  else if (name == "sphere") (m = Sphere())->simpler = Sphere(10, 6);
+  else if (name == "capsule") (m = Capsule())->simpler = Capsule(10, 3);
   else return nullptr;
   cache[name] = m;
   return m;
@@ -196,6 +209,8 @@ void Mesh::Bind() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, part)));
     uploaded_ = true;
   }
 }

@@ -17,6 +17,7 @@ struct Vertex {
   Vec3 normal;
   Vec2 uv;
   Color color = Color::White();
+  float part = 0;  // which matrix of a part-merged draw moves it (PartMesh); 0 otherwise
 };
 
 class Mesh {
@@ -38,8 +39,17 @@ class Mesh {
   }
 
   // Appends `other` transformed by `m` (normals by its rotation), tinted by `tint`, with its
-  // texture coordinates scaled by `uvScale` (so parts with different tiling can merge).
-  void Append(const Mesh& other, const Mat4& m, const Color& tint = Color::White(), Vec2 uvScale = {1, 1});
+  // texture coordinates scaled by `uvScale` (so parts with different tiling can merge), its
+  // vertices tagged as `part`. The bounds grow by the appended vertices only, so merging many
+  // members costs their vertices once.
+  void Append(const Mesh& other, const Mat4& m, const Color& tint = Color::White(), Vec2 uvScale = {1, 1},
+              float part = 0);
+  // Empties the mesh (vertices, indices, bounds) for merging again.
+  void Clear();
+
+  // A coarser copy of a built-in round shape, drawn instead of it far from the camera at Low;
+  // null for shapes that are already plain (box, plane, quad) and for meshes made in code.
+  std::shared_ptr<Mesh> simpler;
 
   // Built-in shapes, one unit across, centred on the origin (the plane lies in y = 0, 10 x 10
   // units like a ground tile; uvScale repeats its texture).
@@ -51,6 +61,7 @@ class Mesh {
   // Height 2, radius 0.5 (like a character's body).
   static std::shared_ptr<Mesh> Capsule(int segments = 24, int rings = 8);
   // "box", "plane", "quad", "cylinder", "sphere", "capsule"; shared per name; nullptr if unknown.
+  // The round ones carry their `simpler` copy.
   static std::shared_ptr<Mesh> Named(const std::string& name);
 
   // GPU side (drawing back end only).
