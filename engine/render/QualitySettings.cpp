@@ -24,7 +24,7 @@ void QualitySettings::Apply(QualityLevel level) {
     renderScale = 1.0f;
     drawDistance = 1e9f;
     shadowDistance = 45.0f;
-    lodDistance = 1e9f;
+    lodDistance = 60.0f;
   } else {
     msaaSamples = 1;
     shadowMapSize = 512;

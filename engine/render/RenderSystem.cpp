@@ -626,11 +626,18 @@ void RenderSystem::DrawCamera(Camera& cam) {
   pass.camPos = cam.transform().position();
 
   ClearTarget(pass);
-  if (cam.clearFlags == CameraClear::Sky) DrawSky(pass);
   UseLitProgram(pass);
   BindSunShadows(pass);
+  // Near to far, so that the depth test spares the shading of what nearer surfaces hide; the
+  // sky then fills only what is left.
   CollectOpaque(pass.frustum, pass.camPos, true, drawList_);
+  std::stable_sort(drawList_.items.begin(), drawList_.items.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
   for (const DrawItem& d : drawList_.items) DrawLit(pass.gp.lit, drawList_, d);
+  if (cam.clearFlags == CameraClear::Sky) {
+    DrawSky(pass);
+    glUseProgram(pass.gp.lit.id);
+  }
   DrawLines(pass);
   DrawSeeThrough(pass);
   glBindVertexArray(0);
@@ -670,7 +677,7 @@ void RenderSystem::ClearTarget(const CameraPass& pass) {
 void RenderSystem::DrawSky(const CameraPass& pass) {
   const RenderSettings& s = pass.settings();
   const GlPrograms& gp = pass.gp;
-  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);  // it lies on the far plane: drawn where nothing else is
   glUseProgram(gp.sky.id);
   Mat4 inv = pass.viewProj.Inverse();
   glUniformMatrix4fv(gp.sky.invViewProj, 1, GL_FALSE, inv.m);
@@ -681,6 +688,7 @@ void RenderSystem::DrawSky(const CameraPass& pass) {
   Rgb(gp.sky.sunColor, pass.ls.sunColor);
   glBindVertexArray(gp.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
   ++gCounting.drawCalls;
 }
 
@@ -724,9 +732,9 @@ void RenderSystem::CollectOpaque(const Frustum& f, const Vec3& eye, bool seenOnl
   for (size_t i = 0; i < batches_.size(); ++i) {
     Batch& b = *batches_[i];
     if (b.members.empty() || f.Test(b.mesh.bounds()) == FrustumTest::Outside) continue;
-    bool simpler = DistanceTo(eye, b.mesh.bounds()) > QualitySettings::lodDistance;
     DrawItem d;
-    d.mesh = &BatchMesh(b, simpler);
+    d.distance = DistanceTo(eye, b.mesh.bounds());
+    d.mesh = &BatchMesh(b, d.distance > QualitySettings::lodDistance);
     d.material = b.material.get();
     d.batch = static_cast<int>(i);
     out.items.push_back(d);
@@ -749,8 +757,9 @@ void RenderSystem::Take(Renderer& r, const Frustum& f, const Vec3& eye, DrawList
   Bounds box = r.worldBounds();
   if (f.Test(box) == FrustumTest::Outside) return;
   if (r.group_ && TakeGroup(*r.group_, r, eye, out)) return;
-  bool simpler = DistanceTo(eye, box) > QualitySettings::lodDistance;
   DrawItem d;
+  d.distance = DistanceTo(eye, box);
+  bool simpler = d.distance > QualitySettings::lodDistance;
   d.material = &m;
   d.color = m.color;
   d.renderer = &r;
@@ -785,10 +794,12 @@ bool RenderSystem::TakeGroup(DrawGroup& g, const Renderer& member, const Vec3& e
   if (member.group_ != &g) return false;
   if (g.drawnStamp == listStamp_) return true;
   g.drawnStamp = listStamp_;
-  bool simpler = Distance(eye, g.transform().position()) > QualitySettings::lodDistance;
+  float distance = Distance(eye, g.transform().position());
+  bool simpler = distance > QualitySettings::lodDistance;
   static const Mat4 kHidden = Mat4::Scale({0, 0, 0});  // a part destroyed since the refresh
   for (const std::unique_ptr<DrawGroup::Draw>& draw : g.draws()) {
     DrawItem d;
+    d.distance = distance;
     d.mesh = &draw->mesh.mesh(simpler);
     d.material = draw->material.get();
     d.group = &g;

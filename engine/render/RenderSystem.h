@@ -33,6 +33,7 @@ struct DrawItem {
   int partsAt = -1, partCount = 0;
   const Material* material = nullptr;
   Color color = Color::White();
+  float distance = 0;  // world units from the eye to its box
   // What it draws: a renderer of its own, a static batch or a draw group.
   const Renderer* renderer = nullptr;
   int batch = -1;
