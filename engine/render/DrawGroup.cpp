@@ -30,7 +30,6 @@ void DrawGroup::Refresh() {
     size_t i = 0;
     while (i < draws_.size() && !(draws_[i]->material->mainTexture.get() == m.texture &&
                                   draws_[i]->material->lit == m.lit &&
-                                  draws_[i]->material->glossiness == m.glossiness &&
                                   draws_[i]->parts.size() < PartMesh::kMaxParts))
       ++i;
     if (i == draws_.size()) {
@@ -38,10 +37,11 @@ void DrawGroup::Refresh() {
       draws_.back()->material = m.material->Clone();
       draws_.back()->material->color = Color::White();
       draws_.back()->material->tiling = {1, 1};
+      draws_.back()->material->glossiness = 1;
       parts.emplace_back();
     }
     draws_[i]->parts.push_back(Ref<MeshRenderer>(m.renderer));
-    parts[i].push_back({m.renderer->sharedMesh(), m.color, m.tiling});
+    parts[i].push_back({m.renderer->sharedMesh(), {m.color, m.tiling, m.glossiness}});
     m.renderer->group_ = this;
     marked_.push_back(Ref<MeshRenderer>(m.renderer));
   }

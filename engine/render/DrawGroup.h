@@ -1,8 +1,8 @@
 #pragma once
-// Draws the mesh renderers under its object (its own included) in one draw per look (texture,
-// lighting, gloss) instead of one draw each: put on the root of a car or a character made of
-// separate pieces. Members are the opaque mesh renderers that are on and not static; their
-// colours and tiling are baked into a part-merged mesh (PartMesh) that follows every member's
+// Draws the mesh renderers under its object (its own included) in one draw per texture and
+// lighting instead of one draw each: put on the root of a car or a character made of separate
+// pieces. Members are the opaque mesh renderers that are on and not static; their colours,
+// tiling and gloss are baked into a part-merged mesh (PartMesh) that follows every member's
 // own pose each frame, so wheels turn and weapons swing without a rebuild. The merged meshes are
 // made again when the members, a member's mesh or its material change. The render system draws
 // a group when a camera (or the sun's shadow) would draw one of its members.
@@ -20,7 +20,7 @@ class DrawGroup : public Component {
  public:
   struct Draw {
     PartMesh mesh;
-    MaterialRef material;                  // the members' look; colour and tiling are in the vertices
+    MaterialRef material;                  // the members' texture and lighting; the rest is in the vertices
     std::vector<Ref<MeshRenderer>> parts;  // part i of the mesh
   };
 

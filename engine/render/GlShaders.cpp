@@ -16,6 +16,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in float aPart;
+layout(location = 5) in float aGloss;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
@@ -27,6 +28,7 @@ out vec4 vShadow;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vGloss;
 void main() {
   vec4 w;
   if (uPartCount > 0) {
@@ -44,6 +46,7 @@ void main() {
   vWorld = w.xyz;
   vUv = aUv;
   vColor = aColor;
+  vGloss = aGloss;
   vShadow = uShadowMat * w;
   gl_Position = uViewProj * w;
 }
@@ -55,6 +58,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vGloss;
 in vec4 vShadow;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowOn;
@@ -101,7 +105,7 @@ void main() {
     float nd = max(dot(n, uSunDir), 0.0) * sunShadow();
     light += toLinear(uSunColor) * nd;
     vec3 h = normalize(uSunDir + v);
-    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uGloss * step(0.0, nd);
+    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uGloss * vGloss * step(0.0, nd);
     for (int i = 0; i < 4; ++i) {
       if (i >= uPointCount) break;
       vec3 d = uPointPos[i] - vWorld;

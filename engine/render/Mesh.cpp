@@ -28,7 +28,8 @@ void Mesh::RecalculateBounds() {
   }
 }
 
-void Mesh::Append(const Mesh& other, const Mat4& m, const Color& tint, Vec2 uvScale, float part) {
+void Mesh::Append(const Mesh& other, const Mat4& m, const MergeLook& look, float part) {
+  const Color& tint = look.tint;
   if (other.vertices.empty()) return;
   uint32_t base = static_cast<uint32_t>(vertices.size());
   if (base == 0) bounds_ = {m.MultiplyPoint(other.vertices[0].position), m.MultiplyPoint(other.vertices[0].position)};
@@ -36,7 +37,8 @@ void Mesh::Append(const Mesh& other, const Mat4& m, const Color& tint, Vec2 uvSc
   for (Vertex v : other.vertices) {
     v.position = m.MultiplyPoint(v.position);
     v.normal = m.MultiplyVector(v.normal).Normalized();
-    v.uv = {v.uv.x * uvScale.x, v.uv.y * uvScale.y};
+    v.uv = {v.uv.x * look.uvScale.x, v.uv.y * look.uvScale.y};
+    v.gloss *= look.gloss;
     v.color = Color(v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a);
     v.part = part;
     bounds_.min = Min(bounds_.min, v.position);
@@ -173,8 +175,8 @@ std::shared_ptr<Mesh> Mesh::Named(const std::string& name) {
   if (name == "box") m = Box();
   else if (name == "plane") m = Plane(4);
   else if (name == "quad") m = Quad();
-  else if (name == "cylinder") (m = Cylinder())->simpler = Cylinder(8);
-  else if (name == "sphere") (m = Sphere())->simpler = Sphere(10, 6);
+  else if (name == "cylinder") (m = Cylinder())->simpler = Cylinder(10);
+  else if (name == "sphere") (m = Sphere())->simpler = Sphere(10, 7);
   else if (name == "capsule") (m = Capsule())->simpler = Capsule(10, 3);
   else return nullptr;
   cache[name] = m;
@@ -211,6 +213,8 @@ void Mesh::Bind() {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, part)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, gloss)));
     uploaded_ = true;
   }
 }

@@ -17,7 +17,16 @@ struct Vertex {
   Vec3 normal;
   Vec2 uv;
   Color color = Color::White();
-  float part = 0;  // which matrix of a part-merged draw moves it (PartMesh); 0 otherwise
+  float part = 0;   // which matrix of a part-merged draw moves it (PartMesh); 0 otherwise
+  float gloss = 1;  // times the material's glossiness: merged surfaces keep their own
+};
+
+// How a merged member looks: its colour, tiling and gloss go into its vertices, so that members
+// that differ in them still merge.
+struct MergeLook {
+  Color tint = Color::White();
+  Vec2 uvScale{1, 1};
+  float gloss = 1;
 };
 
 class Mesh {
@@ -38,12 +47,10 @@ class Mesh {
     uploaded_ = false;
   }
 
-  // Appends `other` transformed by `m` (normals by its rotation), tinted by `tint`, with its
-  // texture coordinates scaled by `uvScale` (so parts with different tiling can merge), its
+  // Appends `other` transformed by `m` (normals by its rotation) with `look` baked in, its
   // vertices tagged as `part`. The bounds grow by the appended vertices only, so merging many
   // members costs their vertices once.
-  void Append(const Mesh& other, const Mat4& m, const Color& tint = Color::White(), Vec2 uvScale = {1, 1},
-              float part = 0);
+  void Append(const Mesh& other, const Mat4& m, const MergeLook& look = {}, float part = 0);
   // Empties the mesh (vertices, indices, bounds) for merging again.
   void Clear();
 

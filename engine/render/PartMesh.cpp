@@ -11,9 +11,8 @@ void PartMesh::Build(const std::vector<Part>& parts) {
   for (int i = 0; i < parts_; ++i) {
     const Part& p = parts[static_cast<size_t>(i)];
     if (!p.mesh) continue;
-    fine_.Append(*p.mesh, Mat4::Identity(), p.tint, p.uvScale, static_cast<float>(i));
-    coarse_.Append(p.mesh->simpler ? *p.mesh->simpler : *p.mesh, Mat4::Identity(), p.tint, p.uvScale,
-                   static_cast<float>(i));
+    fine_.Append(*p.mesh, Mat4::Identity(), p.look, static_cast<float>(i));
+    coarse_.Append(p.mesh->simpler ? *p.mesh->simpler : *p.mesh, Mat4::Identity(), p.look, static_cast<float>(i));
   }
 }
 

@@ -16,8 +16,7 @@ class PartMesh {
   static constexpr int kMaxParts = 32;  // matrices the programs take in one draw
   struct Part {
     std::shared_ptr<Mesh> mesh;
-    Color tint = Color::White();  // baked into the part's vertices
-    Vec2 uvScale{1, 1};
+    MergeLook look;  // baked into the part's vertices
   };
 
   // Merges `parts` (at most kMaxParts; part i follows matrix i).

@@ -31,7 +31,7 @@ void QualitySettings::Apply(QualityLevel level) {
     renderScale = 0.5f;
     drawDistance = 100.0f;
     shadowDistance = 25.0f;
-    lodDistance = 25.0f;
+    lodDistance = 0.0f;
   }
 }
 

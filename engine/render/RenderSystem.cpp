@@ -114,7 +114,6 @@ Mat4 Ortho(float halfW, float halfH, float n, float f) {
 struct BatchKey {
   Texture2D* texture;
   bool lit;
-  float glossiness;
   int cellX, cellZ;
   bool operator==(const BatchKey&) const = default;
 };
@@ -130,12 +129,17 @@ struct RenderSystem::Batch {
 };
 
 namespace {
-// What a static renderer is merged by: texture, lighting, gloss and its cell of the batch grid.
+// What a static renderer is merged by: texture, lighting and its cell of the batch grid.
 BatchKey KeyOf(MeshRenderer& r) {
   const MaterialRef& m = r.sharedMaterial();
   Vec3 c = r.worldBounds().center();
-  return {m ? m->mainTexture.get() : nullptr, m ? m->lit : true, m ? m->glossiness : 0.2f,
+  return {m ? m->mainTexture.get() : nullptr, m ? m->lit : true,
           static_cast<int>(std::floor(c.x / kBatchCell)), static_cast<int>(std::floor(c.z / kBatchCell))};
+}
+
+const Material& DefaultMaterial() {
+  static const Material m;
+  return m;
 }
 
 bool Batchable(MeshRenderer& r) {
@@ -147,7 +151,8 @@ bool Batchable(MeshRenderer& r) {
 void AppendMember(Mesh& mesh, MeshRenderer& r, bool simpler = false) {
   const MaterialRef& m = r.sharedMaterial();
   const Mesh& shape = simpler && r.sharedMesh()->simpler ? *r.sharedMesh()->simpler : *r.sharedMesh();
-  mesh.Append(shape, r.transform().localToWorldMatrix(), m ? m->color : Color::White(), m ? m->tiling : Vec2{1, 1});
+  const Material& look = m ? *m : DefaultMaterial();
+  mesh.Append(shape, r.transform().localToWorldMatrix(), {look.color, look.tiling, look.glossiness});
 }
 
 // Distance from `eye` to the nearest point of `b` (0 inside).
@@ -205,9 +210,11 @@ void RenderSystem::JoinBatch(MeshRenderer& r) {
   if (i == batches_.size()) {
     batches_.push_back(std::make_unique<Batch>());
     const MaterialRef& m = r.sharedMaterial();
-    // The batch's own material: colour and tiling are baked into the merged vertices.
+    // The batch's own material: colour, tiling and gloss are baked into the merged vertices.
     batches_.back()->material = m ? m->Clone() : std::make_shared<Material>();
+    batches_.back()->material->color = Color::White();
     batches_.back()->material->tiling = {1, 1};
+    batches_.back()->material->glossiness = 1;
     batches_.back()->key = key;
   }
   Batch& batch = *batches_[i];
@@ -531,6 +538,7 @@ struct RenderSystem::CameraPass {
   bool haveSun = false, sunShadows = false;
   Mat4 viewProj;
   Frustum frustum;
+  float reach = 0;  // world units from the camera to the far corners of its view
   Vec3 camPos;
   bool fog = false;  // the settings' fog, or fog forced on by a pulled-in far plane
   float fogStart = 0, fogEnd = 0;
@@ -538,10 +546,6 @@ struct RenderSystem::CameraPass {
 };
 
 namespace {
-const Material& DefaultMaterial() {
-  static const Material m;
-  return m;
-}
 
 // Hands a program the placement of one surface: its part matrices, or its model matrix.
 void SetPlacement(int partsLoc, int partCountLoc, int modelLoc, const DrawList& list, const DrawItem& d) {
@@ -623,6 +627,8 @@ void RenderSystem::DrawCamera(Camera& cam) {
   }
   pass.viewProj = projection * cam.worldToCameraMatrix();
   pass.frustum = Frustum::FromMatrix(pass.viewProj);
+  float tanV = std::tan(cam.fieldOfView * 0.5f * kPi / 180.0f), tanH = tanV * cam.aspect();
+  pass.reach = std::min(drawDistance, cam.farClipPlane) * std::sqrt(1 + tanV * tanV + tanH * tanH);
   pass.camPos = cam.transform().position();
 
   ClearTarget(pass);
@@ -630,7 +636,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
   BindSunShadows(pass);
   // Near to far, so that the depth test spares the shading of what nearer surfaces hide; the
   // sky then fills only what is left.
-  CollectOpaque(pass.frustum, pass.camPos, true, drawList_);
+  CollectOpaque({pass.frustum, pass.camPos, pass.reach, true}, drawList_);
   std::stable_sort(drawList_.items.begin(), drawList_.items.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
   for (const DrawItem& d : drawList_.items) DrawLit(pass.gp.lit, drawList_, d);
@@ -725,40 +731,41 @@ void RenderSystem::UseLitProgram(const CameraPass& pass) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void RenderSystem::CollectOpaque(const Frustum& f, const Vec3& eye, bool seenOnly, DrawList& out) {
+void RenderSystem::CollectOpaque(const DrawView& view, DrawList& out) {
   out.items.clear();
   out.matrices.clear();
   ++listStamp_;
   for (size_t i = 0; i < batches_.size(); ++i) {
     Batch& b = *batches_[i];
-    if (b.members.empty() || f.Test(b.mesh.bounds()) == FrustumTest::Outside) continue;
+    if (b.members.empty()) continue;
     DrawItem d;
-    d.distance = DistanceTo(eye, b.mesh.bounds());
+    d.distance = DistanceTo(view.eye, b.mesh.bounds());
+    if (d.distance > view.reach || view.frustum.Test(b.mesh.bounds()) == FrustumTest::Outside) continue;
     d.mesh = &BatchMesh(b, d.distance > QualitySettings::lodDistance);
     d.material = b.material.get();
     d.batch = static_cast<int>(i);
     out.items.push_back(d);
   }
-  if (seenOnly) {
-    for (Renderer* r : seen_) Take(*r, f, eye, out);
+  if (view.seenOnly) {
+    for (Renderer* r : seen_) Take(*r, view, out);
     return;
   }
-  for (const Moving& m : moving_) Take(*m.renderer, f, eye, out);
-  grid_.ForEachTouching(f, [&](Renderer& r) { Take(r, f, eye, out); });
+  for (const Moving& m : moving_) Take(*m.renderer, view, out);
+  grid_.ForEachTouching(view.frustum, [&](Renderer& r) { Take(r, view, out); });
 }
 
 // Lists `r` in `out` when it is an opaque surface inside `f` that no batch draws: on its own,
 // or its draw group's merged draws.
-void RenderSystem::Take(Renderer& r, const Frustum& f, const Vec3& eye, DrawList& out) {
+void RenderSystem::Take(Renderer& r, const DrawView& view, DrawList& out) {
   if (r.drawKind_ != Renderer::DrawKind::Mesh && r.drawKind_ != Renderer::DrawKind::Skinned) return;
   if (r.batch_ >= 0 || !r.isActiveAndEnabled()) return;
   const Material& m = r.sharedMaterial() ? *r.sharedMaterial() : DefaultMaterial();
   if (r.drawKind_ == Renderer::DrawKind::Mesh && m.color.a < 1) return;
   Bounds box = r.worldBounds();
-  if (f.Test(box) == FrustumTest::Outside) return;
-  if (r.group_ && TakeGroup(*r.group_, r, eye, out)) return;
   DrawItem d;
-  d.distance = DistanceTo(eye, box);
+  d.distance = DistanceTo(view.eye, box);
+  if (d.distance > view.reach || view.frustum.Test(box) == FrustumTest::Outside) return;
+  if (r.group_ && TakeGroup(*r.group_, r, view.eye, out)) return;
   bool simpler = d.distance > QualitySettings::lodDistance;
   d.material = &m;
   d.color = m.color;
@@ -855,7 +862,7 @@ void RenderSystem::DrawShadowMap(const CameraPass& pass, ShadowMap& sm) {
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(gp.depth.id);
   glUniformMatrix4fv(gp.depth.viewProj, 1, GL_FALSE, shadowMat_.m);
-  CollectOpaque(Frustum::FromMatrix(shadowMat_), eye.position(), false, drawList_);
+  CollectOpaque({Frustum::FromMatrix(shadowMat_), eye.position(), 1e30f, false}, drawList_);
   for (const DrawItem& d : drawList_.items) {
     if (d.mesh->indices.empty()) continue;
     SetPlacement(gp.depth.parts, gp.depth.partCount, gp.depth.model, drawList_, d);

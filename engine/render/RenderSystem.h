@@ -40,6 +40,16 @@ struct DrawItem {
   const DrawGroup* group = nullptr;
 };
 
+// What a pass draws from: its view volume, the eye its distances are measured from, how far
+// from the eye the volume reaches (its far corners), and whether only the renderers that a
+// camera saw in this frame's visibility pass qualify (a camera's view) or all (the sun's shadow).
+struct DrawView {
+  Frustum frustum;
+  Vec3 eye;
+  float reach = 1e30f;
+  bool seenOnly = true;
+};
+
 struct DrawList {
   std::vector<DrawItem> items;
   std::vector<Mat4> matrices;
@@ -79,11 +89,11 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   // the end of the frame; `done` learns whether it worked. Without a device it fails.
   static void RequestScreenCapture(std::string file, std::function<void(bool)> done = {});
 
-  // The opaque surfaces inside `f`: the static batches it touches, and of the other renderers
-  // those that this frame's visibility pass found seen (`seenOnly`: a camera's view, inside a
-  // seen volume) or all whose box it touches (the sun's shadow). Beyond the quality level's
-  // detail distance from `eye` round shapes come in their simpler copies.
-  void CollectOpaque(const Frustum& f, const Vec3& eye, bool seenOnly, DrawList& out);
+  // The opaque surfaces inside the view: the static batches it touches, and of the other
+  // renderers those that this frame's visibility pass found seen (a camera's view) or all whose
+  // box it touches (the sun's shadow). Beyond the quality level's detail distance from the eye
+  // round shapes come in their simpler copies.
+  void CollectOpaque(const DrawView& view, DrawList& out);
   // Renderers that an enabled camera saw in the last visibility pass, in no order.
   const std::vector<Renderer*>& seenRenderers() const { return seen_; }
   // The static batch that draws `r`, -1 for none.
@@ -113,7 +123,7 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   void UseLitProgram(const CameraPass& pass);
   void BindSunShadows(const CameraPass& pass);
   void DrawShadowMap(const CameraPass& pass, ShadowMap& sm);
-  void Take(Renderer& r, const Frustum& f, const Vec3& eye, DrawList& out);
+  void Take(Renderer& r, const DrawView& view, DrawList& out);
   bool TakeGroup(DrawGroup& g, const Renderer& member, const Vec3& eye, DrawList& out);
   void CheckBatch(int batch);
   Mesh& BatchMesh(Batch& b, bool simpler);

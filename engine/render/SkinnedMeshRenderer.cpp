@@ -32,7 +32,7 @@ const std::vector<std::unique_ptr<PartMesh>>& SkinnedMeshRenderer::MergedParts()
   std::vector<PartMesh::Part> chunk;
   for (size_t i = 0; i < parts.size(); ++i) {
     mergedFrom_.push_back({parts[i].mesh, parts[i].tint});
-    chunk.push_back({Mesh::Named(parts[i].mesh), parts[i].tint, {1, 1}});
+    chunk.push_back({Mesh::Named(parts[i].mesh), {parts[i].tint, {1, 1}, 1}});
     if (chunk.size() == PartMesh::kMaxParts || i + 1 == parts.size()) {
       merged_.push_back(std::make_unique<PartMesh>());
       merged_.back()->Build(chunk);
