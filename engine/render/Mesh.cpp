@@ -49,6 +49,25 @@ void Mesh::Append(const Mesh& other, const Mat4& m, const MergeLook& look, float
   uploaded_ = false;
 }
 
+void Mesh::DropUndersides(size_t first, float y) {
+  size_t kept = first;
+  for (size_t t = first; t + 2 < indices.size(); t += 3) {
+    const Vec3& a = vertices[indices[t]].position;
+    const Vec3& b = vertices[indices[t + 1]].position;
+    const Vec3& c = vertices[indices[t + 2]].position;
+    Vec3 n = Cross(b - a, c - a);
+    bool under = a.y <= y && b.y <= y && c.y <= y && std::fabs(n.y) > 0.99f * n.Length() &&
+                 vertices[indices[t]].normal.y < -0.99f;
+    if (under) continue;
+    indices[kept] = indices[t];
+    indices[kept + 1] = indices[t + 1];
+    indices[kept + 2] = indices[t + 2];
+    kept += 3;
+  }
+  indices.resize(kept);
+  uploaded_ = false;
+}
+
 void Mesh::Clear() {
   vertices.clear();
   indices.clear();

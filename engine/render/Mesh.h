@@ -51,6 +51,9 @@ class Mesh {
   // vertices tagged as `part`. The bounds grow by the appended vertices only, so merging many
   // members costs their vertices once.
   void Append(const Mesh& other, const Mat4& m, const MergeLook& look = {}, float part = 0);
+  // Leaves out the triangles from index `first` on that face straight down with every corner at
+  // or below height `y`: the undersides of things lying on the ground, never seen from above it.
+  void DropUndersides(size_t first, float y);
   // Empties the mesh (vertices, indices, bounds) for merging again.
   void Clear();
 

@@ -39,7 +39,10 @@ std::vector<CaptureRequest>& Captures() {
 [[maybe_unused]] const bool kRegistered =
     RegisterSceneSystem(SceneStage::Render, [] { return std::make_unique<RenderSystem>(); });
 
-constexpr float kBatchCell = 40.0f;  // world units: static batches are split on this grid for culling
+constexpr float kBatchCell = 30.0f;  // world units: static batches are split on this grid for culling
+// World units: the street's surface and what lies on it stay below this; the undersides there are
+// never seen, so static batches leave them out.
+constexpr float kGroundHeight = 0.06f;
 
 // Lighting for one camera pass.
 struct LightSetup {
@@ -152,7 +155,9 @@ void AppendMember(Mesh& mesh, MeshRenderer& r, bool simpler = false) {
   const MaterialRef& m = r.sharedMaterial();
   const Mesh& shape = simpler && r.sharedMesh()->simpler ? *r.sharedMesh()->simpler : *r.sharedMesh();
   const Material& look = m ? *m : DefaultMaterial();
+  size_t first = mesh.indices.size();
   mesh.Append(shape, r.transform().localToWorldMatrix(), {look.color, look.tiling, look.glossiness});
+  mesh.DropUndersides(first, kGroundHeight);
 }
 
 // Distance from `eye` to the nearest point of `b` (0 inside).
