@@ -5,7 +5,8 @@
 // tiling and gloss are baked into a part-merged mesh (PartMesh) that follows every member's
 // own pose each frame, so wheels turn and weapons swing without a rebuild. The merged meshes are
 // made again when the members, a member's mesh or its material change. The render system draws
-// a group when a camera (or the sun's shadow) would draw one of its members.
+// a group when a camera (or the sun's shadow) would draw one of its members, and refreshes it
+// when a renderer is made under it.
 #include <memory>
 #include <vector>
 

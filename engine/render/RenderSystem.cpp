@@ -356,7 +356,13 @@ void RenderSystem::TrackNewRenderers() {
     return true;
   });
   trackedBefore_ = scene().nextComponentOrder();
+  std::vector<DrawGroup*> joined;  // groups that a new renderer was made under
   for (Renderer* r : fresh) {
+    for (Transform* t = &r->transform(); t; t = t->parent())
+      if (auto* g = t->gameObject().GetComponent<DrawGroup>(); g && g->isActiveAndEnabled() && r->group_ != g) {
+        if (std::find(joined.begin(), joined.end(), g) == joined.end()) joined.push_back(g);
+        break;
+      }
     scene().Watch(*r, this);
     r->drawKind_ = dynamic_cast<MeshRenderer*>(r)           ? Renderer::DrawKind::Mesh
                    : dynamic_cast<SkinnedMeshRenderer*>(r) ? Renderer::DrawKind::Skinned
@@ -368,6 +374,7 @@ void RenderSystem::TrackNewRenderers() {
       StartMoving(*r);
     }
   }
+  for (DrawGroup* g : joined) g->Refresh();
 }
 
 void RenderSystem::StartMoving(Renderer& r) {
