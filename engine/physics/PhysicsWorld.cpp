@@ -121,7 +121,7 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
   void updateAabbs() override {
     order_.clear();
     for (btRigidBody* b : bodies_)
-      if (m_forceUpdateAllAabbs || (b->isActive() && !Resting(b))) order_.push_back(b);
+      if (!Resting(b) && (m_forceUpdateAllAabbs || b->isActive())) order_.push_back(b);
     for (btCollisionObject* o : added_)
       if (m_forceUpdateAllAabbs || o->isActive()) order_.push_back(o);
     added_.clear();
@@ -129,6 +129,14 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
       return a->getWorldArrayIndex() < b->getWorldArrayIndex();
     });
     for (btCollisionObject* o : order_) updateSingleAabb(o);
+  }
+
+  // Kinematic bodies learn their velocity from how far they moved; a resting one stood still
+  // in the step before it came to rest, so its velocity is zero already.
+  void saveKinematicState(btScalar timeStep) override {
+    for (btRigidBody* b : bodies_)
+      if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && !Resting(b))
+        b->saveKinematicState(timeStep);
   }
 
   // The Dbvt broadphase hands a proxy whose box was not set for a full round of its two stages
