@@ -33,7 +33,7 @@ void Mesh::Append(const Mesh& other, const Mat4& m, const MergeLook& look, float
   if (other.vertices.empty()) return;
   uint32_t base = static_cast<uint32_t>(vertices.size());
   if (base == 0) bounds_ = {m.MultiplyPoint(other.vertices[0].position), m.MultiplyPoint(other.vertices[0].position)};
-  vertices.reserve(vertices.size() + other.vertices.size());
+  closed = (base == 0 || closed) && other.closed;
   for (Vertex v : other.vertices) {
     v.position = m.MultiplyPoint(v.position);
     v.normal = m.MultiplyVector(v.normal).Normalized();
@@ -45,7 +45,10 @@ void Mesh::Append(const Mesh& other, const Mat4& m, const MergeLook& look, float
     bounds_.max = Max(bounds_.max, v.position);
     vertices.push_back(v);
   }
+  size_t first = indices.size();
   for (uint32_t i : other.indices) indices.push_back(base + i);
+  if (m.Determinant3() < 0)  // mirrored: turn each triangle round so that it still faces out
+    for (size_t t = first; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
   uploaded_ = false;
 }
 
@@ -71,6 +74,7 @@ void Mesh::DropUndersides(size_t first, float y) {
 void Mesh::Clear() {
   vertices.clear();
   indices.clear();
+  closed = false;
   bounds_ = {};
   uploaded_ = false;
 }
@@ -103,7 +107,7 @@ void AddLathe(Mesh& m, const std::vector<Ring>& rings, int segments) {
   for (uint32_t r = 0; r + 1 < rings.size(); ++r)
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
       uint32_t a = base + r * stride + s, b = a + stride;
-      m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+      m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
     }
 }
 
@@ -115,8 +119,10 @@ void AddDisc(Mesh& m, float y, float r, float ny, int segments) {
     m.vertices.push_back(
         {{r * std::cos(a), y, r * std::sin(a)}, {0, ny, 0}, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
   }
-  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
-    m.indices.insert(m.indices.end(), {c, c + 1 + s, c + 2 + s});
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+    if (ny > 0) m.indices.insert(m.indices.end(), {c, c + 1 + s, c + 2 + s});
+    else m.indices.insert(m.indices.end(), {c, c + 2 + s, c + 1 + s});
+  }
 }
 }  // namespace
 
@@ -129,6 +135,7 @@ std::shared_ptr<Mesh> Mesh::Box() {
   AddQuad(*m, {0, -h, 0}, {h, 0, 0}, {0, 0, -h}, {0, -1, 0});
   AddQuad(*m, {0, 0, h}, {-h, 0, 0}, {0, h, 0}, {0, 0, 1});
   AddQuad(*m, {0, 0, -h}, {h, 0, 0}, {0, h, 0}, {0, 0, -1});
+  m->closed = true;
   m->MarkChanged();
   return m;
 }
@@ -152,6 +159,7 @@ std::shared_ptr<Mesh> Mesh::Cylinder(int segments) {
   AddLathe(*m, {{0.5f, -1, 1, 0, 1}, {0.5f, 1, 1, 0, 0}}, segments);
   AddDisc(*m, 1, 0.5f, 1, segments);
   AddDisc(*m, -1, 0.5f, -1, segments);
+  m->closed = true;
   m->MarkChanged();
   return m;
 }
@@ -165,6 +173,7 @@ std::shared_ptr<Mesh> Mesh::Sphere(int segments, int rings) {
     rs.push_back({0.5f * r, 0.5f * y, r, y, 1.0f - static_cast<float>(i) / rings});
   }
   AddLathe(*m, rs, segments);
+  m->closed = true;
   m->MarkChanged();
   return m;
 }
@@ -183,6 +192,7 @@ std::shared_ptr<Mesh> Mesh::Capsule(int segments, int rings) {
   }
   for (size_t i = 0; i < rs.size(); ++i) rs[i].v = 1.0f - (rs[i].y + 1) * 0.5f;
   AddLathe(*m, rs, segments);
+  m->closed = true;
   m->MarkChanged();
   return m;
 }

@@ -37,7 +37,10 @@ class Mesh {
   Mesh& operator=(const Mesh&) = delete;
 
   std::vector<Vertex> vertices;
-  std::vector<uint32_t> indices;  // triangles
+  std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+  // Its surface encloses its inside (the round shapes and the box, and merges of only those):
+  // its back faces never show, so drawing skips them.
+  bool closed = false;
 
   const Bounds& bounds() const { return bounds_; }
   void RecalculateBounds();

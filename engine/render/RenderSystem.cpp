@@ -566,6 +566,14 @@ void SetPlacement(int partsLoc, int partCountLoc, int modelLoc, const DrawList& 
   else glUniformMatrix4fv(modelLoc, 1, GL_FALSE, d.model.m);
 }
 
+// Whether a surface is drawn through a mirroring matrix (its triangles turn round on screen).
+bool Mirrored(const DrawList& list, const DrawItem& d) {
+  if (d.partCount == 0) return d.model.Determinant3() < 0;
+  for (int k = 0; k < d.partCount; ++k)
+    if (list.matrices[static_cast<size_t>(d.partsAt + k)].Determinant3() < 0) return true;
+  return false;
+}
+
 // One surface with the lit program (already in use).
 void DrawLit(const LitProgram& L, const DrawList& list, const DrawItem& d) {
   Mesh& mesh = *d.mesh;
@@ -651,7 +659,13 @@ void RenderSystem::DrawCamera(Camera& cam) {
   CollectOpaque({pass.frustum, pass.camPos, pass.reach, true}, drawList_);
   std::stable_sort(drawList_.items.begin(), drawList_.items.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-  for (const DrawItem& d : drawList_.items) DrawLit(pass.gp.lit, drawList_, d);
+  for (const DrawItem& d : drawList_.items) {
+    // Closed shapes show only their front faces: the back ones are skipped (unless mirrored).
+    if (d.mesh->closed && !Mirrored(drawList_, d)) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+    DrawLit(pass.gp.lit, drawList_, d);
+  }
+  glDisable(GL_CULL_FACE);
   if (cam.clearFlags == CameraClear::Sky) {
     DrawSky(pass);
     glUseProgram(pass.gp.lit.id);
