@@ -1,5 +1,6 @@
-// Headless frame cost, no drawing: each shipped level and level 3's mission on a city of four
-// times the area, 1,200 frames at 1/60 s after a second of warm-up. Prints ms per frame.
+// Headless frame cost, no drawing, 20 cars and 20 pedestrians: each shipped level and level 3's
+// mission on a city of four times the area (its own spawner and navigation mesh), 1,200 frames
+// at 1/60 s after a second of warm-up. Prints ms per frame.
 //   build/bench/bench_frame [frames] [only]   (only: run the levels whose name starts with it)
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Template.h"
 
 namespace {
@@ -20,9 +22,13 @@ struct Level {
 
 double MsPerFrame(const std::string& file, int frames) {
   eng::EngineConfig config;
-  config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
+  // The benchmark's own folder first: the wide city's navigation mesh is baked there.
+  config.contentDirs = {BENCH_CONTENT_DIR, CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
   config.renderMode = eng::RenderMode::None;
   eng::Engine engine(config);
+  eng::Prefs::CloseInMemory();
+  eng::Prefs::SetInt("maxcars", 20);
+  eng::Prefs::SetInt("maxhumans", 20);
   engine.LoadSceneFileNow(file);
   for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60);
   auto start = std::chrono::steady_clock::now();

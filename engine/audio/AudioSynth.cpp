@@ -62,19 +62,50 @@ struct Buffer {
   }
 };
 
+// A sine oscillator stepped by rotation (no sine per sample): sin and cos of its phase.
+class Phasor {
+ public:
+  explicit Phasor(double hz) : cw_(std::cos(kTwoPi * hz / kRate)), sw_(std::sin(kTwoPi * hz / kRate)) {}
+  double sin() const { return s_; }
+  double cos() const { return c_; }
+  void Step() {
+    double c = c_ * cw_ - s_ * sw_;
+    s_ = s_ * cw_ + c_ * sw_;
+    c_ = c;
+    if (++steps_ % 1024 == 0) {  // keep it on the unit circle
+      double r = 1.0 / std::sqrt(c_ * c_ + s_ * s_);
+      c_ *= r;
+      s_ *= r;
+    }
+  }
+
+ private:
+  double cw_, sw_, c_ = 1, s_ = 0;
+  unsigned steps_ = 0;
+};
+
 // A note of a pitched voice: attack in seconds, then an exponential decay with `decay`
 // seconds to fall to 1/e; `harmonics` adds the 2nd and 3rd partials for a rounder tone.
+// The partials and the decay come from recurrences, so a long note costs a few multiplies a
+// sample (the menu's music has over a hundred notes).
 void AddNote(Buffer& b, float start, float length, float hz, float amp, float attack, float decay, float second = 0,
              float third = 0) {
   size_t from = static_cast<size_t>(start * kRate);
   size_t count = static_cast<size_t>(length * kRate);
-  for (size_t k = 0; k < count; ++k) {
+  Phasor osc(hz);
+  const double fallStep = std::exp(-1.0 / (static_cast<double>(decay) * kRate));
+  double fall = -1;  // the decay since the attack ended; set at the first sample after it
+  for (size_t k = 0; k < count; ++k, osc.Step()) {
     float t = static_cast<float>(k) / kRate;
-    float env = (t < attack ? t / attack : 1.0f) * std::exp(-std::max(0.0f, t - attack) / decay);
+    double rise = 1;
+    if (t < attack) rise = t / attack;
+    else if (fall < 0) fall = std::exp(-(t - attack) / decay);
+    else fall *= fallStep;
+    double env = rise * (fall < 0 ? 1.0 : fall);
     float release = std::min(1.0f, (length - t) / 0.02f);  // no click at the note's end
-    float ph = kTwoPi * hz * t;
-    float v = std::sin(ph) + second * std::sin(2 * ph) + third * std::sin(3 * ph);
-    b.Add(from + k, amp * env * release * v);
+    double sn = osc.sin(), cs = osc.cos();
+    double v = sn + second * 2 * sn * cs + third * sn * (3 - 4 * sn * sn);
+    b.Add(from + k, static_cast<float>(amp * env * release * v));
   }
 }
 

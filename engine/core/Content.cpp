@@ -11,6 +11,7 @@ namespace {
 struct ContentState {
   std::vector<std::string> roots{"content"};
   std::map<std::string, std::shared_ptr<Template>, std::less<>> templates;
+  unsigned long generation = 1;
 };
 ContentState& S() {
   static ContentState s;
@@ -21,7 +22,7 @@ ContentState& S() {
 void Content::SetRoots(std::vector<std::string> dirs) {
   if (dirs.empty()) dirs.push_back("content");
   S().roots = std::move(dirs);
-  S().templates.clear();
+  ClearCache();
 }
 
 const std::vector<std::string>& Content::Roots() { return S().roots; }
@@ -54,6 +55,11 @@ std::shared_ptr<Template> Content::FindTemplate(const std::string& name) {
   return t;
 }
 
-void Content::ClearCache() { S().templates.clear(); }
+void Content::ClearCache() {
+  S().templates.clear();
+  ++S().generation;
+}
+
+unsigned long Content::Generation() { return S().generation; }
 
 }  // namespace eng

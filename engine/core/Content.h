@@ -20,7 +20,11 @@ class Content {
   // it, else the last folder. Raises SceneDataError for names that leave the folders.
   static std::string PathOf(const std::string& relative);
   static std::shared_ptr<Template> FindTemplate(const std::string& name);  // nullptr when missing
+  // Forgets what was read from the folders (their files changed).
   static void ClearCache();
+  // Counts the changes of folders and ClearCache calls: a table read from content is kept
+  // while this stays the same, so that reading it again touches no file.
+  static unsigned long Generation();
 };
 
 }  // namespace eng

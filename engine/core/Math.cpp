@@ -203,6 +203,11 @@ Vec3 Mat4::MultiplyVector(const Vec3& v) const {
           at(2, 0) * v.x + at(2, 1) * v.y + at(2, 2) * v.z};
 }
 
+float Mat4::Determinant3() const {
+  return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) - at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+         at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+}
+
 Mat4 Mat4::Inverse() const {
   const float* a = m;
   float inv[16];

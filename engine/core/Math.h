@@ -141,6 +141,8 @@ struct Mat4 {
   Vec3 MultiplyPoint(const Vec3& p) const;
   Vec3 MultiplyVector(const Vec3& v) const;
   Mat4 Inverse() const;
+  // Determinant of the upper 3 x 3: negative when the matrix mirrors.
+  float Determinant3() const;
   float& at(int row, int col) { return m[col * 4 + row]; }
   float at(int row, int col) const { return m[col * 4 + row]; }
 };

@@ -87,12 +87,18 @@ void ApplyMaterial(const Collider& c, btCollisionObject& o) {
 // Bullet refreshes the box of every active object each step, ours included: our static
 // colliders never sleep (DISABLE_DEACTIVATION), so a city of buildings costs a box per building
 // per step. A static collider's box only changes when SyncTransforms moves it, and that sets
-// the box there, so each step refreshes only the rigid bodies (kinematic ones too) and the
+// the box there, so each step refreshes only the rigid bodies (kinematic ones that moved in the
+// last two steps too) and the
 // objects added since the last step, in the order Bullet's own pass takes them: the broadphase
 // tree, and with it the order in which pairs are found and solved, depends on that order.
 class SteppedWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  // A resting kinematic body of ours (a sleeping car): its box was set when it last moved.
+  static bool Resting(const btRigidBody* b) {
+    return b->getUserIndex() == kBulletTagBody && static_cast<const Rigidbody*>(b->getUserPointer())->Resting();
+  }
 
   // An object enters the broadphase with its bare box; its first refresh widens it by the
   // contact threshold (and that reshapes the tree), so every new object still gets that one.
@@ -115,8 +121,8 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
 
   void updateAabbs() override {
     order_.clear();
-    for (btCollisionObject* b : bodies_)
-      if (m_forceUpdateAllAabbs || b->isActive()) order_.push_back(b);
+    for (btRigidBody* b : bodies_)
+      if (!Resting(b) && (m_forceUpdateAllAabbs || b->isActive())) order_.push_back(b);
     for (btCollisionObject* o : added_)
       if (m_forceUpdateAllAabbs || o->isActive()) order_.push_back(o);
     added_.clear();
@@ -124,6 +130,14 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
       return a->getWorldArrayIndex() < b->getWorldArrayIndex();
     });
     for (btCollisionObject* o : order_) updateSingleAabb(o);
+  }
+
+  // Kinematic bodies learn their velocity from how far they moved; a resting one stood still
+  // in the step before it came to rest, so its velocity is zero already.
+  void saveKinematicState(btScalar timeStep) override {
+    for (btRigidBody* b : bodies_)
+      if (b->isKinematicObject() && b->getActivationState() != ISLAND_SLEEPING && !Resting(b))
+        b->saveKinematicState(timeStep);
   }
 
   // The Dbvt broadphase hands a proxy whose box was not set for a full round of its two stages
@@ -156,6 +170,7 @@ PhysicsWorld::PhysicsWorld()
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       filter_(std::make_unique<LayerFilter>()) {
   broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  dispatcher_->setNearCallback(&PhysicsWorld::NearCallback);
   world_ = std::make_unique<SteppedWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
 }
@@ -427,6 +442,7 @@ void PhysicsWorld::RemoveBodyFromWorld(Rigidbody& b) {
 
 void PhysicsWorld::RebuildBody(Rigidbody& b) {
   Vec3 v = b.velocity(), w = b.angularVelocity();
+  b.unmovedSteps_ = 0;
   RemoveBodyFromWorld(b);
 
   auto& slots = b.colliders_;
@@ -535,7 +551,11 @@ void PhysicsWorld::SyncTransforms() {
       broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(b->body_->getBroadphaseHandle(), dispatcher_.get());
     }
     const Transform& t = b->transform();
-    if (t.changeCount() == b->syncedChange_) continue;
+    if (t.changeCount() == b->syncedChange_) {
+      ++b->unmovedSteps_;
+      continue;
+    }
+    b->unmovedSteps_ = 0;
     btTransform pose = ToBt(t.position(), t.rotation());
     b->body_->setWorldTransform(pose);
     if (!b->isKinematic) b->body_->setInterpolationWorldTransform(pose);  // a teleport
@@ -589,6 +609,26 @@ void PhysicsWorld::StopRunawayBody(Rigidbody& b) {
 }
 
 // Contacts ----------------------------------------------------------------------------------------
+
+bool PhysicsWorld::HoldsStill(const btCollisionObject* o) {
+  switch (o->getUserIndex()) {
+    case kBulletTagBody:
+      return static_cast<const Rigidbody*>(o->getUserPointer())->Resting();
+    case kBulletTagCollider:
+      return !static_cast<const Collider*>(o->getUserPointer())->moved_;
+    case kBulletTagStaticGroup:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (pair.m_algorithm && HoldsStill(a) && HoldsStill(b)) return;  // last step's contacts stand
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
   if (!o) return nullptr;

@@ -26,6 +26,8 @@ class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btSequentialImpulseConstraintSolver;
 struct btOverlapFilterCallback;
+struct btBroadphasePair;
+struct btDispatcherInfo;
 
 namespace eng {
 
@@ -97,6 +99,12 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
 
  private:
   void StopRunawayBody(Rigidbody& b);
+  // Whether a Bullet object of ours holds still: a kinematic body that has not moved for two
+  // steps (a sleeping car), or a collider or static patch that was never moved.
+  static bool HoldsStill(const btCollisionObject* o);
+  // Bullet's pair pass: a pair whose two sides hold still keeps the contacts of the last step
+  // that looked at it, so sleeping agents cost no narrowphase.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   struct PairKey {
     uint64_t a, b;
     auto operator<=>(const PairKey&) const = default;

@@ -61,6 +61,10 @@ class Rigidbody : public Component {
   // the body is not in a physics world yet.
   btRigidBody* bulletBody() const { return body_.get(); }
 
+  // Kinematic and still for two steps (one refreshed its box and contacts after the last move):
+  // it leaves the per-step box refresh and the narrowphase until it moves.
+  bool Resting() const { return isKinematic && inWorld_ && unmovedSteps_ >= 2; }
+
   // Velocity at the start of the physics step that is being reported (contact callbacks).
   Vec3 stepStartVelocity() const { return stepStartVelocity_; }
 
@@ -80,6 +84,7 @@ class Rigidbody : public Component {
   Vec3 stepStartVelocity_;  // before the current step, for collision relative velocities
   uint32_t syncedChange_ = 0;
   int syncedLayer_ = -1;
+  int unmovedSteps_ = 0;  // physics steps since its pose was last handed to Bullet
   bool dirty_ = false;
   bool inWorld_ = false;
   // Settings as last given to Bullet, so that fields written directly are noticed.

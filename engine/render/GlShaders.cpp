@@ -15,21 +15,38 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in float aPart;
+layout(location = 5) in float aGloss;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uShadowMat;
+uniform mat4 uParts[32];
+uniform int uPartCount;
 out vec3 vWorld;
 out vec4 vShadow;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vGloss;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w;
+  if (uPartCount > 0) {
+    // A part-merged mesh: each vertex follows its part's matrix. The parts' matrices rotate and
+    // scale along their axes only, so dividing by each axis's squared length gives the normal
+    // the inverse transpose would.
+    mat4 m = uParts[int(aPart + 0.5)];
+    mat3 r = mat3(m);
+    w = m * vec4(aPos, 1.0);
+    vNormal = r * (aNormal / vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2])));
+  } else {
+    w = uModel * vec4(aPos, 1.0);
+    vNormal = uNormalMat * aNormal;
+  }
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
   vUv = aUv;
   vColor = aColor;
+  vGloss = aGloss;
   vShadow = uShadowMat * w;
   gl_Position = uViewProj * w;
 }
@@ -41,6 +58,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vGloss;
 in vec4 vShadow;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowOn;
@@ -87,7 +105,7 @@ void main() {
     float nd = max(dot(n, uSunDir), 0.0) * sunShadow();
     light += toLinear(uSunColor) * nd;
     vec3 h = normalize(uSunDir + v);
-    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uGloss * step(0.0, nd);
+    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uGloss * vGloss * step(0.0, nd);
     for (int i = 0; i < 4; ++i) {
       if (i >= uPointCount) break;
       vec3 d = uPointPos[i] - vWorld;
@@ -108,9 +126,15 @@ void main() {
 
 const char* kDepthVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
+layout(location = 4) in float aPart;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+uniform mat4 uParts[32];
+uniform int uPartCount;
+void main() {
+  mat4 m = uPartCount > 0 ? uParts[int(aPart + 0.5)] : uModel;
+  gl_Position = uViewProj * m * vec4(aPos, 1.0);
+}
 )";
 
 const char* kDepthFs = R"(#version 300 es
@@ -250,8 +274,12 @@ GlPrograms* Programs() {
   l.shadowMat = u(l.id, "uShadowMat");
   l.shadowMap = u(l.id, "uShadowMap");
   l.shadowOn = u(l.id, "uShadowOn");
+  l.parts = u(l.id, "uParts");
+  l.partCount = u(l.id, "uPartCount");
   p.depth.viewProj = u(p.depth.id, "uViewProj");
   p.depth.model = u(p.depth.id, "uModel");
+  p.depth.parts = u(p.depth.id, "uParts");
+  p.depth.partCount = u(p.depth.id, "uPartCount");
   SkyProgram& s = p.sky;
   s.invViewProj = u(s.id, "uInvViewProj");
   s.zenith = u(s.id, "uZenith");

@@ -28,17 +28,55 @@ void Mesh::RecalculateBounds() {
   }
 }
 
-void Mesh::Append(const Mesh& other, const Mat4& m, const Color& tint, Vec2 uvScale) {
+void Mesh::Append(const Mesh& other, const Mat4& m, const MergeLook& look, float part) {
+  const Color& tint = look.tint;
+  if (other.vertices.empty()) return;
   uint32_t base = static_cast<uint32_t>(vertices.size());
+  if (base == 0) bounds_ = {m.MultiplyPoint(other.vertices[0].position), m.MultiplyPoint(other.vertices[0].position)};
+  closed = (base == 0 || closed) && other.closed;
   for (Vertex v : other.vertices) {
     v.position = m.MultiplyPoint(v.position);
     v.normal = m.MultiplyVector(v.normal).Normalized();
-    v.uv = {v.uv.x * uvScale.x, v.uv.y * uvScale.y};
+    v.uv = {v.uv.x * look.uvScale.x, v.uv.y * look.uvScale.y};
+    v.gloss *= look.gloss;
     v.color = Color(v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a);
+    v.part = part;
+    bounds_.min = Min(bounds_.min, v.position);
+    bounds_.max = Max(bounds_.max, v.position);
     vertices.push_back(v);
   }
+  size_t first = indices.size();
   for (uint32_t i : other.indices) indices.push_back(base + i);
-  MarkChanged();
+  if (m.Determinant3() < 0)  // mirrored: turn each triangle round so that it still faces out
+    for (size_t t = first; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
+  uploaded_ = false;
+}
+
+void Mesh::DropUndersides(size_t first, float y) {
+  size_t kept = first;
+  for (size_t t = first; t + 2 < indices.size(); t += 3) {
+    const Vec3& a = vertices[indices[t]].position;
+    const Vec3& b = vertices[indices[t + 1]].position;
+    const Vec3& c = vertices[indices[t + 2]].position;
+    Vec3 n = Cross(b - a, c - a);
+    bool under = a.y <= y && b.y <= y && c.y <= y && std::fabs(n.y) > 0.99f * n.Length() &&
+                 vertices[indices[t]].normal.y < -0.99f;
+    if (under) continue;
+    indices[kept] = indices[t];
+    indices[kept + 1] = indices[t + 1];
+    indices[kept + 2] = indices[t + 2];
+    kept += 3;
+  }
+  indices.resize(kept);
+  uploaded_ = false;
+}
+
+void Mesh::Clear() {
+  vertices.clear();
+  indices.clear();
+  closed = false;
+  bounds_ = {};
+  uploaded_ = false;
 }
 
 namespace {
@@ -69,7 +107,7 @@ void AddLathe(Mesh& m, const std::vector<Ring>& rings, int segments) {
   for (uint32_t r = 0; r + 1 < rings.size(); ++r)
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
       uint32_t a = base + r * stride + s, b = a + stride;
-      m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+      m.indices.insert(m.indices.end(), {a, a + 1, b, a + 1, b + 1, b});
     }
 }
 
@@ -81,8 +119,10 @@ void AddDisc(Mesh& m, float y, float r, float ny, int segments) {
     m.vertices.push_back(
         {{r * std::cos(a), y, r * std::sin(a)}, {0, ny, 0}, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
   }
-  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s)
-    m.indices.insert(m.indices.end(), {c, c + 1 + s, c + 2 + s});
+  for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+    if (ny > 0) m.indices.insert(m.indices.end(), {c, c + 1 + s, c + 2 + s});
+    else m.indices.insert(m.indices.end(), {c, c + 2 + s, c + 1 + s});
+  }
 }
 }  // namespace
 
@@ -95,6 +135,7 @@ std::shared_ptr<Mesh> Mesh::Box() {
   AddQuad(*m, {0, -h, 0}, {h, 0, 0}, {0, 0, -h}, {0, -1, 0});
   AddQuad(*m, {0, 0, h}, {-h, 0, 0}, {0, h, 0}, {0, 0, 1});
   AddQuad(*m, {0, 0, -h}, {h, 0, 0}, {0, h, 0}, {0, 0, -1});
+  m->closed = true;
   m->MarkChanged();
   return m;
 }
@@ -118,6 +159,7 @@ std::shared_ptr<Mesh> Mesh::Cylinder(int segments) {
   AddLathe(*m, {{0.5f, -1, 1, 0, 1}, {0.5f, 1, 1, 0, 0}}, segments);
   AddDisc(*m, 1, 0.5f, 1, segments);
   AddDisc(*m, -1, 0.5f, -1, segments);
+  m->closed = true;
   m->MarkChanged();
   return m;
 }
@@ -131,6 +173,7 @@ std::shared_ptr<Mesh> Mesh::Sphere(int segments, int rings) {
     rs.push_back({0.5f * r, 0.5f * y, r, y, 1.0f - static_cast<float>(i) / rings});
   }
   AddLathe(*m, rs, segments);
+  m->closed = true;
   m->MarkChanged();
   return m;
 }
@@ -149,6 +192,7 @@ std::shared_ptr<Mesh> Mesh::Capsule(int segments, int rings) {
   }
   for (size_t i = 0; i < rs.size(); ++i) rs[i].v = 1.0f - (rs[i].y + 1) * 0.5f;
   AddLathe(*m, rs, segments);
+  m->closed = true;
   m->MarkChanged();
   return m;
 }
@@ -160,9 +204,9 @@ std::shared_ptr<Mesh> Mesh::Named(const std::string& name) {
   if (name == "box") m = Box();
   else if (name == "plane") m = Plane(4);
   else if (name == "quad") m = Quad();
-  else if (name == "cylinder") m = Cylinder();
-  else if (name == "sphere") m = Sphere();
-  else if (name == "capsule") m = Capsule();
+  else if (name == "cylinder") (m = Cylinder())->simpler = Cylinder(10);
+  else if (name == "sphere") (m = Sphere())->simpler = Sphere(10, 7);
+  else if (name == "capsule") (m = Capsule())->simpler = Capsule(10, 3);
   else return nullptr;
   cache[name] = m;
   return m;
@@ -196,6 +240,10 @@ void Mesh::Bind() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, part)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, gloss)));
     uploaded_ = true;
   }
 }

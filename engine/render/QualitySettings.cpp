@@ -9,6 +9,8 @@ int QualitySettings::msaaSamples = 4;
 int QualitySettings::shadowMapSize = 1024;
 float QualitySettings::renderScale = 1.0f;
 float QualitySettings::drawDistance = 1e9f;
+float QualitySettings::shadowDistance = 45.0f;
+float QualitySettings::lodDistance = 1e9f;
 QualityChoice QualitySettings::choice = QualityChoice::High;
 QualityLevel QualitySettings::level_ = QualityLevel::High;
 
@@ -21,11 +23,15 @@ void QualitySettings::Apply(QualityLevel level) {
     shadowMapSize = 1024;
     renderScale = 1.0f;
     drawDistance = 1e9f;
+    shadowDistance = 45.0f;
+    lodDistance = 60.0f;
   } else {
     msaaSamples = 1;
     shadowMapSize = 512;
     renderScale = 0.5f;
     drawDistance = 100.0f;
+    shadowDistance = 25.0f;
+    lodDistance = 0.0f;
   }
 }
 

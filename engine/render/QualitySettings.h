@@ -25,6 +25,8 @@ struct QualitySettings {
   static int shadowMapSize;   // side of the sun's depth map in texels; 0: no sun shadows
   static float renderScale;   // the 3D view is drawn at this fraction of the screen and scaled up
   static float drawDistance;  // screen cameras' far plane is pulled in to this (fog hides the edge)
+  static float shadowDistance;  // world units: half the side of the sun-shadowed square ahead of the camera
+  static float lodDistance;     // world units: beyond this round shapes are drawn with fewer facets
 
   static QualityChoice choice;  // what was asked for; Auto until the game says otherwise
   static QualityLevel Level();  // the level in effect

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/DrawGroup.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Light.h"
@@ -38,7 +39,10 @@ std::vector<CaptureRequest>& Captures() {
 [[maybe_unused]] const bool kRegistered =
     RegisterSceneSystem(SceneStage::Render, [] { return std::make_unique<RenderSystem>(); });
 
-constexpr float kBatchCell = 40.0f;  // world units: static batches are split on this grid for culling
+constexpr float kBatchCell = 30.0f;  // world units: static batches are split on this grid for culling
+// World units: the street's surface and what lies on it stay below this; the undersides there are
+// never seen, so static batches leave them out.
+constexpr float kGroundHeight = 0.06f;
 
 // Lighting for one camera pass.
 struct LightSetup {
@@ -101,8 +105,6 @@ ShadowMap& SunShadowMap() {
   return m;
 }
 
-constexpr float kShadowRadius = 45.0f;  // world units around the camera's focus that get sun shadows
-
 Mat4 Ortho(float halfW, float halfH, float n, float f) {
   Mat4 r;
   r.at(0, 0) = 1 / halfW;
@@ -115,7 +117,6 @@ Mat4 Ortho(float halfW, float halfH, float n, float f) {
 struct BatchKey {
   Texture2D* texture;
   bool lit;
-  float glossiness;
   int cellX, cellZ;
   bool operator==(const BatchKey&) const = default;
 };
@@ -123,17 +124,24 @@ struct BatchKey {
 struct RenderSystem::Batch {
   std::shared_ptr<Material> material;  // the members' shared material (colour baked into vertices)
   Mesh mesh;
+  Mesh coarse;               // the same in the members' simpler shapes, made when first drawn
+  bool coarseStale = true;
+  bool check = false;        // listed in checkBatches_
   std::vector<std::pair<Ref<MeshRenderer>, uint32_t>> members;  // with the transform change count
   BatchKey key;
 };
 
 namespace {
-// What a static renderer is merged by: texture, lighting, gloss and its cell of the batch grid.
+// What a static renderer is merged by: texture, lighting and its cell of the batch grid.
 BatchKey KeyOf(MeshRenderer& r) {
   const MaterialRef& m = r.sharedMaterial();
   Vec3 c = r.worldBounds().center();
-  return {m ? m->mainTexture.get() : nullptr, m ? m->lit : true, m ? m->glossiness : 0.2f, GridCell(c.x, kBatchCell),
-          GridCell(c.z, kBatchCell)};
+  return {m ? m->mainTexture.get() : nullptr, m ? m->lit : true, GridCell(c.x, kBatchCell), GridCell(c.z, kBatchCell)};
+}
+
+const Material& DefaultMaterial() {
+  static const Material m;
+  return m;
 }
 
 bool Batchable(MeshRenderer& r) {
@@ -142,10 +150,19 @@ bool Batchable(MeshRenderer& r) {
   return !(m && m->color.a < 1);  // see-through surfaces are drawn one by one, sorted
 }
 
-void AppendMember(Mesh& mesh, MeshRenderer& r) {
+void AppendMember(Mesh& mesh, MeshRenderer& r, bool simpler = false) {
   const MaterialRef& m = r.sharedMaterial();
-  mesh.Append(*r.sharedMesh(), r.transform().localToWorldMatrix(), m ? m->color : Color::White(),
-              m ? m->tiling : Vec2{1, 1});
+  const Mesh& shape = simpler && r.sharedMesh()->simpler ? *r.sharedMesh()->simpler : *r.sharedMesh();
+  const Material& look = m ? *m : DefaultMaterial();
+  size_t first = mesh.indices.size();
+  mesh.Append(shape, r.transform().localToWorldMatrix(), {look.color, look.tiling, look.glossiness});
+  mesh.DropUndersides(first, kGroundHeight);
+}
+
+// Distance from `eye` to the nearest point of `b` (0 inside).
+float DistanceTo(const Vec3& eye, const Bounds& b) {
+  Vec3 nearest = Min(Max(eye, b.min), b.max);
+  return Distance(eye, nearest);
 }
 }  // namespace
 
@@ -172,12 +189,22 @@ void RenderSystem::RebuildStaticBatches() {
       if (MeshRenderer* m = r.Get()) m->batch_ = -1;
   batches_.clear();
   left_.clear();
+  checkBatches_.clear();
   for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
     if (!r->gameObject().isStatic() || !r->sharedMesh()) continue;
     const MaterialRef& m = r->sharedMaterial();
     if (m && m->color.a < 1) continue;  // see-through surfaces are drawn one by one, sorted
     JoinBatch(*r);
   }
+  // The first refresh looks at every batch once: members that are off leave it until they are on.
+  for (size_t i = 0; i < batches_.size(); ++i) CheckBatch(static_cast<int>(i));
+}
+
+void RenderSystem::CheckBatch(int batch) {
+  Batch& b = *batches_[static_cast<size_t>(batch)];
+  if (b.check) return;
+  b.check = true;
+  checkBatches_.push_back(batch);
 }
 
 void RenderSystem::JoinBatch(MeshRenderer& r) {
@@ -187,15 +214,30 @@ void RenderSystem::JoinBatch(MeshRenderer& r) {
   if (i == batches_.size()) {
     batches_.push_back(std::make_unique<Batch>());
     const MaterialRef& m = r.sharedMaterial();
-    // The batch's own material: colour and tiling are baked into the merged vertices.
+    // The batch's own material: colour, tiling and gloss are baked into the merged vertices.
     batches_.back()->material = m ? m->Clone() : std::make_shared<Material>();
+    batches_.back()->material->color = Color::White();
     batches_.back()->material->tiling = {1, 1};
+    batches_.back()->material->glossiness = 1;
     batches_.back()->key = key;
   }
   Batch& batch = *batches_[i];
   AppendMember(batch.mesh, r);
+  batch.coarseStale = true;
   batch.members.push_back({Ref<MeshRenderer>(&r), r.transform().changeCount()});
   r.batch_ = static_cast<int>(i);
+  scene().Watch(r, this);  // a move, a switch or a destroy marks its batch for a look
+}
+
+Mesh& RenderSystem::BatchMesh(Batch& b, bool simpler) {
+  if (!simpler) return b.mesh;
+  if (b.coarseStale) {
+    b.coarse.Clear();
+    for (auto& [ref, count] : b.members)
+      if (MeshRenderer* m = ref.Get()) AppendMember(b.coarse, *m, true);
+    b.coarseStale = false;
+  }
+  return b.coarse;
 }
 
 // Keeps the batches current one batch at a time. A member that moves, loses its static mark or
@@ -204,8 +246,12 @@ void RenderSystem::JoinBatch(MeshRenderer& r) {
 // frame. Only the batches that lost or gained a member are merged again.
 void RenderSystem::RefreshStaticBatches() {
   std::vector<size_t> dirty;
-  for (size_t i = 0; i < batches_.size(); ++i) {
+  std::vector<int> check;
+  check.swap(checkBatches_);
+  for (int c : check) {
+    size_t i = static_cast<size_t>(c);
     Batch& b = *batches_[i];
+    b.check = false;
     bool changed = false;
     for (size_t k = 0; k < b.members.size();) {
       auto& [ref, count] = b.members[k];
@@ -250,11 +296,10 @@ void RenderSystem::RefreshStaticBatches() {
   dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
   for (size_t i : dirty) {
     Batch& b = *batches_[i];
-    b.mesh.vertices.clear();
-    b.mesh.indices.clear();
+    b.mesh.Clear();
     for (auto& [ref, count] : b.members)
       if (MeshRenderer* m = ref.Get()) AppendMember(b.mesh, *m);
-    b.mesh.MarkChanged();
+    b.coarseStale = true;
     ++rebatches_;
   }
 }
@@ -310,14 +355,25 @@ void RenderSystem::TrackNewRenderers() {
     return true;
   });
   trackedBefore_ = scene().nextComponentOrder();
+  std::vector<DrawGroup*> joined;  // groups that a new renderer was made under
   for (Renderer* r : fresh) {
+    for (Transform* t = &r->transform(); t; t = t->parent())
+      if (auto* g = t->gameObject().GetComponent<DrawGroup>(); g && g->isActiveAndEnabled() && r->group_ != g) {
+        if (std::find(joined.begin(), joined.end(), g) == joined.end()) joined.push_back(g);
+        break;
+      }
     scene().Watch(*r, this);
-    if (r->gameObject().isStatic() && dynamic_cast<MeshRenderer*>(r)) {
+    r->drawKind_ = dynamic_cast<MeshRenderer*>(r)           ? Renderer::DrawKind::Mesh
+                   : dynamic_cast<SkinnedMeshRenderer*>(r) ? Renderer::DrawKind::Skinned
+                   : dynamic_cast<LineRenderer*>(r)        ? Renderer::DrawKind::Line
+                                                           : Renderer::DrawKind::Other;
+    if (r->gameObject().isStatic() && r->drawKind_ == Renderer::DrawKind::Mesh) {
       grid_.Insert(*r, r->worldBounds());
     } else {
       StartMoving(*r);
     }
   }
+  for (DrawGroup* g : joined) g->Refresh();
 }
 
 void RenderSystem::StartMoving(Renderer& r) {
@@ -339,6 +395,7 @@ void RenderSystem::StopMoving(const Renderer& r) {
 
 void RenderSystem::OnWatchedComponentChanged(Component& c) {
   auto* r = static_cast<Renderer*>(&c);
+  if (r->batch_ >= 0) CheckBatch(r->batch_);
   bool inGrid = grid_.Contains(*r);
   if (!inGrid && !movingSlot_.count(r)) return;
   if (!c.IsDestroyed()) {
@@ -354,7 +411,7 @@ void RenderSystem::OnWatchedComponentChanged(Component& c) {
   }
   // Gone: forget it now, while it still exists. A destroyed renderer is no longer counted
   // and tells nobody.
-  if (r->notifiedVisible_) --visibleCount_;
+  SetSeen(*r, false);
   grid_.Erase(*r);
   std::erase(regrid_, r);
   std::erase(changed_, r);
@@ -368,6 +425,19 @@ bool RenderSystem::SeenByAnyCamera(const Renderer& r) const {
 
 void RenderSystem::SetPassVisible(Renderer& r, bool now) {
   if (now != r.notifiedVisible_) changed_.push_back(&r);
+}
+
+void RenderSystem::SetSeen(Renderer& r, bool seen) {
+  r.notifiedVisible_ = seen;
+  if (seen && r.seenSlot_ < 0) {
+    r.seenSlot_ = static_cast<int>(seen_.size());
+    seen_.push_back(&r);
+  } else if (!seen && r.seenSlot_ >= 0) {
+    seen_[static_cast<size_t>(r.seenSlot_)] = seen_.back();
+    seen_[static_cast<size_t>(r.seenSlot_)]->seenSlot_ = r.seenSlot_;
+    seen_.pop_back();
+    r.seenSlot_ = -1;
+  }
 }
 
 void RenderSystem::UpdateVisibility() {
@@ -417,8 +487,7 @@ void RenderSystem::UpdateVisibility() {
     if (!grid_.Contains(*r) && !movingSlot_.count(r)) continue;  // destroyed by a callback
     bool now = SeenByAnyCamera(*r);
     if (now == r->notifiedVisible_) continue;
-    r->notifiedVisible_ = now;
-    visibleCount_ += now ? 1 : -1;
+    SetSeen(*r, now);
     if (!r->gameObject().listensForVisibility()) continue;
     // Copy the list: a callback may add components to the object.
     std::vector<Component*> targets;
@@ -429,7 +498,7 @@ void RenderSystem::UpdateVisibility() {
       else Scene::Call(*c, "OnBecameInvisible", [c] { c->OnBecameInvisible(); });
     }
   }
-  gCounting.visibleRenderers = visibleCount_;
+  gCounting.visibleRenderers = static_cast<int>(seen_.size());
 }
 
 void RenderSystem::Render() {
@@ -480,6 +549,7 @@ struct RenderSystem::CameraPass {
   bool haveSun = false, sunShadows = false;
   Mat4 viewProj;
   Frustum frustum;
+  float reach = 0;  // world units from the camera to the far corners of its view
   Vec3 camPos;
   bool fog = false;  // the settings' fog, or fog forced on by a pulled-in far plane
   float fogStart = 0, fogEnd = 0;
@@ -487,18 +557,34 @@ struct RenderSystem::CameraPass {
 };
 
 namespace {
-const Material& DefaultMaterial() {
-  static const Material m;
-  return m;
+
+// Hands a program the placement of one surface: its part matrices, or its model matrix.
+void SetPlacement(int partsLoc, int partCountLoc, int modelLoc, const DrawList& list, const DrawItem& d) {
+  glUniform1i(partCountLoc, d.partCount);
+  if (d.partCount > 0) glUniformMatrix4fv(partsLoc, d.partCount, GL_FALSE, list.matrices[static_cast<size_t>(d.partsAt)].m);
+  else glUniformMatrix4fv(modelLoc, 1, GL_FALSE, d.model.m);
+}
+
+// Whether a surface is drawn through a mirroring matrix (its triangles turn round on screen).
+bool Mirrored(const DrawList& list, const DrawItem& d) {
+  if (d.partCount == 0) return d.model.Determinant3() < 0;
+  for (int k = 0; k < d.partCount; ++k)
+    if (list.matrices[static_cast<size_t>(d.partsAt + k)].Determinant3() < 0) return true;
+  return false;
 }
 
 // One surface with the lit program (already in use).
-void DrawLit(const LitProgram& L, Mesh& mesh, const Mat4& model, const Material& m, const Color& color) {
+void DrawLit(const LitProgram& L, const DrawList& list, const DrawItem& d) {
+  Mesh& mesh = *d.mesh;
+  const Material& m = *d.material;
+  const Color& color = d.color;
   if (mesh.indices.empty()) return;
-  glUniformMatrix4fv(L.model, 1, GL_FALSE, model.m);
-  float nm[9];
-  NormalMatrix(model, nm);
-  glUniformMatrix3fv(L.normalMat, 1, GL_FALSE, nm);
+  SetPlacement(L.parts, L.partCount, L.model, list, d);
+  if (d.partCount == 0) {
+    float nm[9];
+    NormalMatrix(d.model, nm);
+    glUniformMatrix3fv(L.normalMat, 1, GL_FALSE, nm);
+  }
   glUniform4f(L.color, color.r, color.g, color.b, color.a);
   glUniform2f(L.tiling, m.tiling.x, m.tiling.y);
   glUniform1f(L.lit, m.lit ? 1.0f : 0.0f);
@@ -560,15 +646,29 @@ void RenderSystem::DrawCamera(Camera& cam) {
   }
   pass.viewProj = projection * cam.worldToCameraMatrix();
   pass.frustum = Frustum::FromMatrix(pass.viewProj);
+  float tanV = std::tan(cam.fieldOfView * 0.5f * kPi / 180.0f), tanH = tanV * cam.aspect();
+  pass.reach = std::min(drawDistance, cam.farClipPlane) * std::sqrt(1 + tanV * tanV + tanH * tanH);
   pass.camPos = cam.transform().position();
 
   ClearTarget(pass);
-  if (cam.clearFlags == CameraClear::Sky) DrawSky(pass);
   UseLitProgram(pass);
   BindSunShadows(pass);
-  ForEachOpaque(pass.frustum, [&](Mesh& mesh, const Mat4& model, const Material& m, const Color& c) {
-    DrawLit(pass.gp.lit, mesh, model, m, c);
-  });
+  // Near to far, so that the depth test spares the shading of what nearer surfaces hide; the
+  // sky then fills only what is left.
+  CollectOpaque({pass.frustum, pass.camPos, pass.reach, true}, drawList_);
+  std::stable_sort(drawList_.items.begin(), drawList_.items.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+  for (const DrawItem& d : drawList_.items) {
+    // Closed shapes show only their front faces: the back ones are skipped (unless mirrored).
+    if (d.mesh->closed && !Mirrored(drawList_, d)) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+    DrawLit(pass.gp.lit, drawList_, d);
+  }
+  glDisable(GL_CULL_FACE);
+  if (cam.clearFlags == CameraClear::Sky) {
+    DrawSky(pass);
+    glUseProgram(pass.gp.lit.id);
+  }
   DrawLines(pass);
   DrawSeeThrough(pass);
   glBindVertexArray(0);
@@ -608,7 +708,7 @@ void RenderSystem::ClearTarget(const CameraPass& pass) {
 void RenderSystem::DrawSky(const CameraPass& pass) {
   const RenderSettings& s = pass.settings();
   const GlPrograms& gp = pass.gp;
-  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);  // it lies on the far plane: drawn where nothing else is
   glUseProgram(gp.sky.id);
   Mat4 inv = pass.viewProj.Inverse();
   glUniformMatrix4fv(gp.sky.invViewProj, 1, GL_FALSE, inv.m);
@@ -619,6 +719,7 @@ void RenderSystem::DrawSky(const CameraPass& pass) {
   Rgb(gp.sky.sunColor, pass.ls.sunColor);
   glBindVertexArray(gp.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
   ++gCounting.drawCalls;
 }
 
@@ -655,31 +756,94 @@ void RenderSystem::UseLitProgram(const CameraPass& pass) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-// Every opaque surface inside `f`, with its mesh, model matrix, material and colour.
-template <class Fn>
-void RenderSystem::ForEachOpaque(const Frustum& f, const Fn& fn) {
-  const Material& kDefault = DefaultMaterial();
-  for (auto& b : batches_)
-    if (!b->members.empty() && f.Test(b->mesh.bounds()) != FrustumTest::Outside)
-      fn(b->mesh, Mat4::Identity(), *b->material, Color::White());
-  for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
-    if (r->batch_ >= 0) continue;
-    std::shared_ptr<Mesh> mesh = r->sharedMesh();
-    if (!mesh || f.Test(r->worldBounds()) == FrustumTest::Outside) continue;
-    const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
-    if (m.color.a < 1) continue;
-    fn(*mesh, r->transform().localToWorldMatrix(), m, m.color);
+void RenderSystem::CollectOpaque(const DrawView& view, DrawList& out) {
+  out.items.clear();
+  out.matrices.clear();
+  ++listStamp_;
+  for (size_t i = 0; i < batches_.size(); ++i) {
+    Batch& b = *batches_[i];
+    if (b.members.empty()) continue;
+    DrawItem d;
+    d.distance = DistanceTo(view.eye, b.mesh.bounds());
+    if (d.distance > view.reach || view.frustum.Test(b.mesh.bounds()) == FrustumTest::Outside) continue;
+    d.mesh = &BatchMesh(b, d.distance > QualitySettings::lodDistance);
+    d.material = b.material.get();
+    d.batch = static_cast<int>(i);
+    out.items.push_back(d);
   }
-  for (SkinnedMeshRenderer* r : scene().FindObjectsOfType<SkinnedMeshRenderer>()) {
-    if (f.Test(r->worldBounds()) == FrustumTest::Outside) continue;
-    const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : kDefault;
-    for (const SkinnedPart& p : r->parts) {
-      std::shared_ptr<Mesh> mesh = Mesh::Named(p.mesh);
-      if (!mesh) continue;
-      Color c(m.color.r * p.tint.r, m.color.g * p.tint.g, m.color.b * p.tint.b, m.color.a * p.tint.a);
-      fn(*mesh, r->PartMatrix(p), m, c);
+  if (view.seenOnly) {
+    for (Renderer* r : seen_) Take(*r, view, out);
+    return;
+  }
+  for (const Moving& m : moving_) Take(*m.renderer, view, out);
+  grid_.ForEachTouching(view.frustum, [&](Renderer& r) { Take(r, view, out); });
+}
+
+// Lists `r` in `out` when it is an opaque surface inside `f` that no batch draws: on its own,
+// or its draw group's merged draws.
+void RenderSystem::Take(Renderer& r, const DrawView& view, DrawList& out) {
+  if (r.drawKind_ != Renderer::DrawKind::Mesh && r.drawKind_ != Renderer::DrawKind::Skinned) return;
+  if (r.batch_ >= 0 || !r.isActiveAndEnabled()) return;
+  const Material& m = r.sharedMaterial() ? *r.sharedMaterial() : DefaultMaterial();
+  if (r.drawKind_ == Renderer::DrawKind::Mesh && m.color.a < 1) return;
+  Bounds box = r.worldBounds();
+  DrawItem d;
+  d.distance = DistanceTo(view.eye, box);
+  if (d.distance > view.reach || view.frustum.Test(box) == FrustumTest::Outside) return;
+  if (r.group_ && TakeGroup(*r.group_, r, view.eye, out)) return;
+  bool simpler = d.distance > QualitySettings::lodDistance;
+  d.material = &m;
+  d.color = m.color;
+  d.renderer = &r;
+  if (r.drawKind_ == Renderer::DrawKind::Mesh) {
+    auto& mr = static_cast<MeshRenderer&>(r);
+    const std::shared_ptr<Mesh>& mesh = mr.sharedMesh();
+    if (!mesh) return;
+    d.mesh = simpler && mesh->simpler ? mesh->simpler.get() : mesh.get();
+    d.model = r.transform().localToWorldMatrix();
+    out.items.push_back(d);
+    return;
+  }
+  auto& sr = static_cast<SkinnedMeshRenderer&>(r);
+  const std::vector<std::unique_ptr<PartMesh>>& merged = sr.MergedParts();
+  for (size_t i = 0; i < merged.size(); ++i) {
+    d.mesh = &merged[i]->mesh(simpler);
+    d.partsAt = static_cast<int>(out.matrices.size());
+    d.partCount = merged[i]->partCount();
+    for (int k = 0; k < d.partCount; ++k)
+      out.matrices.push_back(sr.PartMatrix(sr.parts[i * PartMesh::kMaxParts + static_cast<size_t>(k)]));
+    out.items.push_back(d);
+  }
+}
+
+// Lists the merged draws of the group that `member` belongs to, once a list; false when the
+// group, brought up to date (once a frame), no longer draws `member`.
+bool RenderSystem::TakeGroup(DrawGroup& g, const Renderer& member, const Vec3& eye, DrawList& out) {
+  if (g.refreshedFrame != Time::frameCount()) {
+    g.Refresh();
+    g.refreshedFrame = Time::frameCount();
+  }
+  if (member.group_ != &g) return false;
+  if (g.drawnStamp == listStamp_) return true;
+  g.drawnStamp = listStamp_;
+  float distance = Distance(eye, g.transform().position());
+  bool simpler = distance > QualitySettings::lodDistance;
+  static const Mat4 kHidden = Mat4::Scale({0, 0, 0});  // a part destroyed since the refresh
+  for (const std::unique_ptr<DrawGroup::Draw>& draw : g.draws()) {
+    DrawItem d;
+    d.distance = distance;
+    d.mesh = &draw->mesh.mesh(simpler);
+    d.material = draw->material.get();
+    d.group = &g;
+    d.partsAt = static_cast<int>(out.matrices.size());
+    d.partCount = draw->mesh.partCount();
+    for (const Ref<MeshRenderer>& part : draw->parts) {
+      MeshRenderer* p = part.Get();
+      out.matrices.push_back(p ? p->transform().localToWorldMatrix() : kHidden);
     }
+    out.items.push_back(d);
   }
+  return true;
 }
 
 // Sun shadows: hands the lit program the sun's depth map (drawn once a frame) and its matrix,
@@ -711,10 +875,11 @@ void RenderSystem::DrawShadowMap(const CameraPass& pass, ShadowMap& sm) {
   Camera* main = Camera::main();
   const Transform& eye = (main ? *main : pass.cam).transform();
   Vec3 lightFwd = -pass.ls.sunDir;
-  Vec3 focus = eye.position() + eye.forward() * (kShadowRadius * 0.6f);
+  float radius = QualitySettings::shadowDistance;
+  Vec3 focus = eye.position() + eye.forward() * (radius * 0.6f);
   Mat4 lightView =
       Mat4::Scale({1, 1, -1}) * Mat4::TRS(focus - lightFwd * 200.0f, Quat::LookRotation(lightFwd), {1, 1, 1}).Inverse();
-  shadowMat_ = Ortho(kShadowRadius, kShadowRadius, 1, 400) * lightView;
+  shadowMat_ = Ortho(radius, radius, 1, 400) * lightView;
   glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
   glViewport(0, 0, sm.size, sm.size);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -722,13 +887,14 @@ void RenderSystem::DrawShadowMap(const CameraPass& pass, ShadowMap& sm) {
   glPolygonOffset(2.0f, 4.0f);
   glUseProgram(gp.depth.id);
   glUniformMatrix4fv(gp.depth.viewProj, 1, GL_FALSE, shadowMat_.m);
-  ForEachOpaque(Frustum::FromMatrix(shadowMat_), [&](Mesh& mesh, const Mat4& model, const Material&, const Color&) {
-    if (mesh.indices.empty()) return;
-    glUniformMatrix4fv(gp.depth.model, 1, GL_FALSE, model.m);
-    mesh.Bind();
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+  CollectOpaque({Frustum::FromMatrix(shadowMat_), eye.position(), 1e30f, false}, drawList_);
+  for (const DrawItem& d : drawList_.items) {
+    if (d.mesh->indices.empty()) continue;
+    SetPlacement(gp.depth.parts, gp.depth.partCount, gp.depth.model, drawList_, d);
+    d.mesh->Bind();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
     ++gCounting.drawCalls;
-  });
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   RenderTexture::Bind(pass.cam.targetTexture);
   glViewport(0, 0, pass.w, pass.h);
@@ -740,7 +906,9 @@ void RenderSystem::DrawLines(const CameraPass& pass) {
   static Mesh ribbon;
   Material lineMat;
   lineMat.lit = false;
-  for (LineRenderer* r : scene().FindObjectsOfType<LineRenderer>()) {
+  for (Renderer* seen : seen_) {
+    if (seen->drawKind_ != Renderer::DrawKind::Line || !seen->isActiveAndEnabled()) continue;
+    auto* r = static_cast<LineRenderer*>(seen);
     if (r->positions.size() < 2 || pass.frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
     if (r->sharedMaterial()) lineMat.mainTexture = r->sharedMaterial()->mainTexture;
     BuildRibbon(*r, pass.camPos, ribbon);
@@ -748,7 +916,11 @@ void RenderSystem::DrawLines(const CameraPass& pass) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    DrawLit(pass.gp.lit, ribbon, Mat4::Identity(), lineMat, r->color);
+    DrawItem d;
+    d.mesh = &ribbon;
+    d.material = &lineMat;
+    d.color = r->color;
+    DrawLit(pass.gp.lit, drawList_, d);
     glDisable(GL_BLEND);
   }
 }
@@ -763,8 +935,9 @@ void RenderSystem::DrawSeeThrough(const CameraPass& pass) {
     const Material* material;
   };
   std::vector<SeeThrough> later;
-  for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
-    if (r->batch_ >= 0) continue;
+  for (Renderer* seen : seen_) {
+    if (seen->drawKind_ != Renderer::DrawKind::Mesh || seen->batch_ >= 0 || !seen->isActiveAndEnabled()) continue;
+    auto* r = static_cast<MeshRenderer*>(seen);
     std::shared_ptr<Mesh> mesh = r->sharedMesh();
     const Material& m = r->sharedMaterial() ? *r->sharedMaterial() : DefaultMaterial();
     if (!mesh || m.color.a >= 1 || pass.frustum.Test(r->worldBounds()) == FrustumTest::Outside) continue;
@@ -775,7 +948,14 @@ void RenderSystem::DrawSeeThrough(const CameraPass& pass) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (SeeThrough& t : later) DrawLit(pass.gp.lit, *t.mesh, t.model, *t.material, t.material->color);
+  for (SeeThrough& t : later) {
+    DrawItem d;
+    d.mesh = t.mesh.get();
+    d.model = t.model;
+    d.material = t.material;
+    d.color = t.material->color;
+    DrawLit(pass.gp.lit, drawList_, d);
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
 }

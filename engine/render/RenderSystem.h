@@ -21,8 +21,39 @@
 namespace eng {
 
 class MeshRenderer;
+class DrawGroup;
 struct BatchKey;
 struct ShadowMap;  // the sun's depth map, shared by the cameras
+
+// One opaque surface to draw: a mesh with its material and colour, placed by one model matrix
+// or, for a part-merged mesh (PartMesh), by `partCount` of the list's matrices from `partsAt`.
+struct DrawItem {
+  Mesh* mesh = nullptr;
+  Mat4 model;
+  int partsAt = -1, partCount = 0;
+  const Material* material = nullptr;
+  Color color = Color::White();
+  float distance = 0;  // world units from the eye to its box
+  // What it draws: a renderer of its own, a static batch or a draw group.
+  const Renderer* renderer = nullptr;
+  int batch = -1;
+  const DrawGroup* group = nullptr;
+};
+
+// What a pass draws from: its view volume, the eye its distances are measured from, how far
+// from the eye the volume reaches (its far corners), and whether only the renderers that a
+// camera saw in this frame's visibility pass qualify (a camera's view) or all (the sun's shadow).
+struct DrawView {
+  Frustum frustum;
+  Vec3 eye;
+  float reach = 1e30f;
+  bool seenOnly = true;
+};
+
+struct DrawList {
+  std::vector<DrawItem> items;
+  std::vector<Mat4> matrices;
+};
 
 struct RenderStats {
   int drawCalls = 0;  // draw calls submitted in the last frame (all cameras)
@@ -58,11 +89,22 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   // the end of the frame; `done` learns whether it worked. Without a device it fails.
   static void RequestScreenCapture(std::string file, std::function<void(bool)> done = {});
 
+  // The opaque surfaces inside the view: the static batches it touches, and of the other
+  // renderers those that this frame's visibility pass found seen (a camera's view) or all whose
+  // box it touches (the sun's shadow). Beyond the quality level's detail distance from the eye
+  // round shapes come in their simpler copies.
+  void CollectOpaque(const DrawView& view, DrawList& out);
+  // Renderers that an enabled camera saw in the last visibility pass, in no order.
+  const std::vector<Renderer*>& seenRenderers() const { return seen_; }
+  // The static batch that draws `r`, -1 for none.
+  static int BatchOf(const Renderer& r) { return r.batch_; }
+
   // Rebuilds the merged batches of static objects (after static objects were added or moved).
   void RebuildStaticBatches();
   // Brings the batches up to date before drawing: members that moved, lost their static mark or
   // were switched off leave their batch; once static, on and still again they rejoin it. Only
-  // the batches that changed are merged again.
+  // the batches with a member that the scene reported changed are looked at, and only those
+  // that lost or gained a member are merged again.
   void RefreshStaticBatches();
   // Batches merged again by RefreshStaticBatches since the scene started.
   long long rebatchCount() const { return rebatches_; }
@@ -81,8 +123,10 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   void UseLitProgram(const CameraPass& pass);
   void BindSunShadows(const CameraPass& pass);
   void DrawShadowMap(const CameraPass& pass, ShadowMap& sm);
-  template <class Fn>
-  void ForEachOpaque(const Frustum& f, const Fn& fn);
+  void Take(Renderer& r, const DrawView& view, DrawList& out);
+  bool TakeGroup(DrawGroup& g, const Renderer& member, const Vec3& eye, DrawList& out);
+  void CheckBatch(int batch);
+  Mesh& BatchMesh(Batch& b, bool simpler);
   void DrawLines(const CameraPass& pass);
   void DrawSeeThrough(const CameraPass& pass);
   void OnWatchedComponentChanged(Component& c) override;
@@ -90,6 +134,7 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   bool SeenByAnyCamera(const Renderer& r) const;
   bool AskedCamerasMaySee(const Bounds& b);
   void SetPassVisible(Renderer& r, bool now);
+  void SetSeen(Renderer& r, bool seen);
 
   // Visibility bookkeeping: every renderer of the scene is either in the grid (static-marked
   // ones, and meshes that have not moved for a while: parked and sleeping cars) or in the list
@@ -110,11 +155,14 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   std::vector<Renderer*> changed_;  // this pass: renderers whose seen state changes
   uint64_t trackedBefore_ = 0;      // creation order up to which renderers are tracked
   long long passFrame_ = -1;
-  int visibleCount_ = 0;
+  std::vector<Renderer*> seen_;  // renderers whose objects were last told they are visible
+  long long listStamp_ = 0;      // counts the draw lists collected, so a group is listed once
+  DrawList drawList_;            // reused by every pass
 
   std::vector<std::unique_ptr<Batch>> batches_;
   // Members that left their batch and may rejoin it, with their transform's change count.
   std::vector<std::pair<Ref<MeshRenderer>, uint32_t>> left_;
+  std::vector<int> checkBatches_;  // batches with a member the scene reported changed
   long long rebatches_ = 0;
   std::vector<Camera*> cameras_;
   std::vector<Frustum> frusta_;

@@ -2,6 +2,7 @@
 // Base of the components that put something on screen. Every renderer has world bounds and
 // knows whether any enabled camera sees it; the render system tells the components of its
 // object when that changes (OnBecameVisible / OnBecameInvisible).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/render/Mesh.h"
 
 namespace eng {
+
+class DrawGroup;
 
 class Renderer : public Component {
  public:
@@ -33,12 +36,17 @@ class Renderer : public Component {
 
  private:
   friend class RenderSystem;
+  friend class DrawGroup;
   bool instanced_ = false;
   bool notifiedVisible_ = false;  // the state the object's components were last told
   bool visible_ = false;
   long long visibleFrame_ = -1;     // frame whose state `visible_` holds
   bool visibleBeforePass_ = false;  // `visible_` was worked out before that frame's pass
   int batch_ = -1;                  // static batch that draws it, -1 for none
+  DrawGroup* group_ = nullptr;      // the draw group that draws it merged with its neighbours, if any
+  int seenSlot_ = -1;               // its place in the render system's list of seen renderers
+  enum class DrawKind : uint8_t { Other, Mesh, Skinned, Line };
+  DrawKind drawKind_ = DrawKind::Other;  // what the render system draws it as
 };
 
 }  // namespace eng

@@ -22,6 +22,26 @@ Mat4 SkinnedMeshRenderer::PartMatrix(const SkinnedPart& p) const {
   return bone.localToWorldMatrix() * Mat4::TRS(p.offset, Quat::Identity(), p.size);
 }
 
+const std::vector<std::unique_ptr<PartMesh>>& SkinnedMeshRenderer::MergedParts() {
+  bool same = mergedFrom_.size() == parts.size();
+  for (size_t i = 0; same && i < parts.size(); ++i)
+    same = mergedFrom_[i].first == parts[i].mesh && mergedFrom_[i].second == parts[i].tint;
+  if (same) return merged_;
+  mergedFrom_.clear();
+  merged_.clear();
+  std::vector<PartMesh::Part> chunk;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    mergedFrom_.push_back({parts[i].mesh, parts[i].tint});
+    chunk.push_back({Mesh::Named(parts[i].mesh), {parts[i].tint, {1, 1}, 1}});
+    if (chunk.size() == PartMesh::kMaxParts || i + 1 == parts.size()) {
+      merged_.push_back(std::make_unique<PartMesh>());
+      merged_.back()->Build(chunk);
+      chunk.clear();
+    }
+  }
+  return merged_;
+}
+
 namespace {
 const Transform& BoneOf(const SkinnedPart& p, const Transform& own) { return p.bone ? p.bone->transform() : own; }
 }  // namespace

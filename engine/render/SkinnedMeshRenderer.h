@@ -1,10 +1,12 @@
 #pragma once
 // A character built of rigid parts: each part is a shape placed on a bone (a child object that
 // the animator moves), all drawn with this renderer's material and culled as one.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/PartMesh.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -26,8 +28,13 @@ class SkinnedMeshRenderer : public Renderer {
   // standing still (asleep, or unseen) is asked every frame.
   Bounds worldBounds() const override;
   Mat4 PartMatrix(const SkinnedPart& p) const;
+  // The parts merged for drawing, PartMesh::kMaxParts to a mesh (part k of mesh i is
+  // parts[i * kMaxParts + k]); made again when a part's shape or tint changes.
+  const std::vector<std::unique_ptr<PartMesh>>& MergedParts();
 
  private:
+  std::vector<std::pair<std::string, Color>> mergedFrom_;
+  std::vector<std::unique_ptr<PartMesh>> merged_;
   struct PartKey {
     std::string meshName;
     std::shared_ptr<Mesh> mesh;

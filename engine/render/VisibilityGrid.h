@@ -36,6 +36,10 @@ class VisibilityGrid {
   // Intersects (the caller tests the member's bounds).
   template <class F>
   void Sweep(const std::vector<Frustum>& frusta, F&& check);
+  // Calls fn(renderer) for each member whose box `f` touches, without changing what the next
+  // sweep looks at (for views that are not cameras: the sun's shadow).
+  template <class F>
+  void ForEachTouching(const Frustum& f, F&& fn) const;
 
  private:
   static constexpr int kBlockCells = 8;
@@ -87,6 +91,22 @@ void VisibilityGrid::Sweep(const std::vector<Frustum>& frusta, F&& check) {
     }
     block->last = bt;
     block->touched = false;
+  }
+}
+
+template <class F>
+void VisibilityGrid::ForEachTouching(const Frustum& f, F&& fn) const {
+  for (const Block* block : blockList_) {
+    if (!block->hasBounds) continue;
+    FrustumTest bt = f.Test(block->bounds);
+    if (bt == FrustumTest::Outside) continue;
+    for (const Cell& cell : block->cells) {
+      if (cell.members.empty()) continue;
+      FrustumTest ct = bt == FrustumTest::Inside ? bt : f.Test(cell.bounds);
+      if (ct == FrustumTest::Outside) continue;
+      for (const Member& m : cell.members)
+        if (ct == FrustumTest::Inside || f.Test(m.bounds) != FrustumTest::Outside) fn(*m.renderer);
+    }
   }
 }
 

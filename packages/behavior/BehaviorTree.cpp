@@ -1,6 +1,5 @@
 #include "packages/behavior/BehaviorTree.h"
 
-#include <filesystem>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -132,20 +131,21 @@ std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& labe
   return node;
 }
 
-// Tree documents are read once per file (and again when the file changes); every component
-// builds its own nodes from the document, since nodes hold per-character state.
-const nlohmann::json& CachedDocument(const std::string& file) {
-  struct Entry {
-    std::filesystem::file_time_type stamp;
-    nlohmann::json doc;
-  };
-  static std::map<std::string, Entry> cache;
-  std::error_code ec;
-  auto stamp = std::filesystem::last_write_time(file, ec);
-  auto it = cache.find(file);
-  if (it != cache.end() && !ec && it->second.stamp == stamp) return it->second.doc;
-  Entry e{stamp, ObjectFactory::ReadJsonFile(file)};
-  return cache.insert_or_assign(file, std::move(e)).first->second.doc;
+// Tree documents are read once per name and kept while the content folders stay as they are
+// (an enemy made in the middle of a wave reads no file); every component builds its own nodes
+// from the document, since nodes hold per-character state.
+struct TreeDocument {
+  unsigned long generation;
+  std::string file;  // where it was found
+  nlohmann::json doc;
+};
+const TreeDocument& CachedDocument(const std::string& name) {
+  static std::map<std::string, TreeDocument> cache;
+  auto it = cache.find(name);
+  if (it != cache.end() && it->second.generation == Content::Generation()) return it->second;
+  std::string file = Content::PathOf(name);
+  TreeDocument d{Content::Generation(), file, ObjectFactory::ReadJsonFile(file)};
+  return cache.insert_or_assign(name, std::move(d)).first->second;
 }
 
 }  // namespace
@@ -158,8 +158,8 @@ void BehaviorTree::Awake() {
 bool BehaviorTree::Load() {
   try {
     if (treeFile.empty()) throw SceneDataError("no tree file is named (field treeFile)");
-    std::string file = Content::PathOf(treeFile);
-    LoadFromJson(CachedDocument(file), file);
+    const TreeDocument& tree = CachedDocument(treeFile);
+    LoadFromJson(tree.doc, tree.file);
     return true;
   } catch (const SceneDataError& e) {
     root_.reset();

@@ -149,8 +149,10 @@ ItemTypes ItemTypes::Parse(const nlohmann::json& doc, const std::string& file) {
 
 const ItemTypes& ItemTypes::Content() {
   static ItemTypes cached;
-  static std::string cachedFile;
-  static std::filesystem::file_time_type cachedStamp;
+  static unsigned long cachedGeneration = 0;
+  if (cachedGeneration == ::eng::Content::Generation()) return cached;
+  cachedGeneration = ::eng::Content::Generation();
+  cached = ItemTypes{};
   std::string file;
   try {
     file = ::eng::Content::PathOf(kItemsFile);
@@ -159,12 +161,7 @@ const ItemTypes& ItemTypes::Content() {
     return cached;
   }
   std::error_code ec;
-  auto stamp = std::filesystem::last_write_time(file, ec);
-  if (file == cachedFile && stamp == cachedStamp) return cached;
-  cachedFile = file;
-  cachedStamp = stamp;
-  cached = ItemTypes{};
-  if (ec) {
+  if (!std::filesystem::exists(file, ec)) {
     Log::Error(file + ": cannot open the item types; no items are known");
     return cached;
   }

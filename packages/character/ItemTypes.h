@@ -12,8 +12,9 @@ namespace character {
 
 class ItemTypes {
  public:
-  // The item types of the content folders (items/items.json), read on first use and again
-  // when the content folders or the file change. A bad file is logged (file, item and field
+  // The item types of the content folders (items/items.json), read on first use and kept
+  // until the content folders change or their cache is cleared (eng::Content::Generation), so
+  // that asking every frame touches no file. A bad file is logged (file, item and field
   // named) and leaves no item types, so pickups give nothing until it is fixed.
   static const ItemTypes& Content();
 

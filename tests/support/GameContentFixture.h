@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Content.h"
 #include "support/EngineFixture.h"
 
 namespace testsupport {
@@ -22,6 +23,7 @@ class GameContentTest : public EngineTest {
     std::filesystem::path p = std::filesystem::path(dataDir) / "content" / relative;
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p) << text;
+    eng::Content::ClearCache();  // the tables read from content start over
     return p.string();
   }
 };

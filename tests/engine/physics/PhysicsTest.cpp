@@ -250,6 +250,35 @@ TEST_F(PhysicsTest, TriggerEnterStayExitInOrderOnBothSides) {
   EXPECT_EQ(probeEvents, (std::vector<std::string>{"enter:Zone", "stay:Zone", "stay:Zone", "exit:Zone"}));
 }
 
+// A kinematic body that holds still (a sleeping car) leaves the per-step pair work, yet every
+// trigger it rests in still hears it stay each step and hears it leave when it moves on.
+TEST_F(PhysicsTest, AKinematicBodyRestingInATriggerStaysUntilItMovesOut) {
+  for (bool cityTrigger : {false, true}) {  // a trigger of its own, or one merged into a static patch
+    SCOPED_TRACE(cityTrigger ? "static-marked trigger" : "trigger");
+    scene = &NewScene();
+    std::vector<std::string> zoneEvents, carEvents;
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 2, 4}, 0, true);
+    zone->SetStatic(cityTrigger);
+    zone->AddComponent<ContactLog>()->out = &zoneEvents;
+    GameObject* car = Box("Car", {-6, 0, 0}, {1, 1, 2});
+    auto* body = car->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    car->AddComponent<ContactLog>()->out = &carEvents;
+    Physics(1);
+    car->transform().SetPosition({0, 0, 0});
+    Physics(6);
+    EXPECT_TRUE(body->Resting());
+    car->transform().SetPosition({6, 0, 0});
+    Physics(1);
+    EXPECT_FALSE(body->Resting());
+    std::vector<std::string> want{"enter:Car"};
+    for (int i = 0; i < 5; ++i) want.push_back("stay:Car");
+    want.push_back("exit:Car");
+    EXPECT_EQ(zoneEvents, want);
+    EXPECT_EQ(carEvents.size(), want.size());
+  }
+}
+
 TEST_F(PhysicsTest, DestroyingOrDisablingAColliderInATriggerEndsItsStays) {
   std::vector<std::string> events;
   GameObject* zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, 0, true);

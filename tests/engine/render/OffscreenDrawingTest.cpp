@@ -8,6 +8,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawGroup.h"
 #include "engine/render/File.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
@@ -167,6 +168,58 @@ TEST_F(OffscreenDrawingTest, AStaticObjectThatStartsMovingLeavesItsBatchAndRejoi
   EXPECT_EQ(eng::RenderSystem::stats().drawCalls, still);
   Step(5);
   EXPECT_EQ(rs->rebatchCount(), merged + 2) << "nothing more to merge while everything holds still";
+}
+
+// A car of parts in several colours and glosses, one of them turned: drawn as one merged draw
+// of its group it gives the picture its parts give drawn one by one.
+TEST_F(OffscreenDrawingTest, ADrawGroupsMergedDrawLooksLikeItsPartsDrawnOneByOne) {
+  eng::GameObject* car = scene->CreateGameObject("Car");
+  car->transform().SetPosition({0, -0.5f, 6});
+  car->transform().SetEulerAngles({0, 30, 0});
+  struct Part {
+    eng::Vec3 at, size;
+    eng::Color color;
+    float gloss;
+    const char* mesh;
+  };
+  const Part parts[] = {{{0, 0, 0}, {2, 0.6f, 3.5f}, {0.2f, 0.35f, 0.7f, 1}, 0.5f, "box"},
+                        {{0, 0.6f, -0.2f}, {1.6f, 0.5f, 1.8f}, {0.15f, 0.17f, 0.2f, 1}, 0.9f, "box"},
+                        {{1, -0.3f, 1.1f}, {0.3f, 0.35f, 0.35f}, {0.1f, 0.1f, 0.1f, 1}, 0.1f, "cylinder"},
+                        {{0.5f, 0.2f, 1.76f}, {0.3f, 0.15f, 0.05f}, {1, 0.95f, 0.8f, 1}, 1.0f, "sphere"}};
+  for (const Part& p : parts) {
+    eng::GameObject* g = scene->CreateGameObject("Part");
+    g->transform().SetParent(&car->transform(), false);
+    g->transform().SetLocalPosition(p.at);
+    g->transform().SetLocalScale(p.size);
+    if (std::string(p.mesh) == "cylinder") g->transform().SetLocalEulerAngles({0, 0, 90});
+    auto* r = g->AddComponent<eng::MeshRenderer>();
+    r->mesh = p.mesh;
+    auto m = std::make_shared<eng::Material>();
+    m->color = p.color;
+    m->glossiness = p.gloss;
+    r->SetSharedMaterial(m);
+  }
+  auto capture = [&](const std::string& name) {
+    std::string file = dataDir + "/" + name;
+    eng::RenderSystem::RequestScreenCapture(file);
+    Step();
+    return Load(file);
+  };
+  Png apart = capture("apart.png");
+  int apartDraws = eng::RenderSystem::stats().drawCalls;
+  car->AddComponent<eng::DrawGroup>();
+  Png merged = capture("merged.png");
+  ASSERT_TRUE(apart.px && merged.px);
+  int carPixels = 0;  // the car's blue body fills a good part of the picture
+  for (int y = 0; y < apart.h; ++y)
+    for (int x = 0; x < apart.w; ++x) carPixels += apart.At(x, y)[2] > apart.At(x, y)[0] + 40 && apart.At(x, y)[1] < 150;
+  EXPECT_GT(carPixels, 1500);
+  EXPECT_EQ(eng::RenderSystem::stats().drawCalls, apartDraws - 2 * 3) << "one draw instead of four, on screen and for the sun";
+  int worst = 0;
+  for (int y = 0; y < apart.h; ++y)
+    for (int x = 0; x < apart.w; ++x)
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(apart.At(x, y)[c] - merged.At(x, y)[c]));
+  EXPECT_LE(worst, 3);
 }
 
 TEST_F(OffscreenDrawingTest, ScreenCaptureHoldsTheInterfaceOverThe3DView) {
