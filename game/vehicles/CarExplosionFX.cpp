@@ -1,6 +1,7 @@
 #include "game/vehicles/CarExplosionFX.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldLimits.h"
 #include "engine/core/Registry.h"
 #include "packages/character/EventHandler.h"
 #include "packages/character/Explosion.h"
@@ -10,6 +11,9 @@ namespace game {
 
 ENG_REGISTER_COMPONENT(CarExplosionFX, "CarExplosionFX") {
   c.Field("blast", &CarExplosionFX::blast);
+  c.Validate(+[](const CarExplosionFX& f, eng::DataCheck& check) {
+    check.RequireTemplateOf(f.blast, "blast", "TimedEffect", "an effect");
+  });
   c.Field("fire", &CarExplosionFX::fire);
   c.Field("blastRadius", &CarExplosionFX::blastRadius);
   c.Field("blastDamage", &CarExplosionFX::blastDamage);

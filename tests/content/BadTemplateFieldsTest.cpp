@@ -82,6 +82,8 @@ const Swap kSwaps[] = {
      "at most 100"},
     {"a rocket whose blast is a car", "effects/rocket", "/components/0/explosionEffect", R"("cars/sedan")",
      "Rocket.explosionEffect", "'cars/sedan' is not an effect"},
+    {"a car whose blast is a car", "cars/sedan", "/components/9/blast", R"("cars/van")", "CarExplosionFX.blast",
+     "'cars/van' is not an effect"},
 };
 
 void PrintTo(const Swap& s, std::ostream* os) { *os << s.what; }
