@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonText.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -141,36 +142,11 @@ void Prefs::Save() {
   nlohmann::json j = nlohmann::json::object();
   for (const auto& [k, v] : s.values) j[k] = v;
   std::string text = j.dump(2) + "\n";
-  // A fresh name, created here (O_EXCL: an existing file or link of that name is never opened).
-  std::filesystem::path dir = std::filesystem::path(s.file).parent_path();
-  std::string tmp = (dir / (TempPrefix(s.file) + "XXXXXX")).string();
-  // The first step that fails says why (its errno text): a full disk, a read-only folder.
-  std::string failure;
-  auto fail = [&failure](const char* step) {
-    if (failure.empty()) failure = std::string(step) + ": " + std::strerror(errno);
-  };
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) fail("cannot create a temporary file");
-  for (size_t done = 0; fd >= 0 && failure.empty() && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      fail("cannot write");
-    } else {
-      done += static_cast<size_t>(n);
-    }
-  }
-  if (fd >= 0) {
-    if (::fsync(fd) != 0) fail("cannot flush");
-    if (::close(fd) != 0) fail("cannot close");
-  }
-  // rename replaces the name prefs.json itself, never what a link of that name points to.
-  if (failure.empty() && ::rename(tmp.c_str(), s.file.c_str()) != 0) fail("cannot replace the file");
-  if (!failure.empty()) {
-    if (fd >= 0) ::unlink(tmp.c_str());
+  // The file is replaced whole and flushed; the first step that fails says why (a full disk, a
+  // read-only folder).
+  std::string failure = WriteFileAtomically(s.file, text, AtomicWrite{TempPrefix(s.file), 0, true});
+  if (!failure.empty())
     Log::Error("preferences could not be written to " + s.file + " (" + failure + "); the previous file is unchanged");
-  }
 }
 
 }  // namespace eng

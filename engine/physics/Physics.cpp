@@ -203,6 +203,17 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   Collider* collider = nullptr;
 };
 
+// The closest hit a ray or sweep callback kept, as the game reads it; false when it kept none.
+template <class Callback>
+bool TakeHit(const Callback& cb, float length, RaycastHit& hit) {
+  if (!cb.hasHit() || !cb.collider) return false;
+  hit.point = FromBt(cb.m_hitPointWorld);
+  hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.collider = cb.collider;
+  return true;
+}
+
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
   OverlapCallback(const PhysicsWorld& w, const btCollisionObject* p, uint32_t mask, bool triggers)
       : world(w), probe(p), layerMask(mask), hitTriggers(triggers) {}
@@ -241,12 +252,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayCallback cb(from, to, *this, layerMask, hitTriggers);
   world_->rayTest(from, to, cb);
-  if (!cb.hasHit() || !cb.collider) return false;
-  hit.point = FromBt(cb.m_hitPointWorld);
-  hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
-  hit.distance = cb.m_closestHitFraction * length;
-  hit.collider = cb.collider;
-  return true;
+  return TakeHit(cb, length, hit);
 }
 
 bool PhysicsWorld::RaycastExcluding(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask,
@@ -255,12 +261,7 @@ bool PhysicsWorld::RaycastExcluding(const Vec3& from, const Vec3& to, RaycastHit
   RayCallback cb(a, b, *this, layerMask, hitTriggers);
   cb.ignored = ignored;
   world_->rayTest(a, b, cb);
-  if (!cb.hasHit() || !cb.collider) return false;
-  hit.point = FromBt(cb.m_hitPointWorld);
-  hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
-  hit.distance = cb.m_closestHitFraction * Distance(from, to);
-  hit.collider = cb.collider;
-  return true;
+  return TakeHit(cb, Distance(from, to), hit);
 }
 
 bool PhysicsWorld::ShapeCast(const CastShape& shape, const Vec3& from, const Vec3& to, RaycastHit& hit,
@@ -274,12 +275,7 @@ bool PhysicsWorld::ShapeCast(const CastShape& shape, const Vec3& from, const Vec
   btTransform a = ToBt(from, shape.rotation), b = ToBt(to, shape.rotation);
   SweepCallback cb(a.getOrigin(), b.getOrigin(), *this, layerMask, hitTriggers, accept);
   world_->convexSweepTest(&swept, a, b, cb);
-  if (!cb.hasHit() || !cb.collider) return false;
-  hit.point = FromBt(cb.m_hitPointWorld);
-  hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
-  hit.distance = cb.m_closestHitFraction * length;
-  hit.collider = cb.collider;
-  return true;
+  return TakeHit(cb, length, hit);
 }
 
 std::vector<Collider*> PhysicsWorld::Overlapping(btCollisionShape& shape, const btTransform& pose,
