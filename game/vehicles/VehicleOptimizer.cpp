@@ -25,6 +25,10 @@ ENG_REGISTER_COMPONENT(VehicleOptimizer, "VehicleOptimizer") {
 // The car's root draws nothing itself; the car counts as seen while any of its parts is. Asked
 // every frame of every car: the box around all its parts answers first for a car out of view.
 const eng::Bounds* VehicleOptimizer::PartsBox() const {
+  // Asleep, the car and its parts stand frozen: while the car itself has not moved, its box is
+  // the one last worked out (its wheels may still turn in place, which changes no box).
+  if (!awake_ && partsBoxKept_ && rootChange_ == transform().changeCount()) return anyPart_ ? &partsBox_ : nullptr;
+  rootChange_ = transform().changeCount();
   bool same = partsBoxKept_ && partChanges_.size() == renderers_.size();
   for (size_t i = 0; same && i < renderers_.size(); ++i) {
     eng::Renderer* p = renderers_[i].Get();

@@ -40,6 +40,7 @@ class VehicleOptimizer : public eng::Component {
   mutable std::vector<uint32_t> partChanges_;  // each part's transform change count for the box
   mutable eng::Bounds partsBox_;
   mutable bool partsBoxKept_ = false, anyPart_ = false;
+  mutable uint32_t rootChange_ = 0;  // the car's own transform change count when the box was kept
   bool awake_ = true;        // the state last applied
   double wokenUntil_ = -1;  // game time until which a hit keeps the car awake, seen or not
 };
