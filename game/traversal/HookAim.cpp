@@ -48,13 +48,16 @@ bool HookAim::FindTarget(const eng::Vec3& eye, const eng::Vec3& aim, const eng::
   eng::Scene* scene = gameObject().scene();
   const eng::GameObject* hero = hook ? &hook->gameObject() : nullptr;
   float cosCone = std::cos(aimCone * eng::kDeg2Rad), best = -1;
+  float search = range * searchFarther;
   for (eng::GameObject* o : scene->FindGameObjectsWithTag("Hookable")) {
+    // Most of the city's hooks are far off: judged by where they stand before their boxes are asked.
+    if (Distance(o->transform().position(), from) > search + kLargestHookable) continue;
     auto* collider = o->GetComponent<eng::Collider>();
     if (!collider || !collider->enabled()) continue;
     eng::Vec3 p = NearestToSight(collider->bounds(), eye, aim);
     eng::Vec3 toP = p - eye;
     float seen = toP.Length();
-    if (seen < 1e-3f || Distance(p, from) > range * searchFarther) continue;
+    if (seen < 1e-3f || Distance(p, from) > search) continue;
     float cosine = eng::Dot(toP / seen, aim);
     if (cosine < cosCone || cosine <= best) continue;
     eng::Vec3 line = p - from;
