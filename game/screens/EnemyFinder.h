@@ -1,6 +1,6 @@
 #pragma once
-// Points the way to the fight: when no living enemy is in the camera's picture, an arrow near
-// the screen's edge points towards the nearest one, with its distance ("85 m"). On a
+// Points the way to the fight: when no living enemy is in the camera's picture, an arrow on a
+// ring round the screen centre points towards the nearest one, with its distance ("85 m"). On a
 // full-screen HUD element with a shape layer; the distance goes to `distanceText`.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -15,7 +15,9 @@ class EnemyFinder : public eng::Component {
   eng::Ref<eng::GameObject> hero;
   eng::Ref<eng::Text> distanceText;
   eng::Color color{1, 0.25f, 0.2f, 0.95f};
-  float edgeMargin = 90;  // canvas units from the screen's edge to the arrow
+  // Half-axes of the ellipse round the screen centre the arrow runs on, canvas units: inside the
+  // controls at the screen's sides and corners, outside the crosshair.
+  eng::Vec2 ring{300, 200};
   float arrowSize = 34;
 
   void Start() override;

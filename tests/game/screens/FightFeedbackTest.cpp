@@ -11,6 +11,7 @@
 #include "game/screens/Crosshair.h"
 #include "game/screens/DamageIndicator.h"
 #include "game/screens/EnemyFinder.h"
+#include "game/screens/PickupMessage.h"
 #include "packages/character/Health.h"
 #include "packages/character/HitFlinch.h"
 #include "packages/character/Inventory.h"
@@ -151,6 +152,34 @@ TEST_F(FightFeedbackTest, TheArrowPointsToTheNearestEnemyOnlyWhenNoneIsInThePict
   for (eng::GameObject* e : enemies) e->GetComponent<character::Health>()->Kill();
   Step(2);
   EXPECT_FALSE(finder->found()) << "a wave that is down has nobody to point to";
+}
+
+// Each pickup taken is said in a short line; what the hero starts with is not.
+TEST_F(FightFeedbackTest, EachPickupIsSaidInAShortLine) {
+  auto* message = scene->FindObjectOfType<game::PickupMessage>();
+  ASSERT_TRUE(message);
+  EXPECT_TRUE(message->shownLines().empty()) << "the loadout says nothing";
+  hero->GetComponent<character::Health>()->Damage(60);  // room for the health pack
+  auto* inv = hero->GetComponent<character::Inventory>();
+  struct Case {
+    const char* item;
+    int amount;
+    const char* line;
+  };
+  for (Case c : {Case{"Shotgun", 1, "SHOTGUN"}, Case{"ShotgunShells", 24, "+24 ROUNDS"}, Case{"Armour", 1, "+50 SHIELD"},
+                 Case{"HealthPack", 1, "+50 HEALTH"}, Case{"SniperRifle", 1, "SNIPER RIFLE"}}) {
+    SCOPED_TRACE(c.item);
+    Step(200);  // the last line has faded
+    ASSERT_EQ(inv->Pickup(c.item, c.amount), c.amount);
+    Step(1);
+    ASSERT_EQ(message->shownLines().size(), 1u);
+    EXPECT_EQ(message->shownLines()[0], c.line);
+  }
+  inv->Pickup("PistolBullets", 12);
+  inv->Pickup("RifleBullets", 30);
+  Step(1);
+  EXPECT_EQ(message->shownLines().size(), 3u) << "lines stack, the newest last";
+  EXPECT_EQ(message->shownLines().back(), "+30 ROUNDS");
 }
 
 TEST_F(FightFeedbackTest, AnEnemyFlinchesWhenHitAndComesBack) {
