@@ -7,6 +7,7 @@ asks for it) to a file. Printed: the RMS of each channel and of L - R over the w
 then per window of WINDOW seconds, so a car passing on one side shows as one ear louder.
 
   scripts/sound_check.py [--build build] [--scene 1] [--seconds 10] [--window 0.5] [--keep FILE]
+                         [-- more citygame options, e.g. --seed 2 or --content DIR]
 """
 import argparse
 import array
@@ -23,10 +24,10 @@ def rms(values):
     return math.sqrt(sum(v * v for v in values) / len(values)) if values else 0.0
 
 
-def record(build, scene, seconds, out, data):
+def record(build, scene, seconds, out, data, extra):
     env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=out)
     cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", os.path.join(build, "app", "citygame"),
-           "--autoplay", "--scene", str(scene), "--seconds", str(seconds), "--data-dir", data]
+           "--autoplay", "--scene", str(scene), "--seconds", str(seconds), "--data-dir", data] + extra
     subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, check=False)
 
 
@@ -37,10 +38,11 @@ def main():
     p.add_argument("--seconds", type=float, default=10.0)
     p.add_argument("--window", type=float, default=0.5)
     p.add_argument("--keep", help="keep the raw recording in this file")
+    p.add_argument("extra", nargs="*", help="more citygame options, after --")
     a = p.parse_args()
     with tempfile.TemporaryDirectory() as tmp:
         raw = a.keep or os.path.join(tmp, "out.raw")
-        record(a.build, a.scene, a.seconds, raw, os.path.join(tmp, "data"))
+        record(a.build, a.scene, a.seconds, raw, os.path.join(tmp, "data"), a.extra)
         samples = array.array("f")
         with open(raw, "rb") as f:
             samples.frombytes(f.read())

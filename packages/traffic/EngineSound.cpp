@@ -18,20 +18,24 @@ void EngineSound::Start() {
 
 void EngineSound::Update() {
   eng::AudioSource* source = source_.Get();
+  const AIVehicle* car = driver_.Get();
   if (!source) return;
-  const VehicleControl* control = control_.Get();
-  const AIVehicle* driver = driver_.Get();
-  bool running = control && control->isActiveAndEnabled() && driver &&
-                 (driver->vehicleStatus == VehicleStatus::AI || driver->vehicleStatus == VehicleStatus::Player);
-  if (!running) {
+  if (!car || car->vehicleStatus == VehicleStatus::EmptyOff) {
     if (source->isPlaying()) source->Stop();
     return;
   }
-  float revs = std::clamp((control->motorRPM() - control->idleRPM) / std::max(1.0f, control->maxRPM - control->idleRPM),
-                          0.0f, 1.0f);
-  source->pitch = idlePitch + (topPitch - idlePitch) * revs;
-  source->volume = idleVolume + (fullVolume - idleVolume) * std::clamp(control->driveInput().throttle, 0.0f, 1.0f);
+  // A frozen car's control is off: it idles.
+  const VehicleControl* control = control_.Get();
+  bool driven = control && control->isActiveAndEnabled();
+  float revs = driven ? (control->motorRPM() - control->idleRPM) / std::max(1.0f, control->maxRPM - control->idleRPM) : 0;
+  float throttle = driven ? control->driveInput().throttle : 0;
+  source->pitch = idlePitch + (topPitch - idlePitch) * std::clamp(revs, 0.0f, 1.0f);
+  source->volume = idleVolume + (fullVolume - idleVolume) * std::clamp(throttle, 0.0f, 1.0f);
   if (!source->isPlaying()) source->Play();
+}
+
+void EngineSound::OnDisable() {
+  if (eng::AudioSource* source = source_.Get()) source->Stop();
 }
 
 ENG_REGISTER_COMPONENT(EngineSound, "EngineSound") {

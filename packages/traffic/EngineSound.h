@@ -1,8 +1,10 @@
 #pragma once
 // The running engine of a car, on a child object of the car with its own AudioSource (a loop of
-// "synth:engine", spatial): it plays while the car's control is on and someone drives the car
-// (the AI or the hero), pitched up with the revs and louder with the throttle. A parked car, an
-// abandoned one, a frozen one and a wreck are silent.
+// "synth:engine", spatial): it plays while the car's engine is on (AI vehicle status other than
+// EmptyOff: the AI or the hero drives, or the hero left it running), pitched up with the revs and
+// louder with the throttle. A car frozen while unseen idles on (it is still someone's car in the
+// street); a parked car is silent, and the wreck rule switches this component off (the engine is
+// dead), which stops the sound.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -21,6 +23,7 @@ class EngineSound : public eng::Component {
 
   void Start() override;
   void Update() override;
+  void OnDisable() override;
 
  private:
   eng::Ref<eng::AudioSource> source_;
