@@ -10,9 +10,7 @@
 namespace eng {
 namespace {
 
-VoiceMix Sane(VoiceMix m) {
-  return {Clamp01(m.volume), Clamp(m.pan, -1.0f, 1.0f), Clamp(m.pitch, 0.25f, 4.0f)};
-}
+VoiceMix Sane(VoiceMix m) { return {Clamp01(m.volume), Clamp(m.pan, -1.0f, 1.0f), Clamp(m.pitch, 0.25f, 4.0f)}; }
 
 }  // namespace
 

@@ -23,9 +23,9 @@ class AudioSource : public Component {
   float volume = 1.0f;  // [0, 1]; also scales the one-shots
   float pitch = 1.0f;   // playback rate, [0.25, 4]; also of the one-shots
   bool loop = false;
-  bool playOnAwake = true;  // plays the main clip whenever the source is enabled
-  bool mute = false;        // keeps playing, silently
-  bool spatial = false;     // a sound in the world, placed around the listener
+  bool playOnAwake = true;    // plays the main clip whenever the source is enabled
+  bool mute = false;          // keeps playing, silently
+  bool spatial = false;       // a sound in the world, placed around the listener
   float minDistance = 3.0f;   // world units: full volume within it
   float maxDistance = 80.0f;  // world units: silent beyond it
 
@@ -76,7 +76,7 @@ class AudioSource : public Component {
   SoundPlacement placement_;
   float time_ = 0;
   VoiceMix sentMix_{-1, 0, 1};  // what the voices were last given (-1: nothing yet)
-  bool sentLoop_ = false;  // the loop flag the main voice was started with
+  bool sentLoop_ = false;       // the loop flag the main voice was started with
   bool playing_ = false;
   bool paused_ = false;
   bool registered_ = false;

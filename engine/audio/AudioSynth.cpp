@@ -305,7 +305,7 @@ std::vector<float> Street() {
   Buffer b(kStreetSeconds, true);
   Noise noise(71);
   for (float t = 0; t < kStreetSeconds; t += 1.0f) {
-    AddNoiseGrain(b, t, 2.0f, 35.0f, 180.0f, 1.0f, noise);   // traffic hum
+    AddNoiseGrain(b, t, 2.0f, 35.0f, 180.0f, 1.0f, noise);     // traffic hum
     AddNoiseGrain(b, t, 2.0f, 400.0f, 1500.0f, 0.12f, noise);  // distant city
   }
   const float passes[] = {0.5f, 3.2f, 5.0f, 8.4f, 11.1f, 13.6f};  // cars going by, seconds
@@ -347,11 +347,17 @@ struct Maker {
 };
 
 const std::map<std::string, Maker>& Makers() {
-  static const std::map<std::string, Maker> m = {
-      {"gunshot", {Gunshot, 0}}, {"explosion", {Explosion, 0}},     {"crash", {Crash, 0}},
-      {"hook", {Hook, 0}},       {"hookattach", {HookAttach, 0}},   {"footstep", {Footstep, 0}},
-      {"click", {Click, 0}},     {"hurt", {Hurt, 0}},               {"engine", {Engine, 0}},
-      {"music", {Music, kMusicSeconds}}, {"street", {Street, kStreetSeconds}}};
+  static const std::map<std::string, Maker> m = {{"gunshot", {Gunshot, 0}},
+                                                 {"explosion", {Explosion, 0}},
+                                                 {"crash", {Crash, 0}},
+                                                 {"hook", {Hook, 0}},
+                                                 {"hookattach", {HookAttach, 0}},
+                                                 {"footstep", {Footstep, 0}},
+                                                 {"click", {Click, 0}},
+                                                 {"hurt", {Hurt, 0}},
+                                                 {"engine", {Engine, 0}},
+                                                 {"music", {Music, kMusicSeconds}},
+                                                 {"street", {Street, kStreetSeconds}}};
   return m;
 }
 

@@ -4,7 +4,7 @@
 
 namespace eng {
 namespace {
-constexpr float kPanWidth = 0.8f;  // the pan of a sound straight to one side
+constexpr float kPanWidth = 0.8f;       // the pan of a sound straight to one side
 constexpr float kCentredWithin = 1.0f;  // world units
 }  // namespace
 

@@ -27,7 +27,8 @@ void EngineSound::Update() {
   // A frozen car's control is off: it idles.
   const VehicleControl* control = control_.Get();
   bool driven = control && control->isActiveAndEnabled();
-  float revs = driven ? (control->motorRPM() - control->idleRPM) / std::max(1.0f, control->maxRPM - control->idleRPM) : 0;
+  float revs =
+      driven ? (control->motorRPM() - control->idleRPM) / std::max(1.0f, control->maxRPM - control->idleRPM) : 0;
   float throttle = driven ? control->driveInput().throttle : 0;
   source->pitch = idlePitch + (topPitch - idlePitch) * std::clamp(revs, 0.0f, 1.0f);
   source->volume = idleVolume + (fullVolume - idleVolume) * std::clamp(throttle, 0.0f, 1.0f);
