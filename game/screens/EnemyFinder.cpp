@@ -24,6 +24,7 @@ ENG_REGISTER_COMPONENT(EnemyFinder, "EnemyFinder") {
   c.Field("edgeMargin", &EnemyFinder::edgeMargin);
   c.Field("arrowSize", &EnemyFinder::arrowSize);
   c.ReadOnly("shown", [](const EnemyFinder& f) { return Json(f.shown()); });
+  c.ReadOnly("found", [](const EnemyFinder& f) { return Json(f.found()); });
   c.ReadOnly("heading", [](const EnemyFinder& f) { return Json(f.heading() * kRad2Deg); });
   c.ReadOnly("distance", [](const EnemyFinder& f) { return Json(f.distance()); });
 }
@@ -36,7 +37,7 @@ void EnemyFinder::Start() {
 void EnemyFinder::OnGUI() {
   if (!shapes_) return;
   shapes_->Clear();
-  shown_ = false;
+  shown_ = found_ = false;
   GameObject* h = hero.Get();
   Camera* cam = Camera::main();
   const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
@@ -53,10 +54,13 @@ void EnemyFinder::OnGUI() {
       float d = Distance(p, from);
       if (d < best) best = d, nearest = e;
     }
-    if (nearest && !anyInView) {
-      shown_ = true;
+    found_ = nearest != nullptr;
+    if (nearest) {
       distance_ = best;
       heading_ = HeadingFromCamera(*cam, cam->transform().position(), nearest->transform().position());
+    }
+    if (nearest && !anyInView) {
+      shown_ = true;
       UiRect r = canvas->rect();
       float rx = r.w * 0.5f - edgeMargin, ry = r.h * 0.5f - edgeMargin;
       position_ = {std::sin(heading_) * rx, std::cos(heading_) * ry};

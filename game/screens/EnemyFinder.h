@@ -21,14 +21,16 @@ class EnemyFinder : public eng::Component {
   void Start() override;
   void OnGUI() override;
 
-  bool shown() const { return shown_; }
+  bool shown() const { return shown_; }  // the arrow is up: no enemy is in the picture
+  // The nearest living enemy, whether or not the arrow is up.
+  bool found() const { return found_; }
   float heading() const { return heading_; }  // radians clockwise from straight ahead
   eng::Vec2 position() const { return position_; }  // canvas units from the screen centre
   float distance() const { return distance_; }
 
  private:
   eng::Ref<eng::Shapes> shapes_;
-  bool shown_ = false;
+  bool shown_ = false, found_ = false;
   float heading_ = 0, distance_ = 0;
   eng::Vec2 position_;
 };
