@@ -36,7 +36,7 @@ ENG_REGISTER_COMPONENT(ExplodeCar, "ExplodeCar") {
 }
 
 void ExplodeCar::Start() {
-  character::EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] { Explode(); });
+  character::EventHandler::RegisterEvent(gameObject(), character::events::Death, this, [this] { Explode(); });
 }
 
 void ExplodeCar::Update() {

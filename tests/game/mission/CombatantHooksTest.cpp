@@ -54,9 +54,9 @@ TEST_F(CombatantHooksTest, HeroDeathEndsTheRunOnceAtZeroOrBelow) {
   eng::GameObject* hero = s.CreateGameObject("Hero");
   hero->AddComponent<OnPlayerDeath>();
   Step();
-  character::EventHandler::ExecuteEvent(*hero, "OnHealthAmountChange", 0.01f);
+  character::EventHandler::ExecuteEvent(*hero, character::events::HealthAmountChange, 0.01f);
   EXPECT_FALSE(ui->gameOver());
-  character::EventHandler::ExecuteEvent(*hero, "OnHealthAmountChange", -3.0f);  // counts as zero
+  character::EventHandler::ExecuteEvent(*hero, character::events::HealthAmountChange, -3.0f);  // counts as zero
   EXPECT_TRUE(ui->gameOver());
 }
 
@@ -98,7 +98,7 @@ TEST_F(CombatantHooksTest, LeavingTheRevivalStatePutsTheCharacterOnTheMeshThenRe
   ASSERT_TRUE(anim->GetBool("revived"));
   int respawns = 0;
   float yAtRespawn = 99;
-  character::EventHandler::RegisterEvent(*enemy, "OnRespawn", nullptr, [&] {
+  character::EventHandler::RegisterEvent(*enemy, character::events::Respawn, nullptr, [&] {
     ++respawns;
     yAtRespawn = enemy->transform().position().y;
   });
