@@ -52,6 +52,9 @@ class AIContoller : public eng::Component {
   void Update() override;
   void OnGUI() override;
 
+  // The car the hero drives in the running level (the one the chase camera follows), or null.
+  static eng::GameObject* DrivenCar();
+
   // Frame-rate window: one frame of `frameTime` seconds (the every-frame step calls it).
   void CountFrame(float frameTime);
 };
