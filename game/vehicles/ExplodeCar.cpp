@@ -101,7 +101,7 @@ void ExplodeCar::Explode() {
   RemoveDecals();
   for (eng::Light* light : car.GetComponentsInChildren<eng::Light>(true)) light->SetEnabled(false);
 
-  if (AIContoller* traffic = AIContoller::manager.Get()) traffic->currentVehicles -= 1;
+  if (AIContoller* traffic = AIContoller::manager.Get()) traffic->CountCarGone();
   if (CreateAI* spawner = CreateAI::manager.Get()) spawner->CreateVehicle();
 }
 
