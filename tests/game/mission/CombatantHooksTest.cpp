@@ -1,8 +1,6 @@
 // The small hooks between characters, the mission flow and the on-screen controls.
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorData.h"
-#include "engine/nav/NavMeshBuilder.h"
-#include "engine/nav/NavMeshSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
@@ -14,6 +12,7 @@
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
 #include "support/EngineFixture.h"
+#include "support/NavBake.h"
 
 namespace game {
 namespace {
@@ -81,12 +80,7 @@ TEST_F(CombatantHooksTest, EnemySkinIsPickedPerEnemyOnItsOwnMaterial) {
 
 TEST_F(CombatantHooksTest, LeavingTheRevivalStatePutsTheCharacterOnTheMeshThenRespawnsIt) {
   eng::Scene& s = NewScene();
-  eng::NavMeshBuildInput input;
-  input.AddBox({-20, -1, -20}, {20, 0, 20});
-  std::string error;
-  auto mesh = eng::NavMeshBuilder::Build(input, eng::NavMeshBuildSettings{}, error);
-  ASSERT_TRUE(mesh) << error;
-  s.GetSystem<eng::NavMeshSystem>()->SetNavMesh(mesh);
+  testsupport::BakeFlatGround(s, 20);
 
   eng::GameObject* enemy = s.CreateGameObject("Enemy");
   enemy->transform().SetPosition({3, 6, 4});

@@ -15,8 +15,6 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshBuilder.h"
-#include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
@@ -33,6 +31,7 @@
 #include "packages/traffic/CharacterMover.h"
 #include "packages/traffic/TrafficNode.h"
 #include "support/EngineFixture.h"
+#include "support/NavBake.h"
 
 namespace game {
 namespace {
@@ -47,18 +46,7 @@ class PopulationTest : public testsupport::EngineTest {
     return s;
   }
 
-  // A flat square of navigation mesh, `half` units to each side of the origin, top at y = 0.
-  void BakeGround(float half) {
-    eng::NavMeshBuildInput input;
-    input.AddBox({-half, -1, -half}, {half, 0, half});
-    eng::NavMeshBuildSettings settings;
-    settings.cellSize = 0.5f;
-    settings.tileSize = 64;
-    std::string error;
-    auto mesh = eng::NavMeshBuilder::Build(input, settings, error);
-    ASSERT_TRUE(mesh) << error;
-    scene->GetSystem<eng::NavMeshSystem>()->SetNavMesh(mesh);
-  }
+  void BakeGround(float half) { testsupport::BakeFlatGround(*scene, half, 0.5f); }
 
   // The main camera at `at` looking along `forward`.
   eng::GameObject* Camera(const eng::Vec3& at, const eng::Vec3& forward) {
