@@ -15,7 +15,7 @@ struct Listener : eng::Component {};
 // Events of these tests alone: one nobody listens to, one without arguments, and a second
 // declaration of the health event's name with other argument types.
 constexpr character::Event<> kUnheard{"NoSuchEvent"};
-constexpr character::Event<> kHit{kHit};
+constexpr character::Event<> kHit{"Hit"};
 constexpr character::Event<int> kHealthAsInt{"OnHealthAmountChange"};
 
 TEST_F(EventHandlerTest, DeliversToTheRaisedObjectOnlyWithItsArguments) {
