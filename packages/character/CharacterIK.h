@@ -5,9 +5,8 @@
 #include "engine/core/Component.h"
 
 namespace character {
-using namespace eng;
 
-class CharacterIK : public Component {
+class CharacterIK : public eng::Component {
  public:
   float blendTime = 0.15f;  // seconds to raise or lower the arms
   float headWeight = 0.6f;  // share of the aim the head turns with

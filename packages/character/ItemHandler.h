@@ -5,11 +5,10 @@
 #include "engine/core/Component.h"
 
 namespace character {
-using namespace eng;
 
 class Weapon;
 
-class ItemHandler : public Component {
+class ItemHandler : public eng::Component {
  public:
   float aimRange = 300;      // metres the centre ray looks for what it aims at
   float aimHoldTime = 1.2f;  // seconds the hero keeps facing the aim after a shot

@@ -14,20 +14,19 @@
 #include "packages/minimap/MinimapProjection.h"
 
 namespace minimap {
-using namespace eng;
 
 class MinimapIcon;
 
-class MinimapWidget : public Component {
+class MinimapWidget : public eng::Component {
  public:
-  Ref<GameObject> target;  // the object at the centre (the hero)
-  Ref<Camera> viewCamera;  // the map turns with it; empty: the main camera
+  eng::Ref<eng::GameObject> target;  // the object at the centre (the hero)
+  eng::Ref<eng::Camera> viewCamera;  // the map turns with it; empty: the main camera
   float worldRadius = 60;  // world units from the centre to the rim
   float iconSize = 16;     // canvas units of an icon of size 1
   bool round = true;       // false: a rounded square
   float rimWidth = 5;      // canvas units
-  Color rimColor{1, 1, 1, 0.85f};
-  Color backgroundColor{0.08f, 0.11f, 0.16f, 0.82f};
+  eng::Color rimColor{1, 1, 1, 0.85f};
+  eng::Color backgroundColor{0.08f, 0.11f, 0.16f, 0.82f};
 
   void Start() override;
   // Places the icons right before the interface is drawn, after every object has moved.
@@ -39,11 +38,11 @@ class MinimapWidget : public Component {
 
  private:
   void Build();
-  GameObject& IconObject(size_t i);
-  void Place(GameObject& g, const MinimapIcon& icon, const MinimapView& view, float radiusUnits);
+  eng::GameObject& IconObject(size_t i);
+  void Place(eng::GameObject& g, const MinimapIcon& icon, const MinimapView& view, float radiusUnits);
 
-  Ref<GameObject> icons_;
-  std::vector<Ref<GameObject>> pool_;
+  eng::Ref<eng::GameObject> icons_;
+  std::vector<eng::Ref<eng::GameObject>> pool_;
   int drawn_ = 0;
 };
 
