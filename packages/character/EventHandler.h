@@ -30,6 +30,7 @@
 namespace character {
 
 struct DamageInfo;
+struct DamageDealt;
 
 // An event's declaration: the name listeners and raisers meet by, and the arguments it carries.
 template <class... Args>
@@ -41,6 +42,7 @@ namespace events {
 inline constexpr Event<DamageInfo> HealthDamage{"OnHealthDamage"};         // before the shield takes its part
 inline constexpr Event<float> HealthAmountChange{"OnHealthAmountChange"};  // the new health
 inline constexpr Event<float> HealthShieldAmountChange{"OnHealthShieldAmountChange"};  // the new shield
+inline constexpr Event<DamageDealt> DealtDamage{"OnDamageDealt"};                      // raised on the attacker
 inline constexpr Event<> Death{"OnDeath"};
 inline constexpr Event<> Respawn{"OnRespawn"};
 inline constexpr Event<eng::Vec3, eng::Vec3> Takedown{"OnTakedown"};  // force, world point of the blow

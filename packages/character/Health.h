@@ -8,6 +8,8 @@
 //   "OnTakedown" (Vec3 force, Vec3 position)   a knock-down request; the locomotion makes the
 //                                              character fall and, if alive, stand up again
 //   "OnDeath" ()   once, when the health first reaches zero
+// and on the attacker's object, for every hit that lands on a living body:
+//   "OnDamageDealt" (DamageDealt)
 // It handles "OnRespawn" (raised on its object) by restoring the full health.
 // A disabled Health takes no damage (the hero's parts are switched off while driving).
 #include "engine/core/Component.h"
@@ -24,11 +26,18 @@ inline constexpr float kDeadHealthThreshold = 1.401298e-45f;
 inline bool IsDeadHealth(float health) { return !(health > kDeadHealthThreshold); }
 
 struct DamageInfo {
-  float amount = 0;  // health points asked for, before the shield
-  eng::Vec3 position;     // world point of the hit
-  eng::Vec3 force;        // push on the body, world units (newton-seconds for rigid bodies)
+  float amount = 0;    // health points asked for, before the shield
+  eng::Vec3 position;  // world point of the hit
+  eng::Vec3 force;     // push on the body, world units (newton-seconds for rigid bodies)
   eng::GameObject* attacker = nullptr;
   eng::Collider* hitCollider = nullptr;  // the body part that was hit, if known
+};
+
+struct DamageDealt {
+  float amount = 0;
+  bool killed = false;  // this hit took the last of the health
+  eng::GameObject* victim = nullptr;
+  eng::Vec3 position;
 };
 
 class Health : public eng::Component {

@@ -3,10 +3,18 @@
 // hero drives a car all of them are off). ItemHandler: fire input -> Weapon::Fire of the weapon in hand, aimed along
 // the camera's centre ray.
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace character {
 
 class Weapon;
+
+// Where a shot of the weapon in hand would leave and go: from the weapon (or the chest)
+// towards what the screen centre shows.
+struct ShotAim {
+  eng::Vec3 muzzle;
+  eng::Vec3 direction{0, 0, 1};  // unit length
+};
 
 class ItemHandler : public eng::Component {
  public:
@@ -18,6 +26,8 @@ class ItemHandler : public eng::Component {
   void FireButtonEvent() { FireOnce(); }
   // The Weapon component of the equipped item object, or nullptr.
   Weapon* EquippedWeapon() const;
+  // The aim of a shot of `weapon` fired now (the crosshair shows where it lands).
+  ShotAim AimOf(const Weapon& weapon);
   int shots() const { return shots_; }
   int triggerPulls() const { return pulls_; }
 
