@@ -1,4 +1,4 @@
-#include "engine/ui/UiPainter.h"
+#include "engine/ui/internal/UiPainter.h"
 
 #include <GLES3/gl3.h>
 #include <stb/stb_truetype.h>
