@@ -9,7 +9,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/screens/HudPoint.h"
 #include "packages/character/Health.h"
@@ -21,9 +20,10 @@ ENG_REGISTER_COMPONENT(EnemyFinder, "EnemyFinder") {
   c.Field("hero", &EnemyFinder::hero);
   c.Field("distanceText", &EnemyFinder::distanceText);
   c.Field("color", &EnemyFinder::color);
-  c.Field("edgeMargin", &EnemyFinder::edgeMargin);
+  c.Field("ring", &EnemyFinder::ring);
   c.Field("arrowSize", &EnemyFinder::arrowSize);
   c.ReadOnly("shown", [](const EnemyFinder& f) { return Json(f.shown()); });
+  c.ReadOnly("found", [](const EnemyFinder& f) { return Json(f.found()); });
   c.ReadOnly("heading", [](const EnemyFinder& f) { return Json(f.heading() * kRad2Deg); });
   c.ReadOnly("distance", [](const EnemyFinder& f) { return Json(f.distance()); });
 }
@@ -36,11 +36,10 @@ void EnemyFinder::Start() {
 void EnemyFinder::OnGUI() {
   if (!shapes_) return;
   shapes_->Clear();
-  shown_ = false;
+  shown_ = found_ = false;
   GameObject* h = hero.Get();
   Camera* cam = Camera::main();
-  const Canvas* canvas = gameObject().GetComponentInParent<Canvas>();
-  if (h && cam && canvas && gameObject().scene()) {
+  if (h && cam && gameObject().scene()) {
     Vec3 from = h->transform().position();
     GameObject* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
@@ -53,13 +52,14 @@ void EnemyFinder::OnGUI() {
       float d = Distance(p, from);
       if (d < best) best = d, nearest = e;
     }
-    if (nearest && !anyInView) {
-      shown_ = true;
+    found_ = nearest != nullptr;
+    if (nearest) {
       distance_ = best;
       heading_ = HeadingFromCamera(*cam, cam->transform().position(), nearest->transform().position());
-      UiRect r = canvas->rect();
-      float rx = r.w * 0.5f - edgeMargin, ry = r.h * 0.5f - edgeMargin;
-      position_ = {std::sin(heading_) * rx, std::cos(heading_) * ry};
+    }
+    if (nearest && !anyInView) {
+      shown_ = true;
+      position_ = {std::sin(heading_) * ring.x, std::cos(heading_) * ring.y};
       shapes_->Arrow(position_, heading_, arrowSize * 1.25f, arrowSize * 1.4f, Color(0, 0, 0, 0.5f));
       shapes_->Arrow(position_, heading_, arrowSize, arrowSize, color);
     }
