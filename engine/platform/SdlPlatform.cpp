@@ -1,8 +1,14 @@
-#include "app/SdlInput.h"
+#include "engine/platform/Platform.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
 
 #include "engine/core/Input.h"
+#include "engine/render/GlDevice.h"
 
-namespace app {
+namespace eng::platform {
 namespace {
 
 eng::Key MapKey(SDL_Keycode k) {
@@ -59,9 +65,8 @@ eng::Key MouseKey(Uint8 button) {
   }
 }
 
-}  // namespace
-
-void FeedSdlEvent(const SDL_Event& e, int windowW, int windowH) {
+// One SDL event to Input; `windowW/H` scale touch positions (SDL gives 0..1).
+void FeedEvent(const SDL_Event& e, int windowW, int windowH) {
   using eng::Input;
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -100,4 +105,34 @@ void FeedSdlEvent(const SDL_Event& e, int windowW, int windowH) {
   }
 }
 
-}  // namespace app
+}  // namespace
+
+void Start() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+
+bool PumpEvents(bool feedInput) {
+  int w = 0, h = 0;
+  if (GlDevice* device = GlDevice::Get()) SDL_GetWindowSize(device->window(), &w, &h);
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) open = false;
+    if (feedInput) FeedEvent(e, w, h);
+  }
+  return open;
+}
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+std::string DefaultDataDir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/citygame";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/citygame";
+  return "citygame-data";
+}
+
+bool DisplayAvailable() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (d && *d) || (w && *w);
+}
+
+}  // namespace eng::platform
