@@ -87,6 +87,7 @@ unsigned long GlDevice::Generation() { return gDevice ? gGeneration : 0; }
 
 void GlDevice::Close() {
   if (!gDevice) return;
+  gDevice->resources_.clear();
   SDL_GL_DeleteContext(gDevice->context_);
   SDL_DestroyWindow(gDevice->window_);
   delete gDevice;

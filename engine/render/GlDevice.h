@@ -2,7 +2,10 @@
 // The process-wide drawing device: one SDL window (real or off screen) with a GLES 3 context.
 // Scenes come and go; the window stays. With RenderMode::None there is no device at all and
 // the rest of the render module runs its null back end (visibility, layout, no pixels).
+#include <map>
+#include <memory>
 #include <string>
+#include <typeindex>
 
 #include "engine/core/Engine.h"
 
@@ -48,6 +51,17 @@ class GlDevice {
   // What "the screen" means for drawing right now: the scaled 3D view or the screen itself.
   unsigned currentScreenTarget();
 
+  // The GL objects of this device's context that drawing code keeps (the programs, the shadow
+  // map, a texture, a mesh), one of each type T: made on first use, destroyed with the device
+  // while its context is still current, so a new device (a lost context made again) makes them
+  // anew instead of using handles of the old one.
+  template <class T>
+  T& Resource() {
+    std::shared_ptr<void>& slot = resources_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
  private:
   GlDevice() = default;
   void Resolve();
@@ -62,6 +76,7 @@ class GlDevice {
   bool SceneScaled();
   void* context_ = nullptr;
   RenderMode mode_ = RenderMode::None;
+  std::map<std::type_index, std::shared_ptr<void>> resources_;
 };
 
 }  // namespace eng
