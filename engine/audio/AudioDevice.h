@@ -24,7 +24,7 @@ class AudioDevice {
   ~AudioDevice();
 
   // Opens the output on first use; later calls do nothing. `headless` prefers the dummy
-  // driver unless SDL_AUDIODRIVER names one.
+  // driver unless SDL_AUDIODRIVER names one. Logs one line of what came of it.
   void EnsureOpen(bool headless);
   void Close();
 
@@ -34,7 +34,8 @@ class AudioDevice {
 
  private:
   AudioDevice() = default;
-  bool TryOpen(const char* driverHint);
+  // Opens the driver `driverHint` names (or SDL's choice); on failure says why in `failure`.
+  bool TryOpen(const char* driverHint, std::string& failure);
 
   AudioMixer mixer_;
   unsigned deviceId_ = 0;

@@ -18,6 +18,7 @@
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
 #include "packages/traffic/AIVehicle.h"
+#include "packages/traffic/EngineSound.h"
 #include "packages/traffic/VehicleControl.h"
 
 namespace game {
@@ -73,6 +74,7 @@ void ExplodeCar::Explode() {
   if (cc) cc->SetEnabled(false);
   if (ai) ai->SetEnabled(false);
   if (control) control->SetEnabled(false);
+  for (auto* engine : car.GetComponentsInChildren<traffic::EngineSound>()) engine->SetEnabled(false);
 
   // Everything that is still the car's chars: body, cabin, door, bumpers; not the wheels, nor
   // the fire and steam drawn over it.
