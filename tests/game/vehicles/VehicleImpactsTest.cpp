@@ -87,8 +87,9 @@ TEST_P(TakedownTest, KnocksAnEnemyDownOnlyAboveThreeMetresASecond) {
   character::EventHandler::RegisterEvent(*enemy, character::events::Takedown, impacts,
                                          [&](eng::Vec3 force, eng::Vec3) { pushed = force; });
   eng::Vec3 travel = kTravel * (t.speed / kTravelLength);
-  if (t.speed == game::VehicleImpacts::kTakedownSpeed)
+  if (t.speed == game::VehicleImpacts::kTakedownSpeed) {
     ASSERT_EQ(travel.Length(), game::VehicleImpacts::kTakedownSpeed) << "the boundary row must hit at the threshold";
+  }
   Hit(*part, travel);
   auto* health = enemy->GetComponent<character::Health>();
   auto* reaction = enemy->GetComponent<character::KnockDownReaction>();
