@@ -6,10 +6,12 @@
 #include <cstdlib>
 
 #include "engine/core/Input.h"
-#include "engine/render/GlDevice.h"
 
 namespace eng::platform {
 namespace {
+
+SDL_Window* gWindow = nullptr;
+SDL_GLContext gContext = nullptr;
 
 eng::Key MapKey(SDL_Keycode k) {
   using eng::Key;
@@ -109,9 +111,49 @@ void FeedEvent(const SDL_Event& e, int windowW, int windowH) {
 
 void Start() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
 
+bool OpenWindow(bool offscreen, int width, int height, const std::string& title, std::string& error) {
+  if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  auto fail = [&error](const std::string& what) {
+    error = what + " (" + SDL_GetError() + ")";
+    return false;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("the video system could not start");
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  Uint32 flags = SDL_WINDOW_OPENGL;
+  if (!offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!w) return fail("no window could be made");
+  SDL_GLContext c = SDL_GL_CreateContext(w);
+  if (!c) {
+    SDL_DestroyWindow(w);
+    return fail("no GLES 3 context could be made");
+  }
+  SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+  gWindow = w;
+  gContext = c;
+  return true;
+}
+
+void CloseWindow() {
+  if (!gWindow) return;
+  SDL_GL_DeleteContext(gContext);
+  SDL_DestroyWindow(gWindow);
+  gWindow = nullptr;
+  gContext = nullptr;
+}
+
+void DrawableSize(int& w, int& h) { SDL_GL_GetDrawableSize(gWindow, &w, &h); }
+void ResizeWindow(int w, int h) { SDL_SetWindowSize(gWindow, w, h); }
+void PresentWindow() { SDL_GL_SwapWindow(gWindow); }
+
 bool PumpEvents(bool feedInput) {
   int w = 0, h = 0;
-  if (GlDevice* device = GlDevice::Get()) SDL_GetWindowSize(device->window(), &w, &h);
+  if (gWindow) SDL_GetWindowSize(gWindow, &w, &h);
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
