@@ -5,6 +5,10 @@
 #include <chrono>
 #include <cstdlib>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 #include "engine/core/Input.h"
 
 namespace eng::platform {
@@ -12,6 +16,33 @@ namespace {
 
 SDL_Window* gWindow = nullptr;
 SDL_GLContext gContext = nullptr;
+SDL_AudioDeviceID gAudio = 0;
+AudioFill gFill = nullptr;
+
+void FillStream(void* user, Uint8* stream, int bytes) {
+  gFill(user, reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+// On a machine without a sound card ALSA prints eight lines of its own on stderr before SDL's
+// open fails. While SDL opens a device ALSA's messages are dropped (SDL has loaded the library
+// by then; we look it up, never load it); what came of the open is the caller's one log line.
+class QuietAlsa {
+ public:
+  QuietAlsa() { SetHandler(reinterpret_cast<void*>(&Drop)); }
+  ~QuietAlsa() { SetHandler(nullptr); }  // ALSA's own printing again
+
+ private:
+  static void Drop(const char*, int, const char*, int, const char*, ...) {}
+  static void SetHandler([[maybe_unused]] void* handler) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!alsa) return;
+    using SetErrorHandler = int (*)(void*);
+    if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(handler);
+    dlclose(alsa);
+#endif
+  }
+};
 
 eng::Key MapKey(SDL_Keycode k) {
   using eng::Key;
@@ -150,6 +181,50 @@ void CloseWindow() {
 void DrawableSize(int& w, int& h) { SDL_GL_GetDrawableSize(gWindow, &w, &h); }
 void ResizeWindow(int w, int h) { SDL_SetWindowSize(gWindow, w, h); }
 void PresentWindow() { SDL_GL_SwapWindow(gWindow); }
+
+bool OpenAudio(const char* driver, int rate, AudioFill fill, void* user, std::string& opened, std::string& error) {
+  if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = std::string("SDL audio could not start: ") + SDL_GetError();
+    return false;
+  }
+  SDL_AudioSpec want;
+  SDL_zero(want);
+  want.freq = rate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = FillStream;
+  want.userdata = user;
+  gFill = fill;
+  SDL_AudioSpec have;
+  // No changes allowed: SDL converts to whatever the hardware wants behind the callback.
+  {
+    QuietAlsa quiet;
+    gAudio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  }
+  if (gAudio == 0) {
+    const char* current = SDL_GetCurrentAudioDriver();
+    error = std::string("the ") + (current ? current : "default") + " driver opened no device: " + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  opened = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "unknown";
+  SDL_PauseAudioDevice(gAudio, 0);
+  return true;
+}
+
+void CloseAudio() {
+  if (gAudio == 0) return;
+  SDL_CloseAudioDevice(gAudio);
+  gAudio = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string NamedAudioDriver() {
+  const char* named = std::getenv("SDL_AUDIODRIVER");
+  return named ? named : "";
+}
 
 bool PumpEvents(bool feedInput) {
   int w = 0, h = 0;
