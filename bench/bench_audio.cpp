@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/audio/AudioSynth.h"
+#include "engine/audio/internal/AudioSynth.h"
 
 static void BM_MixBuffer(benchmark::State& state) {
   eng::AudioMixer mixer;

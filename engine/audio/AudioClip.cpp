@@ -7,7 +7,7 @@
 #include <map>
 #include <mutex>
 
-#include "engine/audio/AudioSynth.h"
+#include "engine/audio/internal/AudioSynth.h"
 #include "engine/core/Content.h"
 #include "engine/core/ContentFile.h"
 

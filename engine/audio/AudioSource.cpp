@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/internal/AudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"

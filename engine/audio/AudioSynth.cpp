@@ -1,4 +1,4 @@
-#include "engine/audio/AudioSynth.h"
+#include "engine/audio/internal/AudioSynth.h"
 
 #include <cmath>
 #include <cstdint>

@@ -37,7 +37,7 @@ ENG_REGISTER_COMPONENT(ExplodeCar, "ExplodeCar") {
 }
 
 void ExplodeCar::Start() {
-  character::EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] { Explode(); });
+  character::EventHandler::RegisterEvent(gameObject(), character::events::Death, this, [this] { Explode(); });
 }
 
 void ExplodeCar::Update() {
@@ -103,7 +103,7 @@ void ExplodeCar::Explode() {
   RemoveDecals();
   for (eng::Light* light : car.GetComponentsInChildren<eng::Light>(true)) light->SetEnabled(false);
 
-  if (AIContoller* traffic = AIContoller::manager.Get()) traffic->currentVehicles -= 1;
+  if (AIContoller* traffic = AIContoller::manager.Get()) traffic->CountCarGone();
   if (CreateAI* spawner = CreateAI::manager.Get()) spawner->CreateVehicle();
 }
 

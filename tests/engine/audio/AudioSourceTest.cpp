@@ -8,11 +8,11 @@
 
 #include "app/ScenarioRunner.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSynth.h"
+#include "engine/audio/internal/AudioDevice.h"
+#include "engine/audio/internal/AudioSynth.h"
 #include "engine/core/Time.h"
 #include "support/EngineFixture.h"
 

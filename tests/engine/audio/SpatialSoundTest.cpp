@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundPlacement.h"
+#include "engine/audio/internal/AudioDevice.h"
 #include "engine/render/Camera.h"
 #include "support/EngineFixture.h"
 

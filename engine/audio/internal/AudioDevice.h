@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide audio output on SDL2's audio device, fed by one AudioMixer.
+// The process-wide audio output on the platform's sound output (on the desktop SDL2's audio
+// device), fed by one AudioMixer.
 //
 // Opening never fails the game: with SDL_AUDIODRIVER unset it tries the system's driver (in
 // a window) or SDL's dummy driver (headless, where nobody listens), then the dummy driver,
@@ -38,7 +39,7 @@ class AudioDevice {
   bool TryOpen(const char* driverHint, std::string& failure);
 
   AudioMixer mixer_;
-  unsigned deviceId_ = 0;
+  bool open_ = false;  // the platform's sound output is open
   AudioOutput output_ = AudioOutput::Closed;
   std::string driver_;
 };
