@@ -27,7 +27,7 @@ for sig in TERM INT; do
     for _ in $(seq 1200); do
       case "$mode" in
         --script*) grep -q '"sound": 0' "$data/prefs.json" 2>/dev/null && break ;;
-        *) grep -q "loaded scene 'level1'" "$log" && break ;;
+        *) grep -q "loaded scene '" "$log" && break ;;  # --scene 1: the one scene loaded is level 1
       esac
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.05
