@@ -8,10 +8,13 @@
 // What stays open is the time before the preinit array: the kernel's exec and the loader mapping
 // libc (and, in the sanitizer builds, the sanitizer runtime). A signal then gets the default
 // action, as for any program (tests/app/interrupt_test.sh measures it).
+#define _GNU_SOURCE  // memrchr
 #include <dlfcn.h>
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 static volatile sig_atomic_t gInterrupted = 0;
 
@@ -34,8 +37,16 @@ __attribute__((used, section(".preinit_array"))) static void (*const kCatchInter
 typedef int (*GameMain)(int argc, char** argv, volatile sig_atomic_t* interrupted);
 
 int main(int argc, char** argv) {
-  // $ORIGIN: the folder of this executable, wherever the build or the install put it.
-  void* game = dlopen("$ORIGIN/libcitygame_game.so", RTLD_NOW | RTLD_GLOBAL);
+  // The library lies beside this executable, wherever the build or the install put it. The
+  // folder comes from /proc/self/exe, not from "$ORIGIN" in dlopen's name: a sanitizer runtime
+  // that wraps dlopen makes "$ORIGIN" its own folder.
+  static const char kGame[] = "libcitygame_game.so";
+  char path[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - sizeof kGame);
+  char* slash = n > 0 ? memrchr(path, '/', (size_t)n) : NULL;
+  if (slash) memcpy(slash + 1, kGame, sizeof kGame);
+  else snprintf(path, sizeof path, "$ORIGIN/%s", kGame);
+  void* game = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
   if (!game) {
     fprintf(stderr, "citygame: cannot load the game: %s\n", dlerror());
     return 1;
