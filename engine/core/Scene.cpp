@@ -34,9 +34,10 @@ void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
 
 // Lifecycle ---------------------------------------------------------------------
 
-void Scene::LogCallbackError(const Component& c, const char* callback, const char* what) {
+void Scene::LogCallbackError(const Component& c, const char* callback, const std::exception& e) {
   std::string object = c.owner_ ? c.owner_->name : "?";
-  Log::Error("error in " + std::string(callback) + " of " + c.ClassName() + " on object '" + object + "': " + what);
+  Log::Error("error in " + std::string(callback) + " of " + c.ClassName() + " on object '" + object + "'" +
+             c.ErrorOrigin(e) + ": " + e.what());
 }
 
 void Scene::OnComponentAttached(Component& c) {
@@ -231,7 +232,7 @@ void Scene::StartSequence(Component& owner, Sequence seq) {
     if (p.error) {
       try {
         std::rethrow_exception(p.error);
-      } catch (const std::exception& e) { LogCallbackError(owner, "a timed sequence", e.what()); }
+      } catch (const std::exception& e) { LogCallbackError(owner, "a timed sequence", e); }
     }
     if (it != sequences_.end()) it->owner = nullptr;  // finished; freed by the next clean-up
   }
@@ -264,7 +265,7 @@ void Scene::RunSequences() {
       if (p.error) {
         try {
           std::rethrow_exception(p.error);
-        } catch (const std::exception& e) { LogCallbackError(*s.owner, "a timed sequence", e.what()); }
+        } catch (const std::exception& e) { LogCallbackError(*s.owner, "a timed sequence", e); }
       }
       sequences_[i].owner = nullptr;
     }
