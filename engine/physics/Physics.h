@@ -3,6 +3,7 @@
 // and see colliders added or removed this frame; a transform moved outside the physics step is
 // seen by the next step (or after Physics::SyncTransforms()).
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/physics/PhysicsTypes.h"
@@ -43,6 +44,12 @@ class Physics {
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                               uint32_t layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Whether the shape of a collider that `accept` takes touches the sphere. The colliders it
+  // refuses get no exact test, so asking for the few people and cars near a point among a
+  // city's walls and kerbs stays cheap.
+  static bool CheckSphere(const Vec3& center, float radius, const std::function<bool(const Collider&)>& accept,
+                          uint32_t layerMask = kDefaultRaycastLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   // Whether anything solid but `self` and what lies below it overlaps the upright capsule of
   // `radius` standing on `feet`, `height` tall (caps included): room for a character to stand.

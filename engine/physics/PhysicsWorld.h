@@ -58,7 +58,12 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   // Queries (see Physics.h for the game-facing forms).
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                bool hitTriggers);
-  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool hitTriggers);
+  // Whether a collider counts for an overlap query (besides its layer and kind).
+  using ColliderFilter = std::function<bool(const Collider&)>;
+  // Every collider touching the ball that `accept` takes (every one when empty), each once, in
+  // the order they came into the world; with `firstOnly` the search ends at the first found.
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool hitTriggers,
+                                       const ColliderFilter& accept = {}, bool firstOnly = false);
   // Every collider touching the upright capsule standing on `feet` (height end to end).
   std::vector<Collider*> OverlapCapsule(const Vec3& feet, float radius, float height, uint32_t layerMask,
                                         bool hitTriggers);
@@ -122,8 +127,8 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
     std::vector<ContactPoint> points;  // on b, normals pointing towards a
   };
 
-  std::vector<Collider*> Overlapping(btCollisionShape& shape, const btTransform& pose, uint32_t layerMask,
-                                    bool hitTriggers);
+  std::vector<Collider*> Overlapping(const btCollisionShape& shape, const btTransform& pose, uint32_t layerMask,
+                                    bool hitTriggers, const ColliderFilter& accept = {}, bool firstOnly = false);
   void BuildColliderObject(Collider& c);
   void DropColliderObject(Collider& c);
   bool Groupable(const Collider& c) const;
