@@ -110,6 +110,13 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
   return w->OverlapSphere(center, radius, layerMask, HitsTriggers(triggers));
 }
 
+std::vector<Collider*> Physics::CollidersInBox(const Bounds& box, const std::function<bool(const Collider&)>& accept,
+                                               uint32_t layerMask, QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = ActiveWorld();
+  if (!w) return {};
+  return w->CollidersInBox(box.min, box.max, layerMask, HitsTriggers(triggers), accept);
+}
+
 bool Physics::CheckSphere(const Vec3& center, float radius, const std::function<bool(const Collider&)>& accept,
                           uint32_t layerMask, QueryTriggerInteraction triggers) {
   PhysicsWorld* w = ActiveWorld();
@@ -321,6 +328,25 @@ std::vector<Collider*> PhysicsWorld::Overlapping(const btCollisionShape& shape, 
     if (firstOnly && !found.empty()) break;
   }
   // In the order the colliders came into the world, not the order Bullet's trees happen to hold.
+  std::sort(found.begin(), found.end(), [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
+  return found;
+}
+
+std::vector<Collider*> PhysicsWorld::CollidersInBox(const Vec3& lo, const Vec3& hi, uint32_t layerMask,
+                                                    bool hitTriggers, const ColliderFilter& accept) {
+  Flush();
+  btVector3 boxLo = ToBt(lo), boxHi = ToBt(hi);
+  std::vector<Collider*> found;
+  PartVisitor consider = [&](const btCollisionShape& part, const btTransform& partPose, Collider* c) {
+    if (!PassesFilter(c, layerMask, hitTriggers) || (accept && !accept(*c))) return;
+    btVector3 partLo, partHi;
+    part.getAabb(partPose, partLo, partHi);
+    if (TestAabbAgainstAabb2(partLo, partHi, boxLo, boxHi)) found.push_back(c);
+  };
+  BoxCandidates candidates;
+  world_->getBroadphase()->aabbTest(boxLo, boxHi, candidates);
+  for (const btCollisionObject* o : candidates.objects)
+    if (MayHoldLayers(o, layerMask, hitTriggers)) ForEachPartInBox(o, boxLo, boxHi, consider);
   std::sort(found.begin(), found.end(), [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
   return found;
 }
