@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cstdio>
+
 #include "app/Numbers.h"
 
 #include <cstdlib>
@@ -24,6 +26,7 @@ std::string Usage() {
          "                      driving and the dial, GET IN, the hook and its target, the pause panel)\n"
          "  --quality LEVEL     drawing quality: low, high or auto (software renderers get low;\n"
          "                      default: the \"quality\" preference, else auto)\n"
+         "  --window WxH        window size in pixels, e.g. 1560x720 for a 19.5:9 phone (default 1280x720)\n"
          "  --help              show this text\n"
          "SIGTERM or SIGINT ends any run at the end of the frame with exit 130.\n";
 }
@@ -104,6 +107,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.error = "--quality needs low, high or auto, got '" + v + "'";
         return r;
       }
+    } else if (a == "--window") {
+      if (!value(v)) return r;
+      int w = 0, h = 0;
+      char x = 0, rest = 0;
+      if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 320 || h < 240 || w > 8192 ||
+          h > 8192) {
+        r.error = "--window needs a size such as 1560x720 (320x240 to 8192x8192), got '" + v + "'";
+        return r;
+      }
+      o.window = std::make_pair(w, h);
     } else {
       r.error = "unknown option '" + a + "'";
       return r;

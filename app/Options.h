@@ -2,6 +2,7 @@
 // Command-line options of the citygame executable.
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Options {
   std::string screenshot;      // file to write what the main camera sees at the end of the run
   std::optional<int> quality;  // 0 auto, 1 low, 2 high (as the "quality" preference); unset: the preference
   std::optional<double> report;  // seconds between lines saying what the player's view shows
+  std::optional<std::pair<int, int>> window;  // window size in pixels (a phone's shape on the desktop)
   bool help = false;
 };
 

@@ -31,6 +31,9 @@ struct ScenarioLine {
 
 class ScenarioRunner {
  public:
+  // Moves the object (body, agent) to `to`, turned upright to `heading` degrees when given
+  // (the `teleport` command; tests that stage a player at a spot use it too).
+  static void Teleport(eng::GameObject& g, const eng::Vec3& to, std::optional<float> heading = std::nullopt);
   // `frameDt`: the frame time used by step without DT and by seconds.
   ScenarioRunner(eng::Engine& engine, float frameDt, std::ostream& out);
 
@@ -63,8 +66,6 @@ class ScenarioRunner {
   bool Click(const std::string& path);
   bool Screenshot(const ScenarioLine& line, const std::string& file);
   character::Health* HealthAt(const std::string& path) const;
-  // Moves the object (body, agent) to `to`, turned upright to `heading` degrees when given.
-  static void Teleport(eng::GameObject& g, const eng::Vec3& to, std::optional<float> heading = std::nullopt);
   void Report(const ScenarioLine& line, const std::string& message) const;
 
   eng::Engine& engine_;

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -162,6 +163,7 @@ eng::EngineConfig MakeConfig(const app::Options& o, bool headless) {
     config.windowWidth = kShotWidth;
     config.windowHeight = kShotHeight;
   }
+  if (o.window) std::tie(config.windowWidth, config.windowHeight) = *o.window;
   return config;
 }
 
@@ -204,7 +206,14 @@ int RunAutoplay(eng::Engine& engine, const app::Options& o, bool headless) {
       return true;
     };
   }
-  int code = bot.Run(o.frameDt, o.seconds.value_or(900.0), windowFrame);
+  ViewReporter report(o.report);
+  double played = 0;
+  auto betweenFrames = [&]() {
+    played += o.frameDt;
+    report.After(engine, played);
+    return !windowFrame || windowFrame();
+  };
+  int code = bot.Run(o.frameDt, o.seconds.value_or(900.0), betweenFrames);
   // A picture of how the run ended (the win panel, the lose panel): two drawn frames, as in
   // headless runs, so the on-screen readouts show drawn figures.
   if (!o.screenshot.empty()) {

@@ -12,6 +12,10 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1280, 720};
   float matchWidthOrHeight = 0.5f;  // 0 scales with the width, 1 with the height
+  // Instead: never smaller than the reference in either direction; the screen's longer side
+  // adds room (a 19.5:9 phone gets a wider canvas of the same height), so corner-anchored
+  // controls only move apart.
+  bool expand = false;
   int sortingOrder = 0;             // higher draws on top of (and takes input before) lower
 
   float scaleFactor() const;  // window pixels per canvas unit

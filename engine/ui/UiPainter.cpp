@@ -185,6 +185,17 @@ void UiPainter::Quad(const UiRect& r, const Color& c, unsigned texture, float u0
   verts_.insert(verts_.end(), {a, b, d, a, d, e});
 }
 
+void UiPainter::Polygon(const Vec2* points, size_t count, const Color& c) {
+  if (count < 3 || c.a <= 0.001f) return;
+  unsigned white = Texture2D::White()->glHandle();
+  if (white != texture_) {
+    Flush();
+    texture_ = white;
+  }
+  auto at = [&](size_t i) { return V{points[i].x, points[i].y, 0.5f, 0.5f, c.r, c.g, c.b, c.a}; };
+  for (size_t i = 1; i + 1 < count; ++i) verts_.insert(verts_.end(), {at(0), at(i), at(i + 1)});
+}
+
 void UiPainter::RoundedRect(const UiRect& r, const Color& c, float radius) {
   radius = std::max(0.0f, std::min({radius, r.w * 0.5f, r.h * 0.5f}));
   if (radius < 1) {

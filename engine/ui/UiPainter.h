@@ -2,6 +2,7 @@
 // Draws the interface: coloured and textured quads, nine-sliced rounded panels and text, in
 // window pixels (origin top-left), batched by texture. Text is rasterised from DejaVu Sans with
 // stb_truetype at the exact pixel size it is drawn at, so it stays crisp at any window size.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ class UiPainter {
   void Begin(int screenW, int screenH);
   void Quad(const UiRect& r, const Color& c, unsigned texture = 0, float u0 = 0, float v0 = 0, float u1 = 1,
             float v1 = 1);
+  // A filled convex polygon in window pixels, its points in order.
+  void Polygon(const Vec2* points, size_t count, const Color& c);
   // A rounded panel; `radius` in pixels.
   void RoundedRect(const UiRect& r, const Color& c, float radius);
   void DrawText(const UiRect& r, const std::string& text, float pixelSize, const Color& c, TextAnchor align, bool bold,

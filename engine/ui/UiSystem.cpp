@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Shapes.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -237,6 +238,17 @@ void UiSystem::DrawInterface() {
         else if (img->sprite == "builtin:rounded") painter.RoundedRect(r, c, img->cornerRadius * scale);
         else if (Texture2D* t = img->texture()) painter.Quad(r, c, t->glHandle());
         else painter.Quad(r, c);
+      }
+      if (Shapes* shapes = g->GetComponent<Shapes>(); shapes && shapes->enabled()) {
+        Vec2 centre = r.center();
+        std::vector<Vec2> pixels;
+        for (const Shapes::Shape& shape : shapes->shapes()) {
+          pixels.clear();
+          for (Vec2 p : shape.points) pixels.push_back({centre.x + p.x * scale, centre.y - p.y * scale});  // y runs down
+          Color c = shape.color;
+          c.a *= alpha;
+          painter.Polygon(pixels.data(), pixels.size(), c);
+        }
       }
       if (Slider* s = dynamic_cast<Slider*>(sel); s && s->enabled()) {
         float th = std::max(4.0f, r.h * 0.28f);

@@ -24,6 +24,12 @@ std::string FormatAmmo(int magazineSize, int loaded, int spare) {
   return std::to_string(loaded) + " / " + std::to_string(spare);
 }
 
+std::string ItemLabel(const character::ItemType& type) {
+  std::string name = type.displayName.empty() ? type.name : type.displayName;
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
+  return name;
+}
+
 void HeroStatusHUD::Update() {
   if (!hero) return;
   if (auto* health = hero->GetComponent<character::Health>()) {
@@ -35,11 +41,7 @@ void HeroStatusHUD::Update() {
   }
   if (auto* inventory = hero->GetComponent<character::Inventory>()) {
     const character::ItemType* type = inventory->EquippedType();
-    if (weaponText) {
-      std::string name = type ? (type->displayName.empty() ? type->name : type->displayName) : "";
-      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::toupper(ch); });
-      weaponText->text = name;
-    }
+    if (weaponText) weaponText->text = type ? ItemLabel(*type) : "";
     if (ammoText)
       ammoText->text =
           type ? FormatAmmo(type->magazineSize, inventory->EquippedLoadedAmmo(), inventory->EquippedSpareAmmo()) : "";

@@ -11,6 +11,7 @@
 namespace character {
 class Health;
 class Inventory;
+struct ItemType;
 }  // namespace character
 
 namespace eng {
@@ -33,6 +34,8 @@ class HeroStatusHUD : public eng::Component {
 
 // Text of the health readout: the health rounded up, so a scratch never reads as 0 while alive.
 std::string FormatHealth(float health);
+// An item's name as the HUD shows it: its display name (or name) in capitals, "SHOTGUN".
+std::string ItemLabel(const character::ItemType& type);
 // Text of the ammunition readout: rounds in the magazine / spare rounds, "" when the weapon
 // takes none (magazine size 0, e.g. bare hands).
 std::string FormatAmmo(int magazineSize, int loaded, int spare);

@@ -24,35 +24,12 @@
 namespace character {
 using namespace eng;
 
-namespace {
-// Runs after the animators and the body smoothing (see SceneStage) so the aim pose lands on top of the animated pose.
-class CharacterIKSystem : public SceneSystem {
- public:
-  void LateUpdate() override {
-    float dt = Time::deltaTime();
-    for (size_t i = 0; i < live.size(); ++i)
-      if (live[i]->isActiveAndEnabled()) live[i]->Apply(dt);
-  }
-  std::vector<CharacterIK*> live;
-};
-[[maybe_unused]] const bool kIkRegistered =
-    RegisterSceneSystem(eng::SceneStage::AimPose, [] { return std::make_unique<CharacterIKSystem>(); });
-CharacterIKSystem* IkSystemOf(const Component& c) {
-  Scene* s = c.gameObject().scene();
-  return s ? s->GetSystem<CharacterIKSystem>() : nullptr;
-}
-}  // namespace
-
-void CharacterIK::OnEnable() {
-  if (auto* sys = IkSystemOf(*this))
-    if (std::find(sys->live.begin(), sys->live.end(), this) == sys->live.end()) sys->live.push_back(this);
-}
 void CharacterIK::OnDisable() {
   weight_ = 0;
-  if (auto* sys = IkSystemOf(*this)) std::erase(sys->live, this);
+  PoseOverlay::OnDisable();
 }
 
-void CharacterIK::Apply(float dt) {
+void CharacterIK::ApplyPose(float dt) {
   auto* loco = gameObject().GetComponent<CharacterLocomotion>();
   bool aim = loco && loco->aiming() && loco->state() == LocomotionState::Moving;
   float rate = blendTime > 0 ? dt / blendTime : 1;

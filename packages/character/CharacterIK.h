@@ -2,18 +2,16 @@
 // One of the hero's smaller parts, a component the game can switch off on its own (while the
 // hero drives a car all of them are off). CharacterIK: points the arms and head along the aim while aiming, after the
 // animator.
-#include "engine/core/Component.h"
+#include "packages/character/PoseOverlay.h"
 
 namespace character {
 using namespace eng;
 
-class CharacterIK : public Component {
+class CharacterIK : public PoseOverlay {
  public:
   float blendTime = 0.15f;  // seconds to raise or lower the arms
   float headWeight = 0.6f;  // share of the aim the head turns with
-  // Called by the character IK pass after the animators wrote their poses.
-  void Apply(float dt);
-  void OnEnable() override;
+  void ApplyPose(float dt) override;
   void OnDisable() override;
   float weight() const { return weight_; }
 

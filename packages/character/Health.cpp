@@ -46,6 +46,10 @@ void Health::Damage(float amount, const Vec3& position, const Vec3& force, GameO
   EventHandler::ExecuteEvent<DamageInfo>(self, "OnHealthDamage", info);
   if (IsDestroyed()) return;  // a listener removed the character
   if (left > 0 || !wasAlive) ChangeHealth(currentHealth - left, !wasAlive);
+  if (IsDestroyed() || !wasAlive || !attacker || attacker == &self) return;
+  // The attacker's side of the hit: the HUD's hit and kill marks.
+  DamageDealt dealt{amount, !IsAlive(), &self, position};
+  EventHandler::ExecuteEvent<DamageDealt>(*attacker, "OnDamageDealt", dealt);
 }
 
 void Health::Takedown(float amount, const Vec3& position, const Vec3& force, GameObject* attacker) {

@@ -8,6 +8,8 @@
 //   "OnTakedown" (Vec3 force, Vec3 position)   a knock-down request; the locomotion makes the
 //                                              character fall and, if alive, stand up again
 //   "OnDeath" ()   once, when the health first reaches zero
+// and on the attacker's object, for every hit that lands on a living body:
+//   "OnDamageDealt" (DamageDealt)
 // It handles "OnRespawn" (raised on its object) by restoring the full health.
 // A disabled Health takes no damage (the hero's parts are switched off while driving).
 #include "engine/core/Component.h"
@@ -30,6 +32,13 @@ struct DamageInfo {
   Vec3 force;        // push on the body, world units (newton-seconds for rigid bodies)
   GameObject* attacker = nullptr;
   Collider* hitCollider = nullptr;  // the body part that was hit, if known
+};
+
+struct DamageDealt {
+  float amount = 0;
+  bool killed = false;  // this hit took the last of the health
+  GameObject* victim = nullptr;
+  Vec3 position;
 };
 
 class Health : public Component {

@@ -39,23 +39,28 @@ bool ItemHandler::FireOnce() {
   Weapon* w = EquippedWeapon();
   if (loco) loco->AimFor(aimHoldTime);
   if (!w) return false;
-  HeroView view = HeroViewOf(gameObject());
-  RaycastHit hit;
-  Vec3 aimPoint = eng::Physics::RaycastPast(&gameObject(), view.origin, view.direction, hit, aimRange)
-                      ? hit.point
-                      : view.origin + view.direction * aimRange;
-  // Shots leave from the weapon in hand (or the chest) towards what the screen centre shows.
-  Vec3 muzzle = w->transform().position();
-  if (Distance(muzzle, transform().position()) < 0.3f) muzzle = transform().position() + Vec3{0, 1.4f, 0};
-  Vec3 dir = (aimPoint - muzzle).Normalized();
-  if (dir.SqrLength() < 0.5f || Dot(dir, view.direction) < 0.2f) dir = view.direction;
-  bool fired = w->Fire(muzzle, dir, gameObject());
+  ShotAim aim = AimOf(*w);
+  bool fired = w->Fire(aim.muzzle, aim.direction, gameObject());
   if (fired) {
     ++shots_;
     if (auto* anim = gameObject().GetComponent<Animator>(); anim && anim->HasParameter("Shoot"))
       anim->SetTrigger("Shoot");
   }
   return fired;
+}
+
+ShotAim ItemHandler::AimOf(const Weapon& weapon) {
+  HeroView view = HeroViewOf(gameObject());
+  RaycastHit hit;
+  Vec3 aimPoint = eng::Physics::RaycastPast(&gameObject(), view.origin, view.direction, hit, aimRange)
+                      ? hit.point
+                      : view.origin + view.direction * aimRange;
+  ShotAim aim;
+  aim.muzzle = weapon.transform().position();
+  if (Distance(aim.muzzle, transform().position()) < 0.3f) aim.muzzle = transform().position() + Vec3{0, 1.4f, 0};
+  aim.direction = (aimPoint - aim.muzzle).Normalized();
+  if (aim.direction.SqrLength() < 0.5f || Dot(aim.direction, view.direction) < 0.2f) aim.direction = view.direction;
+  return aim;
 }
 
 void ItemHandler::Update() {

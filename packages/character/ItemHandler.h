@@ -3,11 +3,19 @@
 // hero drives a car all of them are off). ItemHandler: fire input -> Weapon::Fire of the weapon in hand, aimed along
 // the camera's centre ray.
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace character {
 using namespace eng;
 
 class Weapon;
+
+// Where a shot of the weapon in hand would leave and go: from the weapon (or the chest)
+// towards what the screen centre shows.
+struct ShotAim {
+  Vec3 muzzle;
+  Vec3 direction{0, 0, 1};  // unit length
+};
 
 class ItemHandler : public Component {
  public:
@@ -19,6 +27,8 @@ class ItemHandler : public Component {
   void FireButtonEvent() { FireOnce(); }
   // The Weapon component of the equipped item object, or nullptr.
   Weapon* EquippedWeapon() const;
+  // The aim of a shot of `weapon` fired now (the crosshair shows where it lands).
+  ShotAim AimOf(const Weapon& weapon);
   int shots() const { return shots_; }
   int triggerPulls() const { return pulls_; }
 

@@ -13,6 +13,7 @@ ENG_REGISTER_COMPONENT(MinimapIcon, "MinimapIcon") {
   c.Field("color", &MinimapIcon::color);
   c.Field("shape", &MinimapIcon::shape);
   c.Field("size", &MinimapIcon::size);
+  c.Field("order", &MinimapIcon::order);
   c.Field("visible", &MinimapIcon::visible);
   c.Field("turnWithObject", &MinimapIcon::turnWithObject);
   c.Field("clampToEdge", &MinimapIcon::clampToEdge);

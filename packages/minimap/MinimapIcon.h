@@ -13,14 +13,17 @@
 namespace minimap {
 using namespace eng;
 
-enum class MinimapShape { Circle, Square, Triangle, Arrow };
+// What each kind of thing looks like at a glance: the hero an arrow, enemies discs, pickups
+// diamonds, cars small oblongs turned the way they face.
+enum class MinimapShape { Circle, Square, Triangle, Arrow, Diamond, Car };
 
 }  // namespace minimap
 
-// Shapes are written by name in scene data: "circle", "square", "triangle", "arrow".
+// Shapes are written by name in scene data.
 ENG_ENUM_NAMES(minimap::MinimapShape, "a minimap shape", {minimap::MinimapShape::Circle, "circle"},
                {minimap::MinimapShape::Square, "square"}, {minimap::MinimapShape::Triangle, "triangle"},
-               {minimap::MinimapShape::Arrow, "arrow"});
+               {minimap::MinimapShape::Arrow, "arrow"}, {minimap::MinimapShape::Diamond, "diamond"},
+               {minimap::MinimapShape::Car, "car"});
 
 namespace minimap {
 
@@ -29,9 +32,10 @@ class MinimapIcon : public Component {
   Color color = Color::White();
   MinimapShape shape = MinimapShape::Circle;
   float size = 1;  // relative size on the map, 1 = the widget's standard icon
+  int order = 0;   // lower drawn first: cars under pickups under enemies
   bool visible = true;
-  bool turnWithObject = false;  // arrows that show where their object faces (the hero)
-  bool clampToEdge = false;     // stays on the map's rim when its object is out of range
+  bool turnWithObject = false;  // turned the way its object faces (the hero's arrow, cars)
+  bool clampToEdge = false;     // beyond the range: an arrow on the map's rim pointing its way
 
   void Awake() override;
   void OnDestroy() override;

@@ -1,6 +1,8 @@
 #pragma once
 // Where a world position lands on a round minimap centred on the hero and turned with the
 // camera, so that "up" on the map is the way the camera looks.
+#include <vector>
+
 #include "engine/core/Math.h"
 
 namespace minimap {
@@ -19,6 +21,11 @@ struct MinimapView {
 
 // `clampToRim` pulls points outside the range onto the rim (for icons that always show).
 MinimapPoint ProjectToMinimap(const MinimapView& view, const Vec3& world, bool clampToRim = false);
+// Map units of a ground point (world x, z), not clamped.
+Vec2 ProjectPlanToMinimap(const MinimapView& view, Vec2 worldXZ);
+// The part of a convex polygon inside a disc of `radius` about the origin (the disc taken as the
+// 48-sided polygon inside it); empty when none of it is inside.
+std::vector<Vec2> ClipToDisc(const std::vector<Vec2>& polygon, float radius);
 // Angle in degrees (clockwise on the map, 0 = up) of a heading given as a world yaw.
 float MinimapHeading(const MinimapView& view, float worldYaw);
 

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "packages/minimap/MinimapArea.h"
 #include "packages/minimap/MinimapIcon.h"
 
 namespace minimap {
@@ -24,30 +25,78 @@ ENG_REGISTER_COMPONENT(MinimapWidget, "MinimapWidget") {
   c.Field("rimWidth", &MinimapWidget::rimWidth);
   c.Field("rimColor", &MinimapWidget::rimColor);
   c.Field("backgroundColor", &MinimapWidget::backgroundColor);
+  c.Field("outlineColor", &MinimapWidget::outlineColor);
   c.ReadOnly("drawnIcons", [](const MinimapWidget& w) { return Json(w.drawnIcons()); });
+  c.ReadOnly("drawnAreas", [](const MinimapWidget& w) { return Json(w.drawnAreas()); });
+  c.ReadOnly("rimArrows", [](const MinimapWidget& w) {
+    return Json(std::count_if(w.marks().begin(), w.marks().end(), [](const MinimapMark& m) { return m.onRim; }));
+  });
 }
 
 namespace {
 
-GameObject& Child(GameObject& parent, const char* name, Vec2 size = {0, 0}, bool stretch = true) {
+GameObject& Child(GameObject& parent, const char* name, Vec2 size = {0, 0}) {
   GameObject* g = parent.scene()->CreateGameObject(name, &parent.transform());
   auto* rt = g->AddComponent<RectTransform>();
-  if (stretch) {
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-  }
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
   rt->sizeDelta = size;
   return *g;
 }
 
-Image& Paint(GameObject& g, const Color& c, float cornerRadius) {
-  Image* img = g.GetComponent<Image>();
-  if (!img) img = g.AddComponent<Image>();
+void Paint(GameObject& g, const Color& c, float cornerRadius) {
+  Image* img = g.AddComponent<Image>();
   img->color = c;
   img->raycastTarget = false;  // the map never takes touches from the game's controls
-  img->sprite = cornerRadius > 0 ? "builtin:rounded" : "";
+  img->sprite = "builtin:rounded";
   img->cornerRadius = cornerRadius;
-  return *img;
+}
+
+Vec2 Turned(Vec2 p, float heading) {  // clockwise by `heading` radians
+  float c = std::cos(heading), s = std::sin(heading);
+  return {p.x * c + p.y * s, -p.x * s + p.y * c};
+}
+
+// The outline of an icon of size `s` about the origin, pointing `heading` radians clockwise.
+std::vector<Vec2> Outline(MinimapShape shape, float s, float heading) {
+  std::vector<Vec2> p;
+  switch (shape) {
+    case MinimapShape::Circle:
+      for (int i = 0; i < 14; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / 14;
+        p.push_back({std::cos(a) * s * 0.5f, std::sin(a) * s * 0.5f});
+      }
+      return p;
+    case MinimapShape::Square:
+      p = {{-s * 0.45f, -s * 0.45f}, {s * 0.45f, -s * 0.45f}, {s * 0.45f, s * 0.45f}, {-s * 0.45f, s * 0.45f}};
+      break;
+    case MinimapShape::Diamond:
+      p = {{0, -s * 0.6f}, {s * 0.6f, 0}, {0, s * 0.6f}, {-s * 0.6f, 0}};
+      break;
+    case MinimapShape::Triangle:
+      p = {{0, s * 0.55f}, {s * 0.5f, -s * 0.4f}, {-s * 0.5f, -s * 0.4f}};
+      break;
+    case MinimapShape::Arrow:  // a broad head with a notch at the back: which way he faces
+      p = {{0, s * 0.75f}, {s * 0.55f, -s * 0.55f}, {0, -s * 0.25f}, {-s * 0.55f, -s * 0.55f}};
+      break;
+    case MinimapShape::Car:
+      p = {{-s * 0.3f, -s * 0.55f}, {s * 0.3f, -s * 0.55f}, {s * 0.3f, s * 0.55f}, {-s * 0.3f, s * 0.55f}};
+      break;
+  }
+  for (Vec2& q : p) q = Turned(q, heading);
+  return p;
+}
+
+// The arrow's outline is not convex: it is drawn as two triangles that share the notch.
+void Fill(Shapes& shapes, MinimapShape shape, const std::vector<Vec2>& outline, Vec2 at, const Color& c) {
+  std::vector<Vec2> p;
+  for (Vec2 q : outline) p.push_back({q.x + at.x, q.y + at.y});
+  if (shape == MinimapShape::Arrow) {
+    shapes.Polygon({p[0], p[1], p[2]}, c);
+    shapes.Polygon({p[0], p[2], p[3]}, c);
+    return;
+  }
+  shapes.Polygon(std::move(p), c);
 }
 
 }  // namespace
@@ -59,13 +108,9 @@ void MinimapWidget::Build() {
   float side = std::min(r.w, r.h);
   float corner = round ? side * 0.5f : side * 0.16f;
   Paint(Child(gameObject(), "Rim"), rimColor, corner);
-  GameObject& face = Child(gameObject(), "Face", {-2 * rimWidth, -2 * rimWidth});
-  Paint(face, backgroundColor, std::max(0.0f, corner - rimWidth));
-  // Faint cross through the centre: where the hero stands and which way the camera looks.
-  GameObject& cross = Child(gameObject(), "Cross");
-  Paint(Child(cross, "Vertical", {2 - r.w, -2 * rimWidth - 8}), Color(1, 1, 1, 0.12f), 0);
-  Paint(Child(cross, "Horizontal", {-2 * rimWidth - 8, 2 - r.h}), Color(1, 1, 1, 0.12f), 0);
-  icons_ = &Child(gameObject(), "Icons");
+  Paint(Child(gameObject(), "Face", {-2 * rimWidth, -2 * rimWidth}), backgroundColor, std::max(0.0f, corner - rimWidth));
+  ground_ = Child(gameObject(), "Ground").AddComponent<Shapes>();
+  icons_ = Child(gameObject(), "Icons").AddComponent<Shapes>();
 }
 
 MinimapView MinimapWidget::CurrentView() const {
@@ -77,85 +122,86 @@ MinimapView MinimapWidget::CurrentView() const {
   return v;
 }
 
-GameObject& MinimapWidget::IconObject(size_t i) {
-  while (pool_.size() <= i) {
-    GameObject& g = Child(icons_.Follow(), ("Icon" + std::to_string(pool_.size())).c_str(), {0, 0}, false);
-    Paint(g, Color::White(), 0);
-    // Parts of the drawn shapes: the pointer of an arrow, the steps of a triangle.
-    for (const char* part : {"Tip", "Step1", "Step2"}) {
-      GameObject& p = Child(g, part, {0, 0}, false);
-      Paint(p, Color::White(), 0);
-    }
-    pool_.push_back(&g);
-  }
-  return pool_[i].Follow();
+float MinimapWidget::MapRadius() const {
+  UiRect r = LayoutRect(gameObject());
+  return std::max(1.0f, std::min(r.w, r.h) * 0.5f - rimWidth);
 }
 
-void MinimapWidget::Place(GameObject& g, const MinimapIcon& icon, const MinimapView& view, float radiusUnits) {
-  MinimapPoint p = ProjectToMinimap(view, icon.transform().position(), icon.clampToEdge);
-  float s = iconSize * std::max(0.1f, icon.size);
-  auto* rt = g.GetComponent<RectTransform>();
-  rt->anchoredPosition = {p.position.x * radiusUnits, p.position.y * radiusUnits};
-  rt->sizeDelta = {s, s};
-  GameObject* parts[3];
-  int n = 0;
-  for (Transform* c : g.transform().children()) parts[n++] = &c->gameObject();
-  for (GameObject* part : parts) part->SetActive(false);
-  auto part = [&](int i, Vec2 pos, Vec2 size, float corner) {
-    parts[i]->SetActive(true);
-    auto* prt = parts[i]->GetComponent<RectTransform>();
-    prt->anchoredPosition = pos;
-    prt->sizeDelta = size;
-    Paint(*parts[i], icon.color, corner);
-  };
-  switch (icon.shape) {
-    case MinimapShape::Circle:
-      Paint(g, icon.color, s * 0.5f);
-      break;
-    case MinimapShape::Square:
-      Paint(g, icon.color, s * 0.12f);
-      break;
-    case MinimapShape::Triangle:
-      // Three stacked bars, widest at the bottom: a triangle without rotated quads.
-      Paint(g, Color(0, 0, 0, 0), 0);
-      part(0, {0, -s / 3}, {s, s / 3}, 0);
-      part(1, {0, 0}, {s * 0.64f, s / 3}, 0);
-      part(2, {0, s / 3}, {s * 0.3f, s / 3}, 0);
-      break;
-    case MinimapShape::Arrow: {
-      // A disc with a pointer dot ahead of it, in the direction the object faces on the map.
-      Paint(g, icon.color, s * 0.5f);
-      float heading = icon.turnWithObject ? MinimapHeading(view, YawDegrees(icon.transform().forward())) : 0.0f;
-      Vec2 ahead{std::sin(heading * kDeg2Rad) * s * 0.75f, std::cos(heading * kDeg2Rad) * s * 0.75f};
-      part(0, ahead, {s * 0.5f, s * 0.5f}, s * 0.25f);
-      break;
-    }
+void MinimapWidget::DrawGround(const MinimapView& view, float radiusUnits) {
+  Shapes& g = ground_.Follow();
+  g.Clear();
+  drawnAreas_ = 0;
+  std::vector<MinimapArea*> near;
+  for (MinimapArea* a : MinimapArea::AllAreas()) {
+    if (!a->isActiveAndEnabled() || a->gameObject().scene() != gameObject().scene()) continue;
+    Vec3 c = a->transform().position();
+    float reach = worldRadius + 0.5f * std::hypot(a->size.x, a->size.y);
+    if (std::hypot(c.x - view.center.x, c.z - view.center.z) <= reach) near.push_back(a);
   }
+  std::stable_sort(near.begin(), near.end(), [](MinimapArea* x, MinimapArea* y) { return x->order < y->order; });
+  float scale = radiusUnits;  // map units (1 = rim) to canvas units
+  for (MinimapArea* a : near) {
+    std::vector<Vec2> poly;
+    bool inside = true;
+    for (Vec2 corner : a->Corners()) {
+      Vec2 m = ProjectPlanToMinimap(view, corner);
+      Vec2 p{m.x * scale, m.y * scale};
+      inside = inside && p.x * p.x + p.y * p.y <= radiusUnits * radiusUnits;
+      poly.push_back(p);
+    }
+    if (!inside) poly = ClipToDisc(poly, radiusUnits);
+    if (poly.empty()) continue;
+    g.Polygon(std::move(poly), a->color);
+    ++drawnAreas_;
+  }
+}
+
+void MinimapWidget::DrawIcon(const MinimapMark& m) {
+  Shapes& g = icons_.Follow();
+  const MinimapIcon& icon = *m.icon;
+  float s = iconSize * std::max(0.1f, icon.size);
+  MinimapShape shape = m.onRim ? MinimapShape::Triangle : icon.shape;
+  bool turned = m.onRim || icon.turnWithObject || shape == MinimapShape::Arrow;
+  std::vector<Vec2> fill = Outline(shape, s, turned ? m.heading * kDeg2Rad : 0.0f);
+  float grow = (s + 4) / s;
+  std::vector<Vec2> edge = fill;
+  for (Vec2& q : edge) q = {q.x * grow, q.y * grow};
+  Fill(g, shape, edge, m.position, outlineColor);
+  Fill(g, shape, fill, m.position, icon.color);
 }
 
 void MinimapWidget::OnGUI() {
-  if (!icons_) return;
+  if (!icons_ || !ground_) return;
   MinimapView view = CurrentView();
-  UiRect r = LayoutRect(gameObject());
-  float radiusUnits = std::max(1.0f, std::min(r.w, r.h) * 0.5f - rimWidth - iconSize * 0.5f);
+  float radiusUnits = MapRadius();
+  DrawGround(view, radiusUnits);
+
   std::vector<MinimapIcon*> shown = MinimapIcon::VisibleIcons();
   GameObject* centre = target.Get();
-  // The followed object's icons go last so they are drawn on top.
-  std::stable_partition(shown.begin(), shown.end(), [centre](MinimapIcon* i) {
-    return !centre || (&i->gameObject() != centre && !i->transform().IsChildOf(centre->transform()));
+  // Lower orders first; the followed object's icons last, so they are drawn on top.
+  auto followed = [centre](const MinimapIcon* i) {
+    return centre && (&i->gameObject() == centre || i->transform().IsChildOf(centre->transform()));
+  };
+  std::stable_sort(shown.begin(), shown.end(), [&](const MinimapIcon* a, const MinimapIcon* b) {
+    bool fa = followed(a), fb = followed(b);
+    return fa != fb ? fb : a->order < b->order;
   });
-  size_t used = 0;
+  marks_.clear();
+  icons_->Clear();
+  float iconRange = std::max(1.0f, radiusUnits - iconSize * 0.5f);  // icons stay inside the rim
   for (MinimapIcon* icon : shown) {
     if (icon->gameObject().scene() != gameObject().scene()) continue;
     MinimapPoint p = ProjectToMinimap(view, icon->transform().position(), icon->clampToEdge);
     if (!p.inside && !icon->clampToEdge) continue;
-    GameObject& g = IconObject(used++);
-    g.SetActive(true);
-    Place(g, *icon, view, radiusUnits);
+    MinimapMark m;
+    m.icon = icon;
+    m.position = {p.position.x * iconRange, p.position.y * iconRange};
+    m.onRim = !p.inside;
+    m.heading = m.onRim ? std::atan2(p.position.x, p.position.y) * kRad2Deg
+                        : MinimapHeading(view, YawDegrees(icon->transform().forward()));
+    marks_.push_back(m);
+    DrawIcon(m);
   }
-  for (size_t i = used; i < pool_.size(); ++i)
-    if (GameObject* g = pool_[i].Get(); g && g->activeSelf()) g->SetActive(false);
-  drawn_ = static_cast<int>(used);
 }
 
 }  // namespace minimap

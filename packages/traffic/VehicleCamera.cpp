@@ -1,5 +1,6 @@
 #include "packages/traffic/VehicleCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -51,6 +52,11 @@ void VehicleCamera::Update() {
   Place(eng::Time::deltaTime(), false);
 }
 
+namespace {
+constexpr float kThinObstacle = 0.8f;  // world units across: posts, trunks
+constexpr int kMostThinPassed = 3;
+}  // namespace
+
 void VehicleCamera::Place(float dt, bool snap) {
   eng::GameObject* car = target.Get();
   if (!car) return;
@@ -77,14 +83,29 @@ void VehicleCamera::Place(float dt, bool snap) {
   if (snap) position_ = wanted;
   else position_ = eng::Lerp(position_, wanted, 1 - std::exp(-followSharpness * dt));
 
-  // Kept out of walls, other cars and posts: a ball of the clearance radius is swept from the car
-  // towards the camera and the camera stops where it first meets something solid.
+  // Kept out of walls and other cars: a ball of the clearance radius is swept from the car towards
+  // the camera and the camera stops where it first meets something solid. Thin things (a lamp post
+  // or a tree behind a parked car) are passed: they hide a sliver of the view, where stopping in
+  // front of them would leave the camera on the car's boot.
   eng::Vec3 toCamera = position_ - pivot;
   float len = toCamera.Length();
   if (len > 1e-4f) {
     eng::Vec3 dir = toCamera / len;
-    eng::RaycastHit hit;
-    if (eng::Physics::SphereCast(car, pivot, wallClearance, dir, hit, len)) position_ = pivot + dir * hit.distance;
+    eng::Vec3 from = pivot;
+    float left = len;
+    for (int passed = 0; passed <= kMostThinPassed; ++passed) {
+      eng::RaycastHit hit;
+      if (!eng::Physics::SphereCast(car, from, wallClearance, dir, hit, left)) break;
+      eng::Vec3 size = hit.collider->bounds().size();
+      float across = std::max(size.x, size.z) + 2 * wallClearance;
+      bool thin = std::max(size.x, size.z) < kThinObstacle && passed < kMostThinPassed;
+      if (!thin || hit.distance + across >= left) {
+        position_ = from + dir * hit.distance;
+        break;
+      }
+      from = from + dir * (hit.distance + across);
+      left -= hit.distance + across;
+    }
   }
 
   eng::Vec3 look = pivot - position_;

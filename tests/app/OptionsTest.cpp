@@ -22,6 +22,13 @@ TEST(OptionsTest, ParsesEveryOption) {
   EXPECT_EQ(r.options.levelFile, "scenes/bottest.json");
 }
 
+TEST(OptionsTest, WindowTakesASizeAndRefusesOthers) {
+  EXPECT_FALSE(app::ParseOptions({}).options.window.has_value());
+  EXPECT_EQ(app::ParseOptions({"--window", "1560x720"}).options.window, std::make_pair(1560, 720));
+  for (const char* bad : {"1560", "1560x", "x720", "1560*720", "100x100", "1560x720x3", "-5x720"})
+    EXPECT_NE(app::ParseOptions({"--window", bad}).error, "") << bad;
+}
+
 TEST(OptionsTest, QualityTakesLowHighOrAutoAndIsUnsetWithoutIt) {
   EXPECT_FALSE(app::ParseOptions({}).options.quality.has_value());
   EXPECT_EQ(app::ParseOptions({"--quality", "auto"}).options.quality, 0);

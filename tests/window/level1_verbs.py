@@ -189,7 +189,7 @@ def main():
             desk.hold(key, min(0.35, max(0.08, max(abs(dx), abs(dz)) / 6)))
         time.sleep(0.3)
         shot = desk.screenshot("1-at-the-door")
-        if shot.share((1070, 290, 1230, 350), golden) < 0.3:
+        if shot.share((1070, 262, 1230, 330), golden) < 0.3:
             fail("the screenshot at the door shows no GET IN button")
         print("at the door: GET IN offered", flush=True)
 

@@ -103,9 +103,12 @@ TEST_F(InterfaceTest, CanvasScalesFromTheReferenceResolutionToTheWindow) {
   struct Case {
     int w, h;
     float match, scale;
+    bool expand = false;  // the smaller ratio: a wide phone keeps the reference height
   };
   for (Case c : {Case{2560, 1440, 0.5f, 2.0f}, Case{640, 360, 0.5f, 0.5f}, Case{1280, 1024, 0.0f, 1.0f},
-                 Case{1280, 1024, 1.0f, 1024.0f / 720.0f}, Case{1280, 1024, 0.5f, std::sqrt(1024.0f / 720.0f)}}) {
+                 Case{1280, 1024, 1.0f, 1024.0f / 720.0f}, Case{1280, 1024, 0.5f, std::sqrt(1024.0f / 720.0f)},
+                 Case{1560, 720, 0.5f, 1.0f, true}, Case{2340, 1080, 0.5f, 1.5f, true},
+                 Case{1024, 768, 0.5f, 0.8f, true}}) {
     engine.reset();
     eng::EngineConfig config;
     config.windowWidth = c.w;
@@ -114,6 +117,7 @@ TEST_F(InterfaceTest, CanvasScalesFromTheReferenceResolutionToTheWindow) {
     eng::Scene& s = NewScene();
     auto* cv = s.CreateGameObject("Canvas")->AddComponent<eng::Canvas>();
     cv->matchWidthOrHeight = c.match;
+    cv->expand = c.expand;
     EXPECT_NEAR(cv->scaleFactor(), c.scale, 1e-4) << c.w << "x" << c.h << " match " << c.match;
     // A 100-unit square anchored at the top-right corner stays in that corner at any size.
     eng::GameObject* g = s.CreateGameObject("Corner", &cv->transform());

@@ -75,15 +75,19 @@ TEST_F(VehicleCameraTest, KeepsOutOfWallsButNotOutOfTheCarOrTriggers) {
     bool trigger;
     float wallBackZ;  // the wall's far face behind the car, or 0 for no wall
     float expectedReach;
+    float wallWidth = 20;
   } cases[] = {
       {"open street: full distance", false, 0, 5.0f},
       {"a trigger behind the car is looked through", true, -2.0f, 5.0f},
       {"a wall 2 m behind pulls the camera in front of it", false, -2.0f, -1},
+      {"a lamp post 2 m behind is passed, not stopped at", false, -2.0f, 5.0f, 0.25f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     eng::GameObject* wall = nullptr;
-    if (c.wallBackZ != 0) wall = Block("Wall", {0, 2, c.wallBackZ - 0.5f}, {20, 6, 1}, c.trigger);
+    if (c.wallBackZ != 0)
+      wall = Block("Wall", {0, 2, c.wallBackZ - (c.wallWidth < 1 ? 0.125f : 0.5f)},
+                   {c.wallWidth, 6, c.wallWidth < 1 ? c.wallWidth : 1}, c.trigger);
     cam->Snap();
     if (c.expectedReach > 0) {
       EXPECT_NEAR(Reach(), c.expectedReach, 1e-3f);

@@ -1,0 +1,43 @@
+#include "packages/minimap/MinimapArea.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+
+namespace minimap {
+using namespace eng;
+
+ENG_REGISTER_COMPONENT(MinimapArea, "MinimapArea") {
+  c.Field("size", &MinimapArea::size);
+  c.Field("color", &MinimapArea::color);
+  c.Field("order", &MinimapArea::order);
+}
+
+namespace {
+std::vector<MinimapArea*>& Areas() {
+  static std::vector<MinimapArea*> areas;
+  return areas;
+}
+}  // namespace
+
+void MinimapArea::Awake() { Areas().push_back(this); }
+
+void MinimapArea::OnDestroy() { std::erase(Areas(), this); }
+
+const std::vector<MinimapArea*>& MinimapArea::AllAreas() { return Areas(); }
+
+std::array<Vec2, 4> MinimapArea::Corners() const {
+  const Transform& t = transform();
+  Vec3 c = t.position();
+  Vec3 r = t.right(), f = t.forward();
+  // Flattened onto the ground: a tilted patch still covers its footprint.
+  Vec2 x{r.x * size.x * 0.5f, r.z * size.x * 0.5f};
+  Vec2 z{f.x * size.y * 0.5f, f.z * size.y * 0.5f};
+  return {Vec2{c.x - x.x - z.x, c.z - x.y - z.y}, Vec2{c.x + x.x - z.x, c.z + x.y - z.y},
+          Vec2{c.x + x.x + z.x, c.z + x.y + z.y}, Vec2{c.x - x.x + z.x, c.z - x.y + z.y}};
+}
+
+}  // namespace minimap
