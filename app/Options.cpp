@@ -4,7 +4,6 @@
 
 #include "app/Numbers.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace app {
@@ -123,18 +122,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   return r;
-}
-
-std::string DefaultDataDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/citygame";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/citygame";
-  return "citygame-data";
-}
-
-bool DisplayAvailable() {
-  const char* d = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (d && *d) || (w && *w);
 }
 
 }  // namespace app

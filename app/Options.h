@@ -2,8 +2,8 @@
 // Command-line options of the citygame executable.
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -18,9 +18,9 @@ struct Options {
   float frameDt = 1.0f / 60.0f;   // headless frame time
   bool autoplay = false;
   std::string script;
-  std::string levelFile;       // a scene file to start on instead of a build index (content-relative or a path)
-  std::string screenshot;      // file to write what the main camera sees at the end of the run
-  std::optional<int> quality;  // 0 auto, 1 low, 2 high (as the "quality" preference); unset: the preference
+  std::string levelFile;         // a scene file to start on instead of a build index (content-relative or a path)
+  std::string screenshot;        // file to write what the main camera sees at the end of the run
+  std::optional<int> quality;    // 0 auto, 1 low, 2 high (as the "quality" preference); unset: the preference
   std::optional<double> report;  // seconds between lines saying what the player's view shows
   std::optional<std::pair<int, int>> window;  // window size in pixels (a phone's shape on the desktop)
   bool help = false;
@@ -33,8 +33,5 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string Usage();
-// $XDG_DATA_HOME/citygame, else ~/.local/share/citygame, else ./citygame-data.
-std::string DefaultDataDir();
-bool DisplayAvailable();
 
 }  // namespace app

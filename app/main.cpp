@@ -1,5 +1,4 @@
 // citygame: the game in a window when there is a display, headless otherwise.
-#include <SDL.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -15,14 +14,14 @@
 #include <vector>
 
 #include "app/Autoplay.h"
-#include "app/ViewReport.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
-#include "app/SdlInput.h"
+#include "app/ViewReport.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSystem.h"
@@ -103,14 +102,12 @@ void RunHeadless(eng::Engine& engine, const app::Options& o) {
 
 // Real time in a resizable window, until the window closes, the game quits or `seconds` pass.
 int RunWindowed(eng::Engine& engine, const app::Options& o) {
-  eng::GlDevice* device = eng::GlDevice::Get();
-  if (!device) {
+  if (!eng::GlDevice::Get()) {
     eng::Log::Warning("no window could be opened; running headless");
     RunHeadless(engine, o);
     return 0;
   }
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  double last = eng::platform::Now();
   double played = 0;
   long long frames = 0, settledFrames = 0;
   double settledTime = 0;
@@ -118,15 +115,9 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
   bool running = true;
   ViewReporter report(o.report);
   while (running && !engine.quitRequested()) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(device->window(), &w, &h);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) running = false;
-      app::FeedSdlEvent(e, w, h);
-    }
-    auto now = Clock::now();
-    float dt = std::chrono::duration<float>(now - last).count();
+    if (!eng::platform::PumpEvents()) running = false;
+    double now = eng::platform::Now();
+    float dt = static_cast<float>(now - last);
     last = now;
     bool lastFrame = !running || (o.seconds && played + dt >= *o.seconds);
     if (lastFrame && !o.screenshot.empty()) CaptureThisFrame(o.screenshot);
@@ -155,7 +146,7 @@ eng::EngineConfig MakeConfig(const app::Options& o, bool headless) {
   eng::EngineConfig config;
   if (o.contentDir.empty()) config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
   else config.contentDirs = {o.contentDir};
-  config.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
+  config.dataDir = o.dataDir.empty() ? eng::platform::DefaultDataDir() : o.dataDir;
   config.seed = o.seed;
   config.renderMode =
       headless ? (o.screenshot.empty() ? eng::RenderMode::None : eng::RenderMode::Offscreen) : eng::RenderMode::Window;
@@ -198,9 +189,7 @@ int RunAutoplay(eng::Engine& engine, const app::Options& o, bool headless) {
   if (!headless && eng::GlDevice::Get()) {
     auto next = std::chrono::steady_clock::now();
     windowFrame = [&o, next]() mutable {
-      SDL_Event e;
-      while (SDL_PollEvent(&e))
-        if (e.type == SDL_QUIT) return false;
+      if (!eng::platform::PumpEvents(false)) return false;
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
       std::this_thread::sleep_until(next);
       return true;
@@ -241,8 +230,8 @@ int main(int argc, char** argv) {
     std::cout << app::Usage();
     return 0;
   }
-  bool headless = o.headless || !app::DisplayAvailable() || !o.script.empty();
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  bool headless = o.headless || !eng::platform::DisplayAvailable() || !o.script.empty();
+  eng::platform::Start();
 
   eng::EngineConfig config = MakeConfig(o, headless);
   eng::Engine engine(config);

@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/BulletAccess.h"
 
 using namespace eng;
 
@@ -116,7 +117,7 @@ BENCHMARK(BM_RaycastEngine);
 
 void BM_RaycastBareBullet(benchmark::State& state) {
   City city(100, 0, 20);
-  btDiscreteDynamicsWorld* world = city.scene->GetSystem<PhysicsWorld>()->bulletWorld();
+  btDiscreteDynamicsWorld* world = BulletAccess::World(*city.scene->GetSystem<PhysicsWorld>());
   auto rays = Rays(1024);
   size_t i = 0, hits = 0;
   for (auto _ : state) {
@@ -135,7 +136,7 @@ BENCHMARK(BM_RaycastBareBullet);
 // Both on the same world in one run; the counter is engine time / bare Bullet time.
 void BM_RaycastOverheadRatio(benchmark::State& state) {
   City city(100, 0, 20);
-  btDiscreteDynamicsWorld* world = city.scene->GetSystem<PhysicsWorld>()->bulletWorld();
+  btDiscreteDynamicsWorld* world = BulletAccess::World(*city.scene->GetSystem<PhysicsWorld>());
   auto rays = Rays(4096);
   double ours = 0, bare = 0;
   size_t hits = 0;

@@ -1,27 +1,103 @@
-# Run by the build for one library: refuses any include of the tree's own folders that the
-# library's line in the module map does not allow.
-#   -DMODULE=<folder> -DALLOWED=<folder;folder...> -DFILES=<file;file...> -DSTAMP=<file>
-set(violations "")
-foreach(file ${FILES})
-  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(engine|packages|game|app|tools|tests|bench)/")
-  foreach(line ${lines})
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")
-    set(ok FALSE)
-    foreach(folder ${MODULE} ${ALLOWED})
-      string(LENGTH "${folder}/" n)
-      string(SUBSTRING "${header}" 0 ${n} head)
-      if(head STREQUAL "${folder}/")
-        set(ok TRUE)
+cmake_policy(VERSION 3.25)
+# Run by the build for one library: refuses any include that the library's line in the module map
+# does not allow.
+#   -DMODULE=<folder> -DALLOWED=<folder;...> -DLIBRARIES=<library;...> -DMAPLINE=<the line>
+#   -DROOT=<source folder> -DFILES=<file;...> -DSTAMP=<file>
+# A quoted include of the tree's own folders must be the library's own or a module on its line; a
+# header in an engine module's internal/ folder serves that module alone. An angle-bracket include
+# of a library below must be of a library on the line, and so must any library that an engine
+# header it includes brings in (an engine header that shows Bullet's types is Bullet's to use).
+# Headers of no library below (the C++ and C libraries, POSIX) are anyone's.
+
+# library name -> the regular expression its headers' names match
+set(library_names Bullet Recast SDL GL stb)
+set(library_Bullet "^(btBullet[A-Za-z]*Common\\.h|Bullet[A-Za-z]*/|LinearMath/)")
+set(library_Recast "^(Recast|Detour|DebugUtils)[A-Za-z]*(/|\\.h)")
+set(library_SDL "^SDL2?[/_.]")
+set(library_GL "^(GLES[23]?|EGL|KHR|GL)/")
+set(library_stb "^stb/")
+
+function(library_of header out)
+  set(found "")
+  foreach(lib ${library_names})
+    if(header MATCHES "${library_${lib}}")
+      set(found ${lib})
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# The libraries that `header` (a tree path) brings in through its own angle-bracket includes and
+# the engine headers it includes in turn; each header is read once a run.
+function(libraries_brought header out)
+  string(MAKE_C_IDENTIFIER "${header}" key)
+  get_property(known GLOBAL PROPERTY brought_${key} SET)
+  if(known)
+    get_property(libs GLOBAL PROPERTY brought_${key})
+    set(${out} "${libs}" PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY brought_${key} "")  # a header met again while it is read adds nothing
+  set(libs "")
+  if(EXISTS "${ROOT}/${header}")
+    file(STRINGS "${ROOT}/${header}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line ${lines})
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+        library_of("${CMAKE_MATCH_1}" lib)
+        list(APPEND libs ${lib})
+      elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"(engine/[^\"]+)\"")
+        libraries_brought("${CMAKE_MATCH_1}" inner)
+        list(APPEND libs ${inner})
       endif()
     endforeach()
-    if(NOT ok)
-      string(APPEND violations "\n  ${file}: includes \"${header}\"")
+  endif()
+  list(REMOVE_DUPLICATES libs)
+  set_property(GLOBAL PROPERTY brought_${key} "${libs}")
+  set(${out} "${libs}" PARENT_SCOPE)
+endfunction()
+
+set(violations "")
+foreach(file ${FILES})
+  file(RELATIVE_PATH rel "${ROOT}" "${file}")
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line ${lines})
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>")
+      set(header "${CMAKE_MATCH_1}")
+      library_of("${header}" lib)
+      if(lib AND NOT lib IN_LIST LIBRARIES)
+        string(APPEND violations "\n  ${rel}: includes <${header}>, a header of ${lib}")
+      endif()
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"((engine|packages|game|app|tools|tests|bench)/[^\"]+)\"")
+      set(header "${CMAKE_MATCH_1}")
+      set(ok FALSE)
+      foreach(folder ${MODULE} ${ALLOWED})
+        string(FIND "${header}" "${folder}/" at)
+        if(at EQUAL 0)
+          set(ok TRUE)
+        endif()
+      endforeach()
+      if(NOT ok)
+        string(APPEND violations "\n  ${rel}: includes \"${header}\", of a module not on the line")
+      elseif(header MATCHES "^(engine/[^/]+)/internal/")
+        set(owner "${CMAKE_MATCH_1}")
+        string(FIND "${rel}" "${owner}/" at)
+        if(NOT at EQUAL 0)
+          string(APPEND violations "\n  ${rel}: includes \"${header}\", internal to ${owner}")
+        endif()
+      elseif(header MATCHES "^engine/")
+        libraries_brought("${header}" libs)
+        foreach(lib ${libs})
+          if(NOT lib IN_LIST LIBRARIES)
+            string(APPEND violations "\n  ${rel}: includes \"${header}\", which brings in ${lib}")
+          endif()
+        endforeach()
+      endif()
     endif()
   endforeach()
 endforeach()
 if(violations)
-  string(REPLACE ";" ", " allowed "${ALLOWED}")
-  message(FATAL_ERROR "${MODULE} may use only ${allowed}; the module map in CMakeLists.txt "
+  message(FATAL_ERROR "${MODULE}: its line in the module map (CMakeLists.txt)\n"
+                      "    ${MAPLINE}\n"
                       "does not allow:${violations}")
 endif()
 file(WRITE "${STAMP}" "")

@@ -2,11 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
 
-#include "engine/audio/AudioSynth.h"
+#include "engine/audio/internal/AudioSynth.h"
 #include "engine/core/Content.h"
 #include "engine/core/ContentFile.h"
 
@@ -31,6 +32,27 @@ constexpr const char* kSynthPrefix = "synth:";
 AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
     : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), samples_(std::move(samples)) {
   samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
+  frames_ = static_cast<int>(samples_.size()) / channels_;
+  ready_ = true;
+}
+
+AudioClip::AudioClip(std::string name, int channels, int frames, std::function<std::vector<float>()> make)
+    : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), frames_(std::max(0, frames)) {
+  making_ = std::async(std::launch::async, [this, make = std::move(make)] {
+    std::vector<float> s = make();
+    s.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_));  // the length promised
+    samples_ = std::move(s);
+    ready_.store(true, std::memory_order_release);
+  });
+}
+
+AudioClip::~AudioClip() {
+  if (making_.valid()) making_.wait();
+}
+
+const std::vector<float>& AudioClip::samples() const {
+  if (!ready_.load(std::memory_order_acquire)) std::call_once(waited_, [this] { making_.wait(); });
+  return samples_;
 }
 
 AudioClipPtr AudioClip::Load(const std::string& name) {

@@ -10,14 +10,22 @@
 
 namespace eng {
 
+// How a voice sounds: its gain, where it stands between the ears and how fast it plays.
+struct VoiceMix {
+  float volume = 1;  // [0, 1], before the master volume
+  float pan = 0;     // [-1, 1]: -1 the left ear only, 0 both ears at full gain, 1 the right ear only
+  float pitch = 1;   // playback rate, [0.25, 4]: 2 plays an octave up and twice as fast
+  bool operator==(const VoiceMix&) const = default;
+};
+
 class AudioMixer {
  public:
   using VoiceId = uint64_t;  // 0 is never a voice
 
-  // Starts `clip` at `startSeconds` into it. `volume` is the voice's gain before the master
-  // volume, in [0, 1]. A non-looping voice ends by itself at the end of its clip.
-  VoiceId Start(AudioClipPtr clip, float startSeconds, float volume, bool loop);
-  void SetVolume(VoiceId id, float volume);
+  // Starts `clip` at `startSeconds` into it. A non-looping voice ends by itself at the end of
+  // its clip. A clip still being made plays silence (its time runs on) until it is ready.
+  VoiceId Start(AudioClipPtr clip, float startSeconds, VoiceMix mix, bool loop);
+  void Set(VoiceId id, VoiceMix mix);
   void SetPaused(VoiceId id, bool paused);
   void Stop(VoiceId id);
   void StopAll();
@@ -32,17 +40,22 @@ class AudioMixer {
 
   size_t voiceCount() const;
 
+  // The gains of the left and right channel for `pan`: constant power across the middle,
+  // both at 1 in the middle, so a centred voice plays as loud as an unpanned one.
+  static void PanGains(float pan, float& left, float& right);
+
  private:
   struct Voice {
     VoiceId id;
     AudioClipPtr clip;
-    int frame;       // next frame of the clip to mix
-    float volume;    // target gain
-    float lastGain;  // gain at the end of the previous mix, ramped towards the target
+    double position;  // frames into the clip of the next output frame
+    VoiceMix mix;
+    float lastLeft, lastRight;  // channel gains at the end of the previous mix, ramped towards the targets
     bool loop;
     bool paused;
   };
   Voice* Find(VoiceId id);
+  static void MixVoice(Voice& v, float* out, int frames, float master);
 
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/internal/AudioDevice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -12,6 +13,7 @@
 namespace eng {
 namespace {
 AudioMixer& Mixer() { return AudioDevice::Get().mixer(); }
+float PlayRate(float pitch) { return Clamp(pitch, 0.25f, 4.0f); }  // as the mixer plays it
 }  // namespace
 
 void AudioSource::Play() {
@@ -62,7 +64,8 @@ void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
     return;
   }
   float scale = std::max(0.0f, volumeScale);
-  oneShots_.push_back({Mixer().Start(c, 0, Gain(scale), false), c->length(), scale});
+  PlaceNow();
+  oneShots_.push_back({Mixer().Start(c, 0, MixFor(scale), false), c->length(), scale});
   if (paused_) Mixer().SetPaused(oneShots_.back().voice, true);
 }
 
@@ -80,10 +83,26 @@ void AudioSource::SetTime(float seconds) {
   }
 }
 
+VoiceMix AudioSource::MixFor(float scale) const {
+  return {mute ? 0.0f : volume * scale * placement_.gain, placement_.pan, pitch};
+}
+
+void AudioSource::Place(const Ear* ear) {
+  placement_ = spatial && ear ? PlaceSound(*ear, gameObject().transform().position(), minDistance, maxDistance)
+                              : SoundPlacement{};
+}
+
+void AudioSource::PlaceNow() {
+  AudioSystem* system = spatial ? AudioSystem::Of(*this) : nullptr;
+  std::optional<Ear> ear = system ? system->ear() : std::nullopt;
+  Place(ear ? &*ear : nullptr);
+}
+
 void AudioSource::StartVoice() {
-  sentGain_ = Gain(1);
+  PlaceNow();
+  sentMix_ = MixFor(1);
   sentLoop_ = loop;
-  voice_ = Mixer().Start(playingClip_, time_, sentGain_, loop);
+  voice_ = Mixer().Start(playingClip_, time_, sentMix_, loop);
 }
 
 void AudioSource::StopVoice() {
@@ -91,11 +110,12 @@ void AudioSource::StopVoice() {
   voice_ = 0;
 }
 
-void AudioSource::Advance(float dt) {
-  if (Gain(1) != sentGain_) {  // the volume (or mute) changed since the voices were started
-    sentGain_ = Gain(1);
-    if (voice_) Mixer().SetVolume(voice_, sentGain_);
-    for (const OneShot& o : oneShots_) Mixer().SetVolume(o.voice, Gain(o.volumeScale));
+void AudioSource::Advance(float dt, const Ear* ear) {
+  Place(ear);
+  if (MixFor(1) != sentMix_) {  // volume, mute, pitch or the place changed since the voices were given theirs
+    sentMix_ = MixFor(1);
+    if (voice_) Mixer().Set(voice_, sentMix_);
+    for (const OneShot& o : oneShots_) Mixer().Set(o.voice, MixFor(o.volumeScale));
   }
   if (playing_ && loop != sentLoop_) {  // looping switched on or off while playing
     Mixer().Stop(voice_);
@@ -105,7 +125,7 @@ void AudioSource::Advance(float dt) {
   if (paused_) return;
   if (playing_) {
     float length = playingClip_->length();
-    time_ += dt;
+    time_ += dt * PlayRate(pitch);
     if (time_ >= length) {
       if (loop && length > 0) {
         time_ = std::fmod(time_, length);
@@ -117,7 +137,7 @@ void AudioSource::Advance(float dt) {
       }
     }
   }
-  for (OneShot& o : oneShots_) o.remaining -= dt;
+  for (OneShot& o : oneShots_) o.remaining -= dt * PlayRate(pitch);
   std::erase_if(oneShots_, [](const OneShot& o) { return o.remaining <= 0; });
 }
 
@@ -149,8 +169,14 @@ ENG_REGISTER_COMPONENT(AudioSource, "AudioSource") {
   c.Field("loop", &AudioSource::loop);
   c.Field("playOnAwake", &AudioSource::playOnAwake);
   c.Field("mute", &AudioSource::mute);
+  c.Field("pitch", &AudioSource::pitch);
+  c.Field("spatial", &AudioSource::spatial);
+  c.Field("minDistance", &AudioSource::minDistance);
+  c.Field("maxDistance", &AudioSource::maxDistance);
   c.ReadOnly("isPlaying", [](const AudioSource& s) { return Json(s.isPlaying()); });
   c.ReadOnly("time", [](const AudioSource& s) { return Json(s.time()); });
+  c.ReadOnly("gain", [](const AudioSource& s) { return Json(s.placement().gain); });
+  c.ReadOnly("pan", [](const AudioSource& s) { return Json(s.placement().pan); });
   c.Handler("Play", &AudioSource::Play);
   c.Handler("Pause", &AudioSource::Pause);
   c.Handler("Stop", &AudioSource::Stop);

@@ -3,10 +3,16 @@
 // fire-and-forget one-shots. The play state (is playing, time into the clip, the end of a
 // non-looping clip) is kept by game frames, in real time so a paused game's music plays on;
 // the mixer only turns it into sound. So headless runs without a device keep the same state.
+//
+// A spatial source is a sound in the world: heard from the listener (AudioListener), quieter
+// with distance (SoundPlacement's rolloff between minDistance and maxDistance) and panned to
+// the side it is on, following its object every frame. A source that is not spatial (music, the
+// interface) plays the same in both ears wherever it is.
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/SoundPlacement.h"
 #include "engine/core/Component.h"
 
 namespace eng {
@@ -15,9 +21,13 @@ class AudioSource : public Component {
  public:
   AudioClipPtr clip;    // the main clip
   float volume = 1.0f;  // [0, 1]; also scales the one-shots
+  float pitch = 1.0f;   // playback rate, [0.25, 4]; also of the one-shots
   bool loop = false;
-  bool playOnAwake = true;  // plays the main clip whenever the source is enabled
-  bool mute = false;        // keeps playing, silently
+  bool playOnAwake = true;    // plays the main clip whenever the source is enabled
+  bool mute = false;          // keeps playing, silently
+  bool spatial = false;       // a sound in the world, placed around the listener
+  float minDistance = 3.0f;   // world units: full volume within it
+  float maxDistance = 80.0f;  // world units: silent beyond it
 
   // Plays the main clip from the start, or resumes it from where Pause() left it.
   void Play();
@@ -37,9 +47,12 @@ class AudioSource : public Component {
   size_t oneShotCount() const { return oneShots_.size(); }
   // The volume scale the i-th playing one-shot was started with (0 <= i < oneShotCount()).
   float oneShotVolumeScale(size_t i) const { return oneShots_.at(i).volumeScale; }
+  // The gain from the distance and the pan its voices were last given (1 and 0 unless spatial).
+  const SoundPlacement& placement() const { return placement_; }
 
-  // Advances the play state by `dt` seconds of real time (called by the audio system).
-  void Advance(float dt);
+  // Advances the play state by `dt` seconds of real time and places the voices for `ear` (none:
+  // no listener), called by the audio system.
+  void Advance(float dt, const Ear* ear);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -48,19 +61,22 @@ class AudioSource : public Component {
  private:
   struct OneShot {
     AudioMixer::VoiceId voice;
-    float remaining;  // seconds
+    float remaining;  // seconds of clip
     float volumeScale;
   };
-  float Gain(float scale) const { return mute ? 0.0f : volume * scale; }
+  VoiceMix MixFor(float scale) const;
+  void Place(const Ear* ear);
+  void PlaceNow();  // places for the scene's ear of this frame, before a voice starts
   void StartVoice();
   void StopVoice();
 
   AudioMixer::VoiceId voice_ = 0;
   std::vector<OneShot> oneShots_;
   AudioClipPtr playingClip_;  // the clip the main voice plays (clip may be changed meanwhile)
+  SoundPlacement placement_;
   float time_ = 0;
-  float sentGain_ = -1;
-  bool sentLoop_ = false;  // the loop flag the main voice was started with
+  VoiceMix sentMix_{-1, 0, 1};  // what the voices were last given (-1: nothing yet)
+  bool sentLoop_ = false;       // the loop flag the main voice was started with
   bool playing_ = false;
   bool paused_ = false;
   bool registered_ = false;

@@ -1,4 +1,4 @@
-#include "engine/audio/AudioSynth.h"
+#include "engine/audio/internal/AudioSynth.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,11 +28,12 @@ class Noise {
   uint32_t state_;
 };
 
-// One-pole low-pass; `cutoff` in Hz.
+// One-pole low-pass; `cutoff` in Hz. A fixed cutoff is worked out once (Coefficient).
 class LowPass {
  public:
-  float Run(float x, float cutoff) {
-    float a = 1.0f - std::exp(-kTwoPi * cutoff / kRate);
+  static float Coefficient(float cutoff) { return 1.0f - std::exp(-kTwoPi * cutoff / kRate); }
+  float Run(float x, float cutoff) { return RunWith(x, Coefficient(cutoff)); }
+  float RunWith(float x, float a) {
     y_ += a * (x - y_);
     return y_;
   }
@@ -54,11 +55,11 @@ struct Buffer {
     else if (wrap && !s.empty()) s[i % s.size()] += v;
   }
   // Scales the whole sound so that its loudest sample is `peak`, and shapes it gently.
-  AudioClipPtr Finish(const std::string& name, float peak) {
+  std::vector<float> Finish(float peak) {
     float loudest = 1e-6f;
     for (float v : s) loudest = std::max(loudest, std::fabs(v));
     for (float& v : s) v = std::tanh(1.2f * v / loudest) / std::tanh(1.2f) * peak;
-    return std::make_shared<AudioClip>("synth:" + name, 1, std::move(s));
+    return std::move(s);
   }
 };
 
@@ -131,7 +132,7 @@ void AddHat(Buffer& b, float start, float amp, Noise& noise) {
   }
 }
 
-AudioClipPtr Gunshot() {
+std::vector<float> Gunshot() {
   Buffer b(0.35f);
   Noise noise(11);
   LowPass lp;
@@ -144,10 +145,10 @@ AudioClipPtr Gunshot() {
     float thump = 0.8f * std::sin(phase) * std::exp(-t / 0.07f);
     b.s[i] = 1.6f * crack + thump;
   }
-  return b.Finish("gunshot", 0.95f);
+  return b.Finish(0.95f);
 }
 
-AudioClipPtr Explosion() {
+std::vector<float> Explosion() {
   Buffer b(1.8f);
   Noise noise(23);
   LowPass lp1, lp2;
@@ -161,10 +162,10 @@ AudioClipPtr Explosion() {
     float rumble = std::sin(phase) * std::exp(-t / 0.6f) * std::min(1.0f, t / 0.01f);
     b.s[i] = 4.0f * blast + 0.45f * rumble;
   }
-  return b.Finish("explosion", 0.95f);
+  return b.Finish(0.95f);
 }
 
-AudioClipPtr Crash() {
+std::vector<float> Crash() {
   Buffer b(0.9f);
   Noise noise(37);
   LowPass lp;
@@ -176,10 +177,10 @@ AudioClipPtr Crash() {
   // Bent panels ring at inharmonic pitches.
   const float partials[] = {412.0f, 637.0f, 1123.0f, 1871.0f};
   for (int p = 0; p < 4; ++p) AddNote(b, 0.0f, 0.9f, partials[p], 0.25f / (1.0f + 0.5f * p), 0.002f, 0.18f);
-  return b.Finish("crash", 0.9f);
+  return b.Finish(0.9f);
 }
 
-AudioClipPtr Hook() {
+std::vector<float> Hook() {
   Buffer b(0.4f);
   Noise noise(41);
   LowPass lp;
@@ -193,20 +194,20 @@ AudioClipPtr Hook() {
     float air = (n - lp.Run(n, 2000.0f)) * 0.4f * std::sin(kPi * t / 0.4f);
     b.s[i] = 0.6f * zip * std::min(1.0f, t / 0.01f) + air;
   }
-  return b.Finish("hook", 0.8f);
+  return b.Finish(0.8f);
 }
 
-AudioClipPtr HookAttach() {
+std::vector<float> HookAttach() {
   Buffer b(0.25f);
   Noise noise(43);
   for (size_t i = 0; i < static_cast<size_t>(0.004f * kRate); ++i) b.s[i] = noise.Next() * 0.8f;
   AddNote(b, 0.0f, 0.25f, 1790.0f, 0.5f, 0.001f, 0.05f);
   AddNote(b, 0.0f, 0.25f, 2710.0f, 0.3f, 0.001f, 0.035f);
   AddNote(b, 0.0f, 0.25f, 880.0f, 0.35f, 0.001f, 0.07f);
-  return b.Finish("hookattach", 0.8f);
+  return b.Finish(0.8f);
 }
 
-AudioClipPtr Footstep() {
+std::vector<float> Footstep() {
   Buffer b(0.12f);
   Noise noise(53);
   LowPass lp;
@@ -215,17 +216,17 @@ AudioClipPtr Footstep() {
     b.s[i] = lp.Run(noise.Next(), 900.0f) * std::exp(-t / 0.025f) * 2.0f +
              0.5f * std::sin(kTwoPi * 85.0f * t) * std::exp(-t / 0.03f);
   }
-  return b.Finish("footstep", 0.6f);
+  return b.Finish(0.6f);
 }
 
-AudioClipPtr Click() {
+std::vector<float> Click() {
   Buffer b(0.06f);
   AddNote(b, 0.0f, 0.06f, 1500.0f, 1.0f, 0.0005f, 0.008f);
   AddNote(b, 0.0f, 0.06f, 3000.0f, 0.3f, 0.0005f, 0.004f);
-  return b.Finish("click", 0.6f);
+  return b.Finish(0.6f);
 }
 
-AudioClipPtr Hurt() {
+std::vector<float> Hurt() {
   Buffer b(0.45f);
   LowPass formant;
   float phase = 0;
@@ -237,13 +238,18 @@ AudioClipPtr Hurt() {
     float env = std::min(1.0f, t / 0.03f) * std::exp(-t / 0.2f);
     b.s[i] = formant.Run(saw, 900.0f) * env;
   }
-  return b.Finish("hurt", 0.7f);
+  return b.Finish(0.7f);
 }
 
-AudioClipPtr Music() {
-  const float beat = 60.0f / 96.0f;
-  const int bars = 8;
-  Buffer b(beat * 4 * bars, true);
+constexpr float kMusicBeat = 60.0f / 96.0f;  // seconds
+constexpr int kMusicBars = 8;
+constexpr float kMusicSeconds = kMusicBeat * 4 * kMusicBars;
+constexpr float kStreetSeconds = 16.0f;
+
+std::vector<float> Music() {
+  const float beat = kMusicBeat;
+  const int bars = kMusicBars;
+  Buffer b(kMusicSeconds, true);
   Noise noise(61);
   // Chords by bar: C, G, Am, F, twice. Triads as MIDI notes, and each bar's bass root.
   const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}};
@@ -273,13 +279,85 @@ AudioClipPtr Music() {
       AddHat(b, t0 + q * beat + beat / 2, 0.12f, noise);
     }
   }
-  return b.Finish("music", 0.7f);
+  return b.Finish(0.7f);
 }
 
-const std::map<std::string, std::function<AudioClipPtr()>>& Makers() {
-  static const std::map<std::string, std::function<AudioClipPtr()>> m = {
-      {"gunshot", Gunshot},   {"explosion", Explosion}, {"crash", Crash}, {"hook", Hook},  {"hookattach", HookAttach},
-      {"footstep", Footstep}, {"click", Click},         {"hurt", Hurt},   {"music", Music}};
+// A grain of noise between `low` and `high` Hz (two poles each side) under a sine window: grains
+// overlapping by half sum to a bed of steady power. The filters run 50 ms ahead so the grain
+// starts settled.
+void AddNoiseGrain(Buffer& b, float start, float length, float low, float high, float amp, Noise& noise) {
+  const float aHigh = LowPass::Coefficient(high), aLow = LowPass::Coefficient(low);
+  LowPass high1, high2, low1, low2;
+  auto band = [&] {
+    float n = high2.RunWith(high1.RunWith(noise.Next(), aHigh), aHigh);
+    return n - low2.RunWith(low1.RunWith(n, aLow), aLow);
+  };
+  for (int k = 0; k < static_cast<int>(0.05f * kRate); ++k) band();
+  size_t from = static_cast<size_t>(start * kRate);
+  size_t count = static_cast<size_t>(length * kRate);
+  Phasor window(0.5 / length);
+  for (size_t k = 0; k < count; ++k, window.Step()) b.Add(from + k, static_cast<float>(amp * window.sin()) * band());
+}
+
+// Street ambience: the low hum of traffic a few blocks away, cars swelling past now and then,
+// the wash of a distant city and a far horn, as one seamless loop.
+std::vector<float> Street() {
+  Buffer b(kStreetSeconds, true);
+  Noise noise(71);
+  for (float t = 0; t < kStreetSeconds; t += 1.0f) {
+    AddNoiseGrain(b, t, 2.0f, 35.0f, 180.0f, 1.0f, noise);     // traffic hum
+    AddNoiseGrain(b, t, 2.0f, 400.0f, 1500.0f, 0.12f, noise);  // distant city
+  }
+  const float passes[] = {0.5f, 3.2f, 5.0f, 8.4f, 11.1f, 13.6f};  // cars going by, seconds
+  for (float at : passes) {
+    float length = 3.0f + 2.0f * (0.5f + 0.5f * noise.Next());
+    AddNoiseGrain(b, at, length, 70.0f, 600.0f, 0.8f, noise);
+    AddNote(b, at, length, 80.0f + 25.0f * noise.Next(), 0.05f, length * 0.5f, length * 0.25f, 0.5f, 0.3f);
+  }
+  for (float at : {9.0f, 9.45f})  // a two-tone horn, far off
+    for (float hz : {415.0f, 523.0f}) AddNote(b, at, 0.35f, hz, 0.02f, 0.02f, 0.3f, 0.4f, 0.2f);
+  return b.Finish(0.6f);
+}
+
+// A car engine turning over, as a one-second loop: a 50 Hz fundamental with its harmonics, beating
+// at 25 Hz, and a rough band of noise. Every partial fits the loop a whole number of times, so it
+// loops without a seam; sources play it faster as the engine revs.
+std::vector<float> Engine() {
+  Buffer b(1.0f, true);
+  Noise noise(83);
+  const float partials[][2] = {{50, 1.0f}, {100, 0.7f}, {150, 0.45f}, {200, 0.3f}, {300, 0.15f}, {400, 0.08f}};
+  std::vector<Phasor> osc;
+  for (const auto& p : partials) osc.emplace_back(p[0]);
+  Phasor beat(25.0);
+  for (size_t i = 0; i < b.s.size(); ++i, beat.Step()) {
+    double tone = 0;
+    for (size_t p = 0; p < osc.size(); ++p) {
+      tone += partials[p][1] * osc[p].sin();
+      osc[p].Step();
+    }
+    b.s[i] = static_cast<float>(tone * (0.75 + 0.25 * beat.sin()));
+  }
+  for (float t = 0; t < 1.0f; t += 0.25f) AddNoiseGrain(b, t, 0.5f, 90.0f, 900.0f, 0.5f, noise);
+  return b.Finish(0.8f);
+}
+
+struct Maker {
+  std::vector<float> (*make)();
+  float backgroundSeconds;  // > 0: a long sound made on a worker thread, of this length
+};
+
+const std::map<std::string, Maker>& Makers() {
+  static const std::map<std::string, Maker> m = {{"gunshot", {Gunshot, 0}},
+                                                 {"explosion", {Explosion, 0}},
+                                                 {"crash", {Crash, 0}},
+                                                 {"hook", {Hook, 0}},
+                                                 {"hookattach", {HookAttach, 0}},
+                                                 {"footstep", {Footstep, 0}},
+                                                 {"click", {Click, 0}},
+                                                 {"hurt", {Hurt, 0}},
+                                                 {"engine", {Engine, 0}},
+                                                 {"music", {Music, kMusicSeconds}},
+                                                 {"street", {Street, kStreetSeconds}}};
   return m;
 }
 
@@ -287,7 +365,12 @@ const std::map<std::string, std::function<AudioClipPtr()>>& Makers() {
 
 AudioClipPtr AudioSynth::Make(const std::string& sound) {
   auto it = Makers().find(sound);
-  return it == Makers().end() ? nullptr : it->second();
+  if (it == Makers().end()) return nullptr;
+  const Maker& m = it->second;
+  std::string name = "synth:" + sound;
+  if (m.backgroundSeconds > 0)
+    return std::make_shared<AudioClip>(name, 1, static_cast<int>(m.backgroundSeconds * kRate), m.make);
+  return std::make_shared<AudioClip>(name, 1, m.make());
 }
 
 std::vector<std::string> AudioSynth::Names() {

@@ -10,7 +10,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/core/TweenRunner.h"
+#include "engine/core/internal/TweenRunner.h"
 
 namespace eng {
 namespace {

@@ -58,7 +58,7 @@ class Engine {
   // An empty scene with the registered systems (tests, tools), standing at `buildIndex`.
   Scene& NewEmptyScene(const std::string& name = "Untitled", int buildIndex = -1);
 
-  // One frame of `realDt` seconds of real time, in the order the frame file describes.
+  // One frame of `realDt` seconds of real time, in the order docs/engine.md describes.
   void Frame(float realDt);
 
   void Quit() { quitRequested_ = true; }

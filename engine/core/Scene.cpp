@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/TweenRunner.h"
+#include "engine/core/internal/TweenRunner.h"
 
 namespace eng {
 

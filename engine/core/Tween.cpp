@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TweenRunner.h"
+#include "engine/core/internal/TweenRunner.h"
 
 namespace eng {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/core/TweenRunner.h"
+#include "engine/core/internal/TweenRunner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/ContentFile.h"
-#include "engine/nav/NavMeshTileCheck.h"
+#include "engine/nav/internal/NavMeshTileCheck.h"
 
 namespace eng {
 namespace {

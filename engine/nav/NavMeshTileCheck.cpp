@@ -1,4 +1,4 @@
-#include "engine/nav/NavMeshTileCheck.h"
+#include "engine/nav/internal/NavMeshTileCheck.h"
 
 #include <DetourNavMesh.h>
 

@@ -7,7 +7,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/StaticColliderGroup.h"
+#include "engine/physics/internal/StaticColliderGroup.h"
 
 namespace eng {
 

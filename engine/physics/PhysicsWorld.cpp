@@ -6,11 +6,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/StaticColliderGroup.h"
+#include "engine/physics/internal/StaticColliderGroup.h"
 
 namespace eng {
 namespace {
@@ -622,7 +623,8 @@ bool PhysicsWorld::HoldsStill(const btCollisionObject* o) {
   }
 }
 
-void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                const btDispatcherInfo& info) {
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (pair.m_algorithm && HoldsStill(a) && HoldsStill(b)) return;  // last step's contacts stand
@@ -658,6 +660,68 @@ bool PhysicsWorld::MayHoldLayers(const btCollisionObject* o, uint32_t layerMask,
     default:
       return false;
   }
+}
+
+namespace {
+
+// A step action as Bullet calls it.
+class StepAction : public btActionInterface {
+ public:
+  explicit StepAction(std::function<void(float)> step) : step_(std::move(step)) {}
+  void updateAction(btCollisionWorld*, btScalar dt) override { step_(dt); }
+  void debugDraw(btIDebugDraw*) override {}
+
+ private:
+  std::function<void(float)> step_;
+};
+
+// What the scene's ray cast with the default layers sees: solid colliders off the ignored layer,
+// and not `excluded`'s.
+bool SeenByDefaultRay(const Collider* c, const Transform* excluded) {
+  if (!c || c->isTrigger) return false;
+  int layer = c->gameObject().layer();
+  if (layer < 0 || layer >= 32 || !((kDefaultRaycastLayers >> layer) & 1u)) return false;
+  return !excluded || !c->transform().IsChildOf(*excluded);
+}
+
+}  // namespace
+
+PhysicsWorld::StepActionId PhysicsWorld::AddStepAction(std::function<void(float)> step) {
+  StepActionId id = nextStepAction_++;
+  auto action = std::make_unique<StepAction>(std::move(step));
+  world_->addAction(action.get());
+  stepActions_.emplace(id, std::move(action));
+  return id;
+}
+
+void PhysicsWorld::RemoveStepAction(StepActionId id) {
+  auto it = stepActions_.find(id);
+  if (it == stepActions_.end()) return;
+  world_->removeAction(it->second.get());
+  stepActions_.erase(it);
+}
+
+void PhysicsWorld::ForEachPartSeenInBox(const btVector3& lo, const btVector3& hi, const Transform* excluded,
+                                        const SeenPartVisitor& visit) const {
+  struct Gather : btBroadphaseAabbCallback {
+    const PhysicsWorld* world;
+    const btVector3 *lo, *hi;
+    const Transform* excluded;
+    const SeenPartVisitor* visit;
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      world->ForEachPartInBox(o, *lo, *hi, [&](const btCollisionShape& shape, const btTransform& pose, Collider* c) {
+        if (SeenByDefaultRay(c, excluded)) (*visit)(*o, shape, pose, *c);
+      });
+      return true;
+    }
+  } gather;
+  gather.world = this;
+  gather.lo = &lo;
+  gather.hi = &hi;
+  gather.excluded = excluded;
+  gather.visit = &visit;
+  world_->getBroadphase()->aabbTest(lo, hi, gather);
 }
 
 void PhysicsWorld::ForEachPartInBox(const btCollisionObject* o, const btVector3& lo, const btVector3& hi,

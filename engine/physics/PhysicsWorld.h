@@ -25,6 +25,7 @@ class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btSequentialImpulseConstraintSolver;
+class btActionInterface;
 struct btOverlapFilterCallback;
 struct btBroadphasePair;
 struct btDispatcherInfo;
@@ -33,6 +34,7 @@ namespace eng {
 
 class Collider;
 class Rigidbody;
+class Transform;
 struct StaticColliderGroup;
 
 class PhysicsWorld : public SceneSystem, private ComponentWatcher {
@@ -89,7 +91,6 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   // Re-evaluates every pair after the layer collision matrix changed.
   void RefilterPairs();
 
-  btDiscreteDynamicsWorld* bulletWorld() const { return world_.get(); }
   size_t colliderCount() const { return colliders_.size() + groupedColliders_; }
   size_t staticGroupCount() const { return groups_.size(); }
   size_t bodyCount() const { return bodies_.size(); }
@@ -100,13 +101,32 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   // Whether Bullet object `o` is one of ours and can hold a collider on a layer of `layerMask`
   // (a body or a group: some of its children may; a collider: it is on such a layer).
   bool MayHoldLayers(const btCollisionObject* o, uint32_t layerMask, bool hitTriggers) const;
+
+  // Work done inside every physics step once the bodies have moved, in the order added (a
+  // raycast vehicle's suspension and wheels); `step` gets the step's length in seconds. It may
+  // cast rays and sweeps (RaycastExcluding, ShapeCast), not add or remove colliders.
+  using StepActionId = uint64_t;
+  StepActionId AddStepAction(std::function<void(float)> step);
+  void RemoveStepAction(StepActionId id);
+
+  // What a ray cast with the default layers could meet inside the box [lo, hi]: the shapes of
+  // the solid colliders on those layers that are not `excluded` or below it, with their world
+  // poses and their Bullet objects (for single-object ray tests). For many short rays in one
+  // place, such as a car's wheel rays, one box query and the few shapes it returns cost less than
+  // a ray cast each. Like RaycastExcluding it applies no pending changes.
+  using SeenPartVisitor =
+      std::function<void(const btCollisionObject&, const btCollisionShape&, const btTransform&, Collider&)>;
+  void ForEachPartSeenInBox(const btVector3& lo, const btVector3& hi, const Transform* excluded,
+                            const SeenPartVisitor& visit) const;
+
+ private:
+  friend struct BulletAccess;
   // Visits the collider shapes of Bullet object `o` whose boxes touch [lo, hi], with their world
   // poses: its own shape, or the children of a body or a group (a group's through its box tree).
   using PartVisitor = std::function<void(const btCollisionShape&, const btTransform&, Collider*)>;
   void ForEachPartInBox(const btCollisionObject* o, const btVector3& lo, const btVector3& hi,
                         const PartVisitor& visit) const;
 
- private:
   void StopRunawayBody(Rigidbody& b);
   // Whether a Bullet object of ours holds still: a kinematic body that has not moved for two
   // steps (a sleeping car), or a collider or static patch that was never moved.
@@ -137,7 +157,7 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   };
 
   std::vector<Collider*> Overlapping(const btCollisionShape& shape, const btTransform& pose, uint32_t layerMask,
-                                    bool hitTriggers, const ColliderFilter& accept = {}, bool firstOnly = false);
+                                     bool hitTriggers, const ColliderFilter& accept = {}, bool firstOnly = false);
   void BuildColliderObject(Collider& c);
   void DropColliderObject(Collider& c);
   bool Groupable(const Collider& c) const;
@@ -160,6 +180,8 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::map<StepActionId, std::unique_ptr<btActionInterface>> stepActions_;
+  StepActionId nextStepAction_ = 1;
 
   std::vector<Collider*> colliders_;  // registered and not in a group: the ones a step looks at
   size_t groupedColliders_ = 0;

@@ -57,10 +57,6 @@ class Rigidbody : public Component {
   void MovePosition(const Vec3& p);
   void MoveRotation(const Quat& q);
 
-  // The Bullet body, for packages that attach Bullet constraints or vehicles; nullptr when
-  // the body is not in a physics world yet.
-  btRigidBody* bulletBody() const { return body_.get(); }
-
   // Kinematic and still for two steps (one refreshed its box and contacts after the last move):
   // it leaves the per-step box refresh and the narrowphase until it moves.
   bool Resting() const { return isKinematic && inWorld_ && unmovedSteps_ >= 2; }
@@ -73,6 +69,10 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class Collider;
+  friend struct BulletAccess;
+  // The Bullet body; nullptr when the body is not in a physics world yet.
+  btRigidBody* bulletBody() const { return body_.get(); }
   void ApplySettings();
 
   PhysicsWorld* world_ = nullptr;

@@ -1,13 +1,12 @@
 #include "engine/render/GlDevice.h"
 
 #include <GLES3/gl3.h>
-#include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/File.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Texture.h"
@@ -47,33 +46,14 @@ GlDevice* GlDevice::Open(RenderMode mode, int width, int height, const std::stri
   if (mode == RenderMode::None) return nullptr;
   if (gDevice) return gDevice;
   if (gTriedAndFailed) return nullptr;
-  if (mode == RenderMode::Offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  auto fail = [](const std::string& what) -> GlDevice* {
-    Log::Warning("drawing is off: " + what + " (" + SDL_GetError() + ")");
+  std::string error;
+  if (!platform::OpenWindow(mode == RenderMode::Offscreen, width, height, title, error)) {
+    Log::Warning("drawing is off: " + error);
     gTriedAndFailed = true;
     return nullptr;
-  };
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("the video system could not start");
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-  Uint32 flags = SDL_WINDOW_OPENGL;
-  if (mode == RenderMode::Window) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
-  SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (!w) return fail("no window could be made");
-  SDL_GLContext c = SDL_GL_CreateContext(w);
-  if (!c) {
-    SDL_DestroyWindow(w);
-    return fail("no GLES 3 context could be made");
   }
-  SDL_GL_SetSwapInterval(mode == RenderMode::Window ? 1 : 0);
   gDevice = new GlDevice();
   ++gGeneration;
-  gDevice->window_ = w;
-  gDevice->context_ = c;
   gDevice->mode_ = mode;
   std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   QualitySettings::ChooseFor(renderer);
@@ -87,13 +67,13 @@ unsigned long GlDevice::Generation() { return gDevice ? gGeneration : 0; }
 
 void GlDevice::Close() {
   if (!gDevice) return;
-  SDL_GL_DeleteContext(gDevice->context_);
-  SDL_DestroyWindow(gDevice->window_);
+  gDevice->resources_.clear();
+  platform::CloseWindow();
   delete gDevice;
   gDevice = nullptr;
 }
 
-void GlDevice::DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+void GlDevice::DrawableSize(int& w, int& h) const { platform::DrawableSize(w, h); }
 
 unsigned GlDevice::screenFramebuffer() {
   int w, h;
@@ -176,11 +156,11 @@ void GlDevice::Present() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbSamples_ > 0 ? resolvedFbo_ : msFbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  SDL_GL_SwapWindow(window_);
+  platform::PresentWindow();
   glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
 }
 
-void GlDevice::Resize(int w, int h) { SDL_SetWindowSize(window_, w, h); }
+void GlDevice::Resize(int w, int h) { platform::ResizeWindow(w, h); }
 
 bool GlDevice::CaptureScreen(const std::string& file) {
   Resolve();

@@ -1,19 +1,21 @@
 #pragma once
-// The process-wide drawing device: one SDL window (real or off screen) with a GLES 3 context.
+// The process-wide drawing device: the platform's window (real or off screen) with its GLES 3
+// context (engine/platform/Platform.h), and the framebuffers drawn into.
 // Scenes come and go; the window stays. With RenderMode::None there is no device at all and
 // the rest of the render module runs its null back end (visibility, layout, no pixels).
+#include <map>
+#include <memory>
 #include <string>
+#include <typeindex>
 
 #include "engine/core/Engine.h"
-
-struct SDL_Window;
 
 namespace eng {
 
 class GlDevice {
  public:
-  // Opens the device for `mode` (Window: a resizable window; Offscreen: SDL's offscreen video
-  // driver). Returns the open device, or nullptr for RenderMode::None or when no GL context can
+  // Opens the device for `mode` (Window: a resizable window; Offscreen: the platform's off-screen
+  // surface). Returns the open device, or nullptr for RenderMode::None or when no GL context can
   // be made (the reason is logged; the game then runs with the null back end).
   static GlDevice* Open(RenderMode mode, int width, int height, const std::string& title = "City Game");
   static GlDevice* Get();  // nullptr when drawing is off
@@ -21,12 +23,11 @@ class GlDevice {
   // Changes each time a device opens; GL objects made under another generation are gone.
   static unsigned long Generation();
 
-  SDL_Window* window() const { return window_; }
   RenderMode mode() const { return mode_; }
   // Size of the drawable surface in pixels.
   void DrawableSize(int& w, int& h) const;
   void Present();
-  // Changes the surface size (off screen: the pbuffer is recreated by SDL).
+  // Changes the surface size (off screen: the platform makes the surface anew).
   void Resize(int w, int h);
 
   // Writes the pixels of the screen as last drawn (before Present) as a PNG. False on failure.
@@ -48,10 +49,20 @@ class GlDevice {
   // What "the screen" means for drawing right now: the scaled 3D view or the screen itself.
   unsigned currentScreenTarget();
 
+  // The GL objects of this device's context that drawing code keeps (the programs, the shadow
+  // map, a texture, a mesh), one of each type T: made on first use, destroyed with the device
+  // while its context is still current, so a new device (a lost context made again) makes them
+  // anew instead of using handles of the old one.
+  template <class T>
+  T& Resource() {
+    std::shared_ptr<void>& slot = resources_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
  private:
   GlDevice() = default;
   void Resolve();
-  SDL_Window* window_ = nullptr;
   int fbW_ = 0, fbH_ = 0;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;           // multisampled screen
   unsigned resolvedFbo_ = 0, resolvedColor_ = 0;             // single-sampled copy
@@ -60,8 +71,8 @@ class GlDevice {
   int sceneW_ = 0, sceneH_ = 0;
   bool drawingScene_ = false;
   bool SceneScaled();
-  void* context_ = nullptr;
   RenderMode mode_ = RenderMode::None;
+  std::map<std::type_index, std::shared_ptr<void>> resources_;
 };
 
 }  // namespace eng

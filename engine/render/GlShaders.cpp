@@ -235,14 +235,18 @@ unsigned Link(const char* vs, const char* fs, const char* name) {
 }  // namespace
 
 GlPrograms* Programs() {
-  static std::unique_ptr<GlPrograms> programs;
-  static unsigned long builtFor = 0;
-  static bool failed = false;
-  unsigned long d = GlDevice::Generation();
-  if (!d) return nullptr;
-  if (builtFor == d) return failed ? nullptr : programs.get();
-  builtFor = d;
-  programs = std::make_unique<GlPrograms>();
+  GlDevice* device = GlDevice::Get();
+  if (!device) return nullptr;
+  struct Linked {
+    std::unique_ptr<GlPrograms> programs;
+    bool tried = false, failed = false;
+  };
+  Linked& linked = device->Resource<Linked>();
+  if (linked.tried) return linked.failed ? nullptr : linked.programs.get();
+  linked.tried = true;
+  linked.programs = std::make_unique<GlPrograms>();
+  std::unique_ptr<GlPrograms>& programs = linked.programs;
+  bool& failed = linked.failed;
   GlPrograms& p = *programs;
   p.lit.id = Link(kLitVs, kLitFs, "lit");
   p.sky.id = Link(kSkyVs, kSkyFs, "sky");

@@ -70,18 +70,16 @@ void NormalMatrix(const Mat4& model, float out[9]) {
 // Its side follows the quality level; a change of level makes a new one.
 struct ShadowMap {
   int size = 0;
-  unsigned long generation = 0;
   unsigned fbo = 0, depth = 0;
 };
 ShadowMap& SunShadowMap() {
-  static ShadowMap m;
+  ShadowMap& m = GlDevice::Get()->Resource<ShadowMap>();
   int size = QualitySettings::shadowMapSize;
-  if (m.generation != GlDevice::Generation() || m.size != size) {
-    if (m.generation == GlDevice::Generation()) {
+  if (!m.fbo || m.size != size) {
+    if (m.fbo) {
       glDeleteFramebuffers(1, &m.fbo);
       glDeleteTextures(1, &m.depth);
     }
-    m.generation = GlDevice::Generation();
     m.size = size;
     glGenTextures(1, &m.depth);
     glBindTexture(GL_TEXTURE_2D, m.depth);
@@ -124,9 +122,9 @@ struct BatchKey {
 struct RenderSystem::Batch {
   std::shared_ptr<Material> material;  // the members' shared material (colour baked into vertices)
   Mesh mesh;
-  Mesh coarse;               // the same in the members' simpler shapes, made when first drawn
+  Mesh coarse;  // the same in the members' simpler shapes, made when first drawn
   bool coarseStale = true;
-  bool check = false;        // listed in checkBatches_
+  bool check = false;                                           // listed in checkBatches_
   std::vector<std::pair<Ref<MeshRenderer>, uint32_t>> members;  // with the transform change count
   BatchKey key;
 };
@@ -368,7 +366,7 @@ void RenderSystem::TrackNewRenderers() {
         break;
       }
     scene().Watch(*r, this);
-    r->drawKind_ = dynamic_cast<MeshRenderer*>(r)           ? Renderer::DrawKind::Mesh
+    r->drawKind_ = dynamic_cast<MeshRenderer*>(r)          ? Renderer::DrawKind::Mesh
                    : dynamic_cast<SkinnedMeshRenderer*>(r) ? Renderer::DrawKind::Skinned
                    : dynamic_cast<LineRenderer*>(r)        ? Renderer::DrawKind::Line
                                                            : Renderer::DrawKind::Other;
@@ -573,7 +571,8 @@ namespace {
 // Hands a program the placement of one surface: its part matrices, or its model matrix.
 void SetPlacement(int partsLoc, int partCountLoc, int modelLoc, const DrawList& list, const DrawItem& d) {
   glUniform1i(partCountLoc, d.partCount);
-  if (d.partCount > 0) glUniformMatrix4fv(partsLoc, d.partCount, GL_FALSE, list.matrices[static_cast<size_t>(d.partsAt)].m);
+  if (d.partCount > 0)
+    glUniformMatrix4fv(partsLoc, d.partCount, GL_FALSE, list.matrices[static_cast<size_t>(d.partsAt)].m);
   else glUniformMatrix4fv(modelLoc, 1, GL_FALSE, d.model.m);
 }
 
@@ -915,7 +914,10 @@ void RenderSystem::DrawShadowMap(const CameraPass& pass, ShadowMap& sm) {
 
 // Lines: ribbons facing the camera, rebuilt each frame; unlit in the line colour.
 void RenderSystem::DrawLines(const CameraPass& pass) {
-  static Mesh ribbon;
+  struct Ribbon {
+    Mesh mesh;
+  };
+  Mesh& ribbon = GlDevice::Get()->Resource<Ribbon>().mesh;
   Material lineMat;
   lineMat.lit = false;
   for (Renderer* seen : seen_) {

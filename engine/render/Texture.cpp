@@ -205,10 +205,14 @@ AnisotropicFiltering QualitySettings::anisotropicFiltering = AnisotropicFilterin
 
 float QualitySettings::MaxAnisotropy() {
   if (anisotropicFiltering == AnisotropicFiltering::Disable || !GlDevice::Get()) return 1;
-  static unsigned long checkedFor = 0;
-  static float deviceMax = 1;
-  if (checkedFor != GlDevice::Generation()) {
-    checkedFor = GlDevice::Generation();
+  struct Anisotropy {
+    bool checked = false;
+    float deviceMax = 1;
+  };
+  Anisotropy& a = GlDevice::Get()->Resource<Anisotropy>();
+  float& deviceMax = a.deviceMax;
+  if (!a.checked) {
+    a.checked = true;
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     deviceMax = 1;
     if (ext && std::strstr(ext, "GL_EXT_texture_filter_anisotropic"))

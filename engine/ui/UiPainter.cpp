@@ -1,4 +1,4 @@
-#include "engine/ui/UiPainter.h"
+#include "engine/ui/internal/UiPainter.h"
 
 #include <GLES3/gl3.h>
 #include <stb/stb_truetype.h>
@@ -138,10 +138,13 @@ float Advance(const Atlas& a, const std::vector<int>& cps, size_t from, size_t t
 }
 
 unsigned RoundedTexture() {
-  static unsigned tex = 0;
-  static unsigned long madeFor = 0;
-  if (madeFor == GlDevice::Generation() && tex) return tex;
-  madeFor = GlDevice::Generation();
+  struct Rounded {
+    unsigned tex = 0;
+  };
+  GlDevice* device = GlDevice::Get();
+  if (!device) return 0;
+  unsigned& tex = device->Resource<Rounded>().tex;
+  if (tex) return tex;
   const int n = 64;
   const float r = 32;
   std::vector<unsigned char> px(static_cast<size_t>(n) * n * 4, 255);

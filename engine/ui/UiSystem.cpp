@@ -16,12 +16,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Shapes.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Shapes.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextAnchor.h"
-#include "engine/ui/UiPainter.h"
+#include "engine/ui/internal/UiPainter.h"
 
 namespace eng {
 
@@ -244,7 +244,8 @@ void UiSystem::DrawInterface() {
         std::vector<Vec2> pixels;
         for (const Shapes::Shape& shape : shapes->shapes()) {
           pixels.clear();
-          for (Vec2 p : shape.points) pixels.push_back({centre.x + p.x * scale, centre.y - p.y * scale});  // y runs down
+          for (Vec2 p : shape.points)
+            pixels.push_back({centre.x + p.x * scale, centre.y - p.y * scale});  // y runs down
           Color c = shape.color;
           c.a *= alpha;
           painter.Polygon(pixels.data(), pixels.size(), c);

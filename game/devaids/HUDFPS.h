@@ -8,12 +8,11 @@
 #include "engine/ui/Text.h"
 
 namespace game {
-using namespace eng;
 
-class HUDFPS : public Component {
+class HUDFPS : public eng::Component {
  public:
   float updateInterval = 0.5f;  // seconds between two refreshes of the readout
-  Ref<Text> text;               // the readout: the text on this object, found on the first frame
+  eng::Ref<eng::Text> text;               // the readout: the text on this object, found on the first frame
   float accum = 0.0f;           // sum of the per-frame rates since the last refresh
   int frames = 0;               // frames summed in accum
   float timeleft = 0.0f;        // seconds until the next refresh

@@ -6,12 +6,11 @@
 #include "engine/render/Camera.h"
 
 namespace game {
-using namespace eng;
 
-class ScreenshotHandler : public Component {
+class ScreenshotHandler : public eng::Component {
  public:
-  static Ref<ScreenshotHandler> instance;  // the most recently created handler
-  Ref<Camera> myCamera;                    // the camera on this object, taken on creation
+  static eng::Ref<ScreenshotHandler> instance;  // the most recently created handler
+  eng::Ref<eng::Camera> myCamera;                    // the camera on this object, taken on creation
   bool takeScreenshotOnNextFrame = false;  // the next render of myCamera goes to the file
 
   void Awake() override;
@@ -20,7 +19,7 @@ class ScreenshotHandler : public Component {
   static void TakeScreenshot_Static(int width, int height);
   // Writes the frame just drawn into the temporary texture, then gives the camera back to the
   // screen; a file that cannot be written is logged and the camera still goes back.
-  void OnPostRender(Camera& camera) override;
+  void OnPostRender(eng::Camera& camera) override;
 
   static constexpr const char* kFileName = "CameraScreenshot.png";
 

@@ -12,8 +12,8 @@
 namespace game {
 
 void DropBonusOnDeath::Start() {
-  character::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
-                                                [this](float health) { DropObject(health); });
+  character::EventHandler::RegisterEvent(gameObject(), character::events::HealthAmountChange, this,
+                                         [this](float health) { DropObject(health); });
 }
 
 void DropBonusOnDeath::DropObject(float health) {

@@ -44,6 +44,8 @@ class GameController : public eng::Component {
   void Start() override;
   void Update() override;
 
+  // One enemy of the wave fewer; the last one ends the wave. Only an enemy's DropBonusOnDeath
+  // calls it, so an enemy template without one never counts down its wave.
   void DecreaseEnemies();
   void OnContinueGame();
   void LockTargetButtonEvent();

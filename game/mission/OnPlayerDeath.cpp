@@ -10,8 +10,8 @@
 namespace game {
 
 void OnPlayerDeath::Start() {
-  character::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
-                                                [this](float health) { GameOver(health); });
+  character::EventHandler::RegisterEvent(gameObject(), character::events::HealthAmountChange, this,
+                                         [this](float health) { GameOver(health); });
 }
 
 void OnPlayerDeath::GameOver(float health) {

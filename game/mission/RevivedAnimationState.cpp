@@ -15,7 +15,7 @@ void RevivedAnimationState::OnStateExit(eng::Animator& animator, const eng::Anim
   // With no mesh within reach the character stays where it is rather than being sent to the
   // failed query's far-away position.
   if (eng::NavMesh::SamplePosition(t.position(), hit, 50.0f, 1)) t.SetPosition(hit.position);
-  character::EventHandler::ExecuteEvent(animator.gameObject(), "OnRespawn");
+  character::EventHandler::ExecuteEvent(animator.gameObject(), character::events::Respawn);
 }
 
 ENG_REGISTER_STATE_BEHAVIOUR(RevivedAnimationState, "RevivedAnimationState");

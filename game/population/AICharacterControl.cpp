@@ -35,9 +35,9 @@ void AICharacterControl::Start() {
     agent->SetUpdatePosition(true);
     runPace_ = agent->speed;
   }
-  character::EventHandler::RegisterEvent<>(gameObject(), "OnDeath", this, [this]() { OnDeath(); });
-  character::EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this,
-                                                [this](float health) { OnHurt(health); });
+  character::EventHandler::RegisterEvent(gameObject(), character::events::Death, this, [this]() { OnDeath(); });
+  character::EventHandler::RegisterEvent(gameObject(), character::events::HealthAmountChange, this,
+                                         [this](float health) { OnHurt(health); });
   ApplyPace();
 }
 

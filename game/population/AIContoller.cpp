@@ -21,6 +21,12 @@ void AIContoller::Awake() {
   maxHumans = eng::Prefs::GetInt("maxhumans", kDefaultMaximum);
 }
 
+eng::GameObject* AIContoller::DrivenCar() {
+  AIContoller* traffic = manager.Get();
+  traffic::VehicleCamera* chase = traffic ? traffic->vehicleCamera.Get() : nullptr;
+  return chase ? chase->followed() : nullptr;
+}
+
 void AIContoller::Update() {
   // R (restart) belongs to the mission controller, which restarts through the screen flow and
   // clears the streets first; a second reload here would skip that and load the level twice.

@@ -35,7 +35,7 @@ class AIContoller : public eng::Component {
   eng::Ref<character::OrbitCamera> playerCamera;   // the camera on foot
   std::vector<eng::TemplateRef> vehiclesPrefabs;   // cars: AI driver, colliders tagged "Vehicle"
   std::vector<eng::TemplateRef> humansPrefabs;     // pedestrians: colliders tagged "Human"
-  int currentVehicles = 0;                         // cars made and not yet removed
+  int currentVehicles = 0;                         // cars made and not yet removed: CountCarMade, CountCarGone
   int currentHumans = 0;                           // pedestrians made and not yet removed
   // The hero camera's object (transforms are held through their objects): where "near" is
   // measured from by the AI cars and the far-object remover.
@@ -51,6 +51,13 @@ class AIContoller : public eng::Component {
   void Awake() override;
   void Update() override;
   void OnGUI() override;
+
+  // A car of the population was made, or is gone (removed far away, or a wreck).
+  void CountCarMade() { currentVehicles += 1; }
+  void CountCarGone() { currentVehicles -= 1; }
+
+  // The car the hero drives in the running level (the one the chase camera follows), or null.
+  static eng::GameObject* DrivenCar();
 
   // Frame-rate window: one frame of `frameTime` seconds (the every-frame step calls it).
   void CountFrame(float frameTime);

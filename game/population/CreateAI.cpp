@@ -54,10 +54,7 @@ bool TaggedAny(const eng::GameObject& o, std::initializer_list<const char*> tags
 }
 }  // namespace
 
-void CreateAI::Awake() {
-  AICScript = AIContoller::manager.Get();
-  manager = this;
-}
+void CreateAI::Awake() { manager = this; }
 
 void CreateAI::Start() {
   if (eng::GameObject* hero = gameObject().scene()->FindWithTag("Player")) player = hero;
@@ -80,11 +77,11 @@ void CreateAI::CreateVehicles() {
                       " units): the level has no cars");
   for (eng::Collider* c : nodes) {
     auto* node = c->gameObject().GetComponent<traffic::TrafficNode>();
-    if (node && !AICScript->vehiclesPrefabs.empty() && canCreateVehicle(node->transform().position()) &&
+    if (node && !AIContoller::manager->vehiclesPrefabs.empty() && canCreateVehicle(node->transform().position()) &&
         OutOfView(*c, *node))
       InstantiateVehicle(node->gameObject());
     // The count is checked after each node, so even a maximum of 0 may get the first car.
-    if (AICScript->currentVehicles >= AICScript->maxVehicles) break;
+    if (AIContoller::manager->currentVehicles >= AIContoller::manager->maxVehicles) break;
   }
 }
 
@@ -102,7 +99,7 @@ void CreateAI::CreateVehicle() {
 }
 
 void CreateAI::InstantiateVehicle(eng::GameObject& CurrentNode) {
-  AIContoller& ai = *AICScript;
+  AIContoller& ai = *AIContoller::manager;
   if (ai.vehiclesPrefabs.empty()) return;
   AIVehicle =
       ai.vehiclesPrefabs[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(ai.vehiclesPrefabs.size())))];
@@ -111,30 +108,30 @@ void CreateAI::InstantiateVehicle(eng::GameObject& CurrentNode) {
   eng::GameObject* car = TryInstantiate(AIVehicle, nodeT.position() + eng::Vec3{0, kDropHeight, 0});
   if (!car) return;
   AiVehicleCreated = car;
-  ai.currentVehicles += 1;
+  ai.CountCarMade();
   car->name = "AIVehicle";
   if (auto* remover = car->GetComponent<traffic::FarObjectRemover>()) {
     eng::Ref<AIContoller> owner = &ai;
     if (ai.player) remover->reference = ai.player;
     remover->onRemoved = [owner](eng::GameObject&) {
-      if (owner) owner->currentVehicles -= 1;
+      if (owner) owner->CountCarGone();
     };
   }
   auto* driver = car->GetComponent<traffic::AIVehicle>();
   if (!driver) return;  // counted, but not set up
   auto* node = CurrentNode.GetComponent<traffic::TrafficNode>();
   eng::Transform& carT = car->transform();
-  if (node->mode == "TwoWay") {
+  if (node->mode == traffic::NodeMode::TwoWay) {
     randomWay = eng::Random::Range(1, 3);
     if (randomWay == 1) {
       driver->laneSide = traffic::LaneSide::Left;
-      driver->travelStatus = "NextPoint";
+      driver->travelStatus = traffic::TravelStatus::NextPoint;
       if (node->previousNode) carT.LookAt(node->previousNode->transform().position());
       driver->currentNode = &CurrentNode;
       driver->nextNode = node->nextNode.Get();
     } else {
       driver->laneSide = traffic::LaneSide::Right;
-      driver->travelStatus = "PreviousPoint";
+      driver->travelStatus = traffic::TravelStatus::PreviousPoint;
       if (node->nextNode) carT.LookAt(node->nextNode->transform().position());
       driver->currentNode = &CurrentNode;
       driver->nextNode = node->previousNode.Get();
@@ -142,18 +139,18 @@ void CreateAI::InstantiateVehicle(eng::GameObject& CurrentNode) {
     carT.SetPosition(carT.TransformPoint({node->widthDistance, 0, 0}));
   } else {
     driver->laneSide = traffic::LaneSide::Right;
-    driver->travelStatus = "PreviousPoint";
+    driver->travelStatus = traffic::TravelStatus::PreviousPoint;
     if (node->nextNode) carT.LookAt(node->nextNode->transform().position());
     driver->currentNode = &CurrentNode;
     driver->nextNode = node->nextNode.Get();
     float r = eng::Random::Range(-node->widthDistance, node->widthDistance);
     carT.SetPosition(carT.TransformPoint({0.5f * r, 0, 0}));
-    eng::Log::Info(node->mode);
+    eng::Log::Info(eng::EnumName(node->mode));
   }
 }
 
 void CreateAI::CreatPedestrians() {
-  AIContoller& ai = *AICScript;
+  AIContoller& ai = *AIContoller::manager;
   if (ai.humansPrefabs.empty()) return;
   // Each failed draw is cheap, but a mesh too small or crowded for the maximum at this spacing
   // would never fill: give up after a bounded number of failures and say how many stand.
@@ -171,7 +168,7 @@ void CreateAI::CreatPedestrians() {
 }
 
 void CreateAI::CreatePedestrian() {
-  AIContoller& ai = *AICScript;
+  AIContoller& ai = *AIContoller::manager;
   lastHumanPlaced_ = false;
   if (ai.humansPrefabs.empty()) return;
   const eng::TemplateRef& t =
@@ -180,7 +177,7 @@ void CreateAI::CreatePedestrian() {
 }
 
 void CreateAI::CeateAIHuman(const eng::TemplateRef& AIHuman) {
-  AIContoller& ai = *AICScript;
+  AIContoller& ai = *AIContoller::manager;
   lastHumanPlaced_ = false;
   // The candidate is drawn in the ball round the spawner and brought down to the spawner's height
   // (the streets' level), then the walkable point near it is taken: looking only nearby keeps
@@ -241,7 +238,6 @@ ENG_REGISTER_COMPONENT(CreateAI, "CreateAI") {
   c.Field("nodeMask", &CreateAI::nodeMask);
   c.Field("createVehicles", &CreateAI::createVehicles);
   c.Field("createHumans", &CreateAI::createHumans);
-  c.Field("AICScript", &CreateAI::AICScript);
   c.Field("AiVehicleCreated", &CreateAI::AiVehicleCreated);
   c.Field("AIVehicle", &CreateAI::AIVehicle);
   c.Field("offsetDistance", &CreateAI::offsetDistance);

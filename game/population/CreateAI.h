@@ -30,7 +30,6 @@ class CreateAI : public eng::Component {
   uint32_t nodeMask = 0xFFFFFFFFu;             // layers searched for traffic nodes
   bool createVehicles = true;                  // fill the city with cars on the first frame
   bool createHumans = true;                    // fill the city with pedestrians on the first frame
-  eng::Ref<AIContoller> AICScript;             // the traffic manager, taken at creation
   eng::Ref<eng::GameObject> AiVehicleCreated;  // the car made last
   eng::TemplateRef AIVehicle;                  // the car template drawn last
   float offsetDistance = 25.0f;                // radius around a node that must be free of vehicles

@@ -3,9 +3,8 @@
 #include "engine/core/Component.h"
 
 namespace game {
-using namespace eng;
 
-class Bannerads : public Component {
+class Bannerads : public eng::Component {
  public:
   void Start() override;
 };

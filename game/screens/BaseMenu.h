@@ -8,12 +8,11 @@
 #include "engine/ui/CanvasGroup.h"
 
 namespace game {
-using namespace eng;
 
-class BaseMenu : public Component {
+class BaseMenu : public eng::Component {
  public:
   float fadeSpeed = 0.2f;   // seconds of real time for a fade in or out
-  Ref<CanvasGroup> menuCG;  // the canvas group on this object, found on the first frame
+  eng::Ref<eng::CanvasGroup> menuCG;  // the canvas group on this object, found on the first frame
 
   void Start() override;
 
@@ -26,7 +25,7 @@ class BaseMenu : public Component {
 
  private:
   void FadeTo(float alpha, bool thenShowActions);
-  Tween fade_;  // the running fade, replaced by the next one
+  eng::Tween fade_;  // the running fade, replaced by the next one
 };
 
 }  // namespace game

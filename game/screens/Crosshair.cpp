@@ -41,11 +41,10 @@ void Crosshair::Start() {
   shapes_ = gameObject().GetComponent<Shapes>();
   if (!shapes_) shapes_ = gameObject().AddComponent<Shapes>();
   if (GameObject* h = hero.Get())
-    character::EventHandler::RegisterEvent<character::DamageDealt>(*h, "OnDamageDealt", this,
-                                                                   [this](character::DamageDealt d) {
-                                                                     hitAt_ = Time::time();
-                                                                     if (d.killed) killAt_ = Time::time();
-                                                                   });
+    character::EventHandler::RegisterEvent(*h, character::events::DealtDamage, this, [this](character::DamageDealt d) {
+      hitAt_ = Time::time();
+      if (d.killed) killAt_ = Time::time();
+    });
 }
 
 bool Crosshair::hitMarked() const { return Time::time() - hitAt_ < hitMarkTime; }

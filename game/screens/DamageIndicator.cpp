@@ -40,8 +40,8 @@ void DamageIndicator::Start() {
   shapes_ = gameObject().GetComponent<Shapes>();
   if (!shapes_) shapes_ = gameObject().AddComponent<Shapes>();
   if (GameObject* h = hero.Get())
-    character::EventHandler::RegisterEvent<character::DamageInfo>(
-        *h, "OnHealthDamage", this, [this](character::DamageInfo info) {
+    character::EventHandler::RegisterEvent(
+        *h, character::events::HealthDamage, this, [this](character::DamageInfo info) {
           // Where the shot came from: the attacker, else against the push it gave.
           Vec3 from = info.attacker ? info.attacker->transform().position() : info.position - info.force;
           OnHit(from, info.amount);

@@ -6,9 +6,8 @@
 #include "engine/core/Component.h"
 
 namespace game {
-using namespace eng;
 
-class FBAdsManager : public Component {
+class FBAdsManager : public eng::Component {
  public:
   bool isInterShowed = false;    // an interstitial was passed on less than interFrequence ago
   float interFrequence = 15.0f;  // seconds of game time between two interstitials passed on

@@ -25,7 +25,6 @@
 #include "packages/ads/AdsMediation.h"
 #include "packages/character/OrbitCamera.h"
 #include "packages/traffic/AIVehicle.h"
-#include "packages/traffic/VehicleCamera.h"
 #include "packages/traffic/VehicleControl.h"
 
 namespace game {
@@ -53,13 +52,6 @@ void GameUI::Start() {
     if (character::OrbitCamera* orbit = traffic->playerCamera.Get()) camera = &orbit->gameObject();
 }
 
-// The hero drives while the traffic manager's chase camera is enabled.
-bool GameUI::HeroDrives() const {
-  AIContoller* traffic = AIContoller::manager.Get();
-  traffic::VehicleCamera* chase = traffic ? traffic->vehicleCamera.Get() : nullptr;
-  return chase && chase->enabled();
-}
-
 void GameUI::Update() {
   // Escape or P pauses and resumes, as the pause and resume buttons do; not under a lose or win
   // panel or the continue offer, whose own buttons lead on.
@@ -67,9 +59,10 @@ void GameUI::Update() {
     bool paused = panels.pausePanel && panels.pausePanel->activeSelf();
     if (panels.pausePanel && (paused || !isGameOver || freeWalk_)) SetPaused(!paused);
   }
-  bool drives = HeroDrives();
+  eng::GameObject* car = AIContoller::DrivenCar();
+  bool drives = car != nullptr;
   if (drives) {
-    ShowVehicleUI();
+    ShowVehicleUI(*car);
     if (panels.vehicleControl) panels.vehicleControl->SetActive(true);
     if (panels.playerControl) SetPlayerControlsEnabled(false);
   } else {
@@ -79,9 +72,8 @@ void GameUI::Update() {
   if (panels.tachometer) panels.tachometer->SetActive(drives);
 }
 
-// The driven car is the chase camera's target; the needle angle follows its engine.
-void GameUI::ShowVehicleUI() {
-  eng::GameObject& car = *AIContoller::manager->vehicleCamera->target;
+// The needle angle follows the driven car's engine.
+void GameUI::ShowVehicleUI(eng::GameObject& car) {
   AIVehicleComponent = car.GetComponent<traffic::AIVehicle>();
   thisAngle = std::clamp(AIVehicleComponent->engineRPM() / 20.0f - 175.0f, -180.0f, 90.0f);
   ShowReadouts(car);

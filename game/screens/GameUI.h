@@ -61,7 +61,7 @@ class GameUI : public eng::Component, public ScreenFlow {
   void Start() override;
   void Update() override;
 
-  void ShowVehicleUI();
+  void ShowVehicleUI(eng::GameObject& car);
   void SetPaused(bool paused);
   void OnGameOver(bool win, float delay) override;
   void RestartGame() override;
@@ -93,7 +93,6 @@ class GameUI : public eng::Component, public ScreenFlow {
   void ShowEndPanel(eng::CanvasGroup& panel, float delay);
   void HideContinueShowLose();
   void BeginSceneChange();
-  bool HeroDrives() const;
   bool IsLastLevel() const;  // the active scene is the build's last
   void ShowReadouts(eng::GameObject& car);
 

@@ -1,6 +1,6 @@
 #pragma once
 // On an on-foot button of the HUD (aim lock, grappling hook): hidden and untouchable while the
-// hero drives (the traffic manager's chase camera is on), shown again when he is on foot. Needs a
+// hero drives (AIContoller::DrivenCar), shown again when he is on foot. Needs a
 // CanvasGroup on the same object.
 #include "engine/core/Component.h"
 

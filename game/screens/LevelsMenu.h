@@ -9,15 +9,14 @@
 #include "game/screens/LoadingMenu.h"
 
 namespace game {
-using namespace eng;
 
 // Level buttons in level order: position j selects build index j + 1 and is usable when
 // "progress" >= j. Position 0 is always usable. Locking is one way within a run of the scene.
 class LevelsMenu : public BaseMenu {
  public:
-  Ref<BaseMenu> mainMenu;
-  Ref<LoadingMenu> loadingMenu;
-  std::vector<Ref<Button>> levelButtons;
+  eng::Ref<BaseMenu> mainMenu;
+  eng::Ref<LoadingMenu> loadingMenu;
+  std::vector<eng::Ref<eng::Button>> levelButtons;
 
   void Show() override;
   void SelectLevel(int level);

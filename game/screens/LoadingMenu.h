@@ -3,7 +3,6 @@
 #include "game/screens/BaseMenu.h"
 
 namespace game {
-using namespace eng;
 
 class LoadingMenu : public BaseMenu {
  public:

@@ -5,15 +5,14 @@
 #include "game/screens/BaseMenu.h"
 
 namespace game {
-using namespace eng;
 
 class LevelsMenu;
 class OptionsMenu;
 
 class MainMenu : public BaseMenu {
  public:
-  Ref<LevelsMenu> levelsMenu;
-  Ref<OptionsMenu> optionsMenu;
+  eng::Ref<LevelsMenu> levelsMenu;
+  eng::Ref<OptionsMenu> optionsMenu;
 
   void PlayButtonEvent();
   void OptionsButtonEvent();

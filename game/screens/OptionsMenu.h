@@ -8,18 +8,17 @@
 #include "game/screens/BaseMenu.h"
 
 namespace game {
-using namespace eng;
 
 // Owns the player's settings: "sound" (1 on, anything else off), "maxcars" and "maxhumans".
 class OptionsMenu : public BaseMenu {
  public:
-  Ref<BaseMenu> mainMenu;
-  Ref<Slider> carSlider;
-  Ref<Slider> humanSlider;
-  Ref<Text> soundButtonText;
-  Ref<Text> carCounterText;
-  Ref<Text> humanCounterText;
-  Ref<AudioSource> music;
+  eng::Ref<BaseMenu> mainMenu;
+  eng::Ref<eng::Slider> carSlider;
+  eng::Ref<eng::Slider> humanSlider;
+  eng::Ref<eng::Text> soundButtonText;
+  eng::Ref<eng::Text> carCounterText;
+  eng::Ref<eng::Text> humanCounterText;
+  eng::Ref<eng::AudioSource> music;
 
   void Start() override;
   void BackToMainMenu();

@@ -42,11 +42,12 @@ std::string PickupText(const character::ItemType& type, int taken) {
 void PickupMessage::Start() {
   GameObject* h = hero.Get();
   if (!h) return;
-  character::EventHandler::RegisterEvent<std::string, int>(
-      *h, "OnInventoryPickupItem", this, [this](std::string name, int taken) {
-        const character::ItemType* type = character::ItemTypes::Content().Find(name);
-        if (type && taken > 0) lines_.push_back({PickupText(*type, taken), Time::time()});
-      });
+  character::EventHandler::RegisterEvent(*h, character::events::InventoryPickupItem, this,
+                                         [this](std::string name, int taken) {
+                                           const character::ItemType* type = character::ItemTypes::Content().Find(name);
+                                           if (type && taken > 0)
+                                             lines_.push_back({PickupText(*type, taken), Time::time()});
+                                         });
 }
 
 void PickupMessage::Update() {

@@ -22,7 +22,7 @@ ENG_REGISTER_COMPONENT(CarExplosionFX, "CarExplosionFX") {
 }
 
 void CarExplosionFX::Start() {
-  character::EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] { Burst(); });
+  character::EventHandler::RegisterEvent(gameObject(), character::events::Death, this, [this] { Burst(); });
 }
 
 void CarExplosionFX::Burst() {

@@ -18,6 +18,7 @@
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
 #include "packages/traffic/AIVehicle.h"
+#include "packages/traffic/EngineSound.h"
 #include "packages/traffic/VehicleControl.h"
 
 namespace game {
@@ -36,7 +37,7 @@ ENG_REGISTER_COMPONENT(ExplodeCar, "ExplodeCar") {
 }
 
 void ExplodeCar::Start() {
-  character::EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] { Explode(); });
+  character::EventHandler::RegisterEvent(gameObject(), character::events::Death, this, [this] { Explode(); });
 }
 
 void ExplodeCar::Update() {
@@ -73,6 +74,7 @@ void ExplodeCar::Explode() {
   if (cc) cc->SetEnabled(false);
   if (ai) ai->SetEnabled(false);
   if (control) control->SetEnabled(false);
+  for (auto* engine : car.GetComponentsInChildren<traffic::EngineSound>()) engine->SetEnabled(false);
 
   // Everything that is still the car's chars: body, cabin, door, bumpers; not the wheels, nor
   // the fire and steam drawn over it.
@@ -101,7 +103,7 @@ void ExplodeCar::Explode() {
   RemoveDecals();
   for (eng::Light* light : car.GetComponentsInChildren<eng::Light>(true)) light->SetEnabled(false);
 
-  if (AIContoller* traffic = AIContoller::manager.Get()) traffic->currentVehicles -= 1;
+  if (AIContoller* traffic = AIContoller::manager.Get()) traffic->CountCarGone();
   if (CreateAI* spawner = CreateAI::manager.Get()) spawner->CreateVehicle();
 }
 

@@ -14,9 +14,8 @@
 #include "engine/ui/Text.h"
 
 namespace ads {
-using namespace eng;
 
-class AdsOverlay : public Component {
+class AdsOverlay : public eng::Component {
  public:
   int sortingOrder = 1000;
 
@@ -33,9 +32,9 @@ class AdsOverlay : public Component {
 
  private:
   void Build();
-  Ref<GameObject> banner_, interstitial_, video_;
-  Ref<Text> countdown_;
-  Ref<RectTransform> progressFill_;
+  eng::Ref<eng::GameObject> banner_, interstitial_, video_;
+  eng::Ref<eng::Text> countdown_;
+  eng::Ref<eng::RectTransform> progressFill_;
   float progressWidth_ = 0;
 };
 

@@ -5,9 +5,8 @@
 #include "packages/ads/AdsMediation.h"
 
 namespace ads {
-using namespace eng;
 
-class AdsTestSettings : public Component {
+class AdsTestSettings : public eng::Component {
  public:
   bool adsAvailable = true;
   bool rewardedVideoCompletes = true;

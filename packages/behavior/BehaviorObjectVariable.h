@@ -10,12 +10,11 @@ class GameObject;
 }  // namespace eng
 
 namespace behavior {
-using namespace eng;
 
 // An object variable given in scene data (a guard's post, a patrol point, a fixed target).
 struct BehaviorObjectVariable {
   std::string name;
-  Ref<GameObject> value;
+  eng::Ref<eng::GameObject> value;
 };
 
 }  // namespace behavior

@@ -99,6 +99,7 @@ std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& labe
   std::string type = j["type"].get<std::string>();
   std::unique_ptr<Node> node = NodeRegistry::Create(type);
   if (!node) throw SceneDataError(where + ": unknown node type '" + type + "'");
+  node->type = type;
   where += " (" + type + ")";
   if (j.contains("name")) {
     if (!j["name"].is_string()) throw SceneDataError(where + ", field 'name': expected a string");

@@ -23,9 +23,8 @@
 #include "packages/behavior/SharedVariables.h"
 
 namespace behavior {
-using namespace eng;
 
-class BehaviorTree : public Component {
+class BehaviorTree : public eng::Component {
  public:
   // Fields (scene data).
   std::string treeFile;                                 // content file of the tree
@@ -39,8 +38,8 @@ class BehaviorTree : public Component {
 
   // Shared variables. Values set before the tree is loaded are kept; a variable the tree file
   // declares takes the file's value only when code has not set it.
-  void SetVariableValue(const std::string& name, GameObject* object);
-  void SetVariableValue(const std::string& name, const Vec3& point);
+  void SetVariableValue(const std::string& name, eng::GameObject* object);
+  void SetVariableValue(const std::string& name, const eng::Vec3& point);
   void SetVariableValue(const std::string& name, float value);
   void SetVariableValue(const std::string& name, bool value);
   void SetVariableValue(const std::string& name, const std::string& value);

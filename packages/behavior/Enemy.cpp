@@ -30,24 +30,25 @@ ENG_REGISTER_COMPONENT(Enemy, "Enemy") {
 }
 
 void Enemy::Awake() {
-  character::EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] { OnDeath(); });
+  character::EventHandler::RegisterEvent(gameObject(), character::events::Death, this, [this] { OnDeath(); });
   // Knocked down (KnockDownReaction): the tree stands still until the enemy is on its feet.
-  character::EventHandler::RegisterEvent(gameObject(), "OnKnockDown", this, [this] {
+  character::EventHandler::RegisterEvent(gameObject(), character::events::KnockDown, this, [this] {
     if (auto* tree = gameObject().GetComponent<BehaviorTree>()) tree->SetEnabled(false);
   });
-  character::EventHandler::RegisterEvent(gameObject(), "OnGetUp", this, [this] {
+  character::EventHandler::RegisterEvent(gameObject(), character::events::GetUp, this, [this] {
     if (dead_) return;
     if (auto* tree = gameObject().GetComponent<BehaviorTree>()) tree->SetEnabled(true);
   });
-  character::EventHandler::RegisterEvent<character::DamageInfo>(
-      gameObject(), "OnHealthDamage", this, [this](character::DamageInfo info) {
-        // Shot from out of sight: go and look where the shot came from.
-        if (dead_ || !info.attacker) return;
-        auto* tree = gameObject().GetComponent<BehaviorTree>();
-        if (!tree || tree->variables().GetBool("Alert")) return;  // already on to someone
-        tree->SetVariableValue("LastSeen", info.attacker->transform().position());
-        tree->SetVariableValue("Alert", true);
-      });
+  character::EventHandler::RegisterEvent(gameObject(), character::events::HealthDamage, this,
+                                         [this](character::DamageInfo info) {
+                                           // Shot from out of sight: go and look where the shot came from.
+                                           if (dead_ || !info.attacker) return;
+                                           auto* tree = gameObject().GetComponent<BehaviorTree>();
+                                           if (!tree || tree->variables().GetBool("Alert"))
+                                             return;  // already on to someone
+                                           tree->SetVariableValue("LastSeen", info.attacker->transform().position());
+                                           tree->SetVariableValue("Alert", true);
+                                         });
 }
 
 void Enemy::Start() {

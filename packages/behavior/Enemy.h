@@ -14,15 +14,14 @@
 #include "engine/core/Template.h"
 
 namespace behavior {
-using namespace eng;
 
-class Enemy : public Component {
+class Enemy : public eng::Component {
  public:
   // Fields (scene data).
   std::string targetTag = "Player";
   std::string targetCenterName = "PellCenter";
   float targetCenterHeight = 1.2f;
-  std::vector<TemplateRef> drops;  // one of them is left where it died
+  std::vector<eng::TemplateRef> drops;  // one of them is left where it died
   float dropChance = 1.0f;
   float corpseTime = 8;      // seconds of game time before the body is removed
   float strideScale = 0.6f;  // animator "Speed" per metre per second walked
@@ -37,8 +36,8 @@ class Enemy : public Component {
   void FindTarget();
   void OnDeath();
 
-  Ref<GameObject> target_;
-  Ref<GameObject> center_;
+  eng::Ref<eng::GameObject> target_;
+  eng::Ref<eng::GameObject> center_;
   float lookAgain_ = 0;
   bool dead_ = false;
 };

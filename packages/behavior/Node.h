@@ -23,7 +23,6 @@
 #include "packages/behavior/SharedVariables.h"
 
 namespace behavior {
-using namespace eng;
 
 class BehaviorTree;
 
@@ -33,7 +32,7 @@ const char* StatusName(Status s);
 // What a node sees while it runs.
 struct Context {
   BehaviorTree& tree;
-  GameObject& self;  // the object the tree runs on
+  eng::GameObject& self;  // the object the tree runs on
   SharedVariables& variables;
   float deltaTime;  // seconds of scaled game time since the tree's last tick
 };

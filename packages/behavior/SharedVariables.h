@@ -11,10 +11,9 @@
 #include "engine/core/Object.h"
 
 namespace behavior {
-using namespace eng;
 
 // Empty, an object, a point, a number, a flag or a text.
-using SharedValue = std::variant<std::monostate, Ref<GameObject>, Vec3, float, bool, std::string>;
+using SharedValue = std::variant<std::monostate, eng::Ref<eng::GameObject>, eng::Vec3, float, bool, std::string>;
 
 const char* SharedValueTypeName(const SharedValue& v);
 
@@ -25,11 +24,11 @@ class SharedVariables {
   const SharedValue* Find(std::string_view name) const;
 
   // Typed reads; the fallback when the variable is missing or holds another kind of value.
-  GameObject* GetObject(std::string_view name) const;  // nullptr when empty or destroyed
+  eng::GameObject* GetObject(std::string_view name) const;  // nullptr when empty or destroyed
   float GetFloat(std::string_view name, float fallback = 0) const;
   bool GetBool(std::string_view name, bool fallback = false) const;
   // A point: a vector variable, or the world position of an object variable.
-  bool GetPosition(std::string_view name, Vec3& out) const;
+  bool GetPosition(std::string_view name, eng::Vec3& out) const;
 
   const std::map<std::string, SharedValue, std::less<>>& all() const { return values_; }
 

@@ -5,9 +5,8 @@
 #include "engine/core/Component.h"
 
 namespace character {
-using namespace eng;
 
-class AnimatorMonitor : public Component {
+class AnimatorMonitor : public eng::Component {
  public:
   float walkCycleDistance = 1.7f;  // metres per walk cycle (two steps) at walking speed
   float runCycleDistance = 3.2f;   // metres per run cycle

@@ -5,7 +5,6 @@
 #include "packages/character/PoseOverlay.h"
 
 namespace character {
-using namespace eng;
 
 class CharacterIK : public PoseOverlay {
  public:

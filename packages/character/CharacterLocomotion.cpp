@@ -47,15 +47,13 @@ void CharacterLocomotion::Awake() {
   if (body_) body_->SetFreezeRotation(true);  // the controller turns the hero, never the simulation
   lastPosition_ = transform().position();
   aimDirection_ = Flat(transform().forward()).Normalized();
-  EventHandler::RegisterEvent<DamageInfo>(gameObject(), "OnHealthDamage", this,
-                                          [this](DamageInfo info) { OnDamage(info); });
-  EventHandler::RegisterEvent<Vec3, Vec3>(gameObject(), "OnTakedown", this,
-                                          [this](Vec3 force, Vec3) { OnTakedown(force); });
-  EventHandler::RegisterEvent(gameObject(), "OnDeath", this, [this] {
+  EventHandler::RegisterEvent(gameObject(), events::HealthDamage, this, [this](DamageInfo info) { OnDamage(info); });
+  EventHandler::RegisterEvent(gameObject(), events::Takedown, this, [this](Vec3 force, Vec3) { OnTakedown(force); });
+  EventHandler::RegisterEvent(gameObject(), events::Death, this, [this] {
     state_ = LocomotionState::Dead;
     stateTimer_ = 0;
   });
-  EventHandler::RegisterEvent(gameObject(), "OnRespawn", this, [this] {
+  EventHandler::RegisterEvent(gameObject(), events::Respawn, this, [this] {
     state_ = LocomotionState::Moving;
     stateTimer_ = 0;
   });

@@ -19,13 +19,12 @@ class CapsuleCollider;
 }  // namespace eng
 
 namespace character {
-using namespace eng;
 
 struct DamageInfo;
 
 enum class LocomotionState { Moving, KnockedDown, GettingUp, Dead };
 
-class CharacterLocomotion : public Component {
+class CharacterLocomotion : public eng::Component {
  public:
   // Fields (scene data).
   float walkSpeed = 2.6f;      // m/s at a full walking push
@@ -53,21 +52,21 @@ class CharacterLocomotion : public Component {
 
   // Commands (from the handler) ------------------------------------------------------
   // World direction on the ground (length 0..1 is the push) and whether to run.
-  void SetMoveInput(const Vec3& direction, bool run);
+  void SetMoveInput(const eng::Vec3& direction, bool run);
   // Horizontal direction the hero faces while aiming (camera forward).
-  void SetAimDirection(const Vec3& direction) { aimDirection_ = direction; }
+  void SetAimDirection(const eng::Vec3& direction) { aimDirection_ = direction; }
   // Faces the aim direction for `seconds` (firing while not always aiming).
   void AimFor(float seconds);
   void Jump();
-  void KnockDown(const Vec3& force);
+  void KnockDown(const eng::Vec3& force);
 
   // State ----------------------------------------------------------------------------
   bool grounded() const { return grounded_; }
   bool aiming() const;
   LocomotionState state() const { return state_; }
   std::string stateName() const;
-  Vec3 groundNormal() const { return groundNormal_; }
-  Vec3 velocity() const;
+  eng::Vec3 groundNormal() const { return groundNormal_; }
+  eng::Vec3 velocity() const;
   float horizontalSpeed() const;
   // Travel along the ground (m) since creation, for footsteps.
   float groundDistance() const { return groundDistance_; }
@@ -76,7 +75,7 @@ class CharacterLocomotion : public Component {
   // Where the body is drawn: between the poses of the last two physics steps by how far the
   // frame has run into the next step, so the hero and the camera move smoothly at any frame
   // rate although the body moves in fixed steps.
-  Vec3 smoothPosition() const;
+  eng::Vec3 smoothPosition() const;
   // Moves the drawn body (the "Hips" part) to smoothPosition(); called after the animators.
   void ApplyVisualSmoothing();
 
@@ -86,18 +85,18 @@ class CharacterLocomotion : public Component {
 
  private:
   void OnDamage(const DamageInfo& info);
-  void OnTakedown(const Vec3& force);
+  void OnTakedown(const eng::Vec3& force);
   void ProbeGround();
-  void StepUp(const Vec3& direction);
+  void StepUp(const eng::Vec3& direction);
   void Steer(float dt);
-  void Face(const Vec3& direction, float dt);
-  Rigidbody* body();
+  void Face(const eng::Vec3& direction, float dt);
+  eng::Rigidbody* body();
 
-  Rigidbody* body_ = nullptr;
-  CapsuleCollider* capsule_ = nullptr;
-  Vec3 moveInput_;
+  eng::Rigidbody* body_ = nullptr;
+  eng::CapsuleCollider* capsule_ = nullptr;
+  eng::Vec3 moveInput_;
   bool runInput_ = false;
-  Vec3 aimDirection_{0, 0, 1};
+  eng::Vec3 aimDirection_{0, 0, 1};
   float aimTimer_ = 0;
   float jumpRequest_ = -1;  // seconds left of a buffered jump request (negative: none)
   float sinceGrounded_ = 1e9f;
@@ -105,17 +104,17 @@ class CharacterLocomotion : public Component {
   float pushTimer_ = 0;
   float stateTimer_ = 0;
   bool grounded_ = false;
-  Vec3 groundNormal_{0, 1, 0};
+  eng::Vec3 groundNormal_{0, 1, 0};
   float groundGap_ = 0;
   LocomotionState state_ = LocomotionState::Moving;
   float groundDistance_ = 0;
-  Vec3 lastPosition_;
+  eng::Vec3 lastPosition_;
   int jumps_ = 0;
-  Vec3 lastPush_;
-  Vec3 beforeStep_;  // body position before the latest physics step
+  eng::Vec3 lastPush_;
+  eng::Vec3 beforeStep_;  // body position before the latest physics step
   bool haveBeforeStep_ = false;
-  Transform* hips_ = nullptr;
-  Vec3 hipsWritten_, hipsOffset_;
+  eng::Transform* hips_ = nullptr;
+  eng::Vec3 hipsWritten_, hipsOffset_;
   long long lastPushFrame_ = -1;
 };
 

@@ -5,9 +5,8 @@
 #include "engine/core/Component.h"
 
 namespace character {
-using namespace eng;
 
-class DecalRemover : public Component {
+class DecalRemover : public eng::Component {
  public:
   float lifetime = 20;  // seconds of scaled game time; 0 keeps the decal until removed
 

@@ -10,13 +10,12 @@ class Transform;
 }  // namespace eng
 
 namespace character {
-using namespace eng;
 
 // A tracer from `from` to `to` that fades out over `time` seconds.
-GameObject* SpawnTracer(Scene& scene, const Vec3& from, const Vec3& to, const Color& color, float width, float time);
+eng::GameObject* SpawnTracer(eng::Scene& scene, const eng::Vec3& from, const eng::Vec3& to, const eng::Color& color, float width, float time);
 // A bullet hole: a small dark quad at `point` facing along `normal`, removed after `lifetime`
 // seconds by its DecalRemover; parented to `carrier` when given (so it moves with a car).
-GameObject* SpawnBulletHole(Scene& scene, const Vec3& point, const Vec3& normal, float size, float lifetime,
-                            Transform* carrier = nullptr);
+eng::GameObject* SpawnBulletHole(eng::Scene& scene, const eng::Vec3& point, const eng::Vec3& normal, float size, float lifetime,
+                            eng::Transform* carrier = nullptr);
 
 }  // namespace character

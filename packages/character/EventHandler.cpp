@@ -77,7 +77,7 @@ std::string OwnerName(const Listener& l) {
   return l.owner ? "an object" : "a free listener";
 }
 
-void Remove(std::vector<std::shared_ptr<Listener>>& list, const std::function<bool(const Listener&)>& match) {
+void MarkRemoved(std::vector<std::shared_ptr<Listener>>& list, const std::function<bool(const Listener&)>& match) {
   for (auto& l : list)
     if (match(*l)) l->removed = true;
   std::erase_if(list, [](const std::shared_ptr<Listener>& l) { return l->removed; });
@@ -104,27 +104,27 @@ EventHandler::ListenerId EventHandler::Add(GameObject& target, std::string_view 
   return it->second.back()->id;
 }
 
-void EventHandler::UnregisterEvent(GameObject& target, std::string_view eventName, ListenerId id) {
+void EventHandler::Remove(GameObject& target, std::string_view eventName, ListenerId id) {
   ObjectEvents* events = TheBus().Find(target);
   if (!events) return;
   auto it = events->events.find(eventName);
-  if (it != events->events.end()) Remove(it->second, [id](const Listener& l) { return l.id == id; });
+  if (it != events->events.end()) MarkRemoved(it->second, [id](const Listener& l) { return l.id == id; });
 }
 
-void EventHandler::UnregisterEvent(GameObject& target, std::string_view eventName, const Object* owner) {
+void EventHandler::Remove(GameObject& target, std::string_view eventName, const Object* owner) {
   ObjectEvents* events = TheBus().Find(target);
   if (!events) return;
   auto it = events->events.find(eventName);
-  if (it != events->events.end()) Remove(it->second, [owner](const Listener& l) { return l.owner == owner; });
+  if (it != events->events.end()) MarkRemoved(it->second, [owner](const Listener& l) { return l.owner == owner; });
 }
 
 void EventHandler::UnregisterAll(GameObject& target, const Object* owner) {
   ObjectEvents* events = TheBus().Find(target);
   if (!events) return;
-  for (auto& [name, list] : events->events) Remove(list, [owner](const Listener& l) { return l.owner == owner; });
+  for (auto& [name, list] : events->events) MarkRemoved(list, [owner](const Listener& l) { return l.owner == owner; });
 }
 
-int EventHandler::ListenerCount(GameObject& target, std::string_view eventName) {
+int EventHandler::Count(GameObject& target, std::string_view eventName) {
   ObjectEvents* events = TheBus().Find(target);
   if (!events) return 0;
   auto it = events->events.find(eventName);

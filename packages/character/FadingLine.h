@@ -3,11 +3,10 @@
 #include "engine/core/Component.h"
 
 namespace character {
-using namespace eng;
 
 // Fades the LineRenderer on its object to nothing over `duration` seconds of game time, then
 // destroys the object.
-class FadingLine : public Component {
+class FadingLine : public eng::Component {
  public:
   float duration = 0.08f;
 

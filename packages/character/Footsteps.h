@@ -6,9 +6,8 @@
 #include "engine/core/Component.h"
 
 namespace character {
-using namespace eng;
 
-class Footsteps : public Component {
+class Footsteps : public eng::Component {
  public:
   float walkStride = 0.85f;  // metres between steps while walking
   float runStride = 1.5f;    // metres between steps while running

@@ -24,7 +24,7 @@ void Health::Awake() {
   currentHealth = std::clamp(currentHealth, 0.0f, maxHealth);
   currentShield = std::max(0.0f, currentShield);
   deathRaised_ = !IsAlive();  // a body placed dead does not die again
-  EventHandler::RegisterEvent(gameObject(), "OnRespawn", this, [this] { OnRespawn(); });
+  EventHandler::RegisterEvent(gameObject(), events::Respawn, this, [this] { OnRespawn(); });
 }
 
 void Health::Damage(float amount, const Vec3& position, const Vec3& force, GameObject* attacker,
@@ -33,7 +33,7 @@ void Health::Damage(float amount, const Vec3& position, const Vec3& force, GameO
   GameObject& self = gameObject();
   DamageInfo info{amount, position, force, attacker, hitCollider};
   if (invincible) {
-    EventHandler::ExecuteEvent<DamageInfo>(self, "OnHealthDamage", info);
+    EventHandler::ExecuteEvent(self, events::HealthDamage, info);
     return;
   }
   bool wasAlive = IsAlive();
@@ -43,19 +43,19 @@ void Health::Damage(float amount, const Vec3& position, const Vec3& force, GameO
     left -= absorbed;
     ChangeShield(currentShield - absorbed);
   }
-  EventHandler::ExecuteEvent<DamageInfo>(self, "OnHealthDamage", info);
+  EventHandler::ExecuteEvent(self, events::HealthDamage, info);
   if (IsDestroyed()) return;  // a listener removed the character
   if (left > 0 || !wasAlive) ChangeHealth(currentHealth - left, !wasAlive);
   if (IsDestroyed() || !wasAlive || !attacker || attacker == &self) return;
   // The attacker's side of the hit: the HUD's hit and kill marks.
   DamageDealt dealt{amount, !IsAlive(), &self, position};
-  EventHandler::ExecuteEvent<DamageDealt>(*attacker, "OnDamageDealt", dealt);
+  EventHandler::ExecuteEvent(*attacker, events::DealtDamage, dealt);
 }
 
 void Health::Takedown(float amount, const Vec3& position, const Vec3& force, GameObject* attacker) {
   if (!enabled()) return;
   Damage(amount, position, force, attacker);
-  if (!IsDestroyed()) EventHandler::ExecuteEvent<Vec3, Vec3>(gameObject(), "OnTakedown", force, position);
+  if (!IsDestroyed()) EventHandler::ExecuteEvent(gameObject(), events::Takedown, force, position);
 }
 
 void Health::InstantDeath() {
@@ -93,20 +93,20 @@ void Health::ChangeHealth(float value, bool reportEvenIfSame) {
   if (value == currentHealth && !reportEvenIfSame) return;
   currentHealth = value;
   GameObject& self = gameObject();
-  EventHandler::ExecuteEvent<float>(self, "OnHealthAmountChange", currentHealth);
+  EventHandler::ExecuteEvent(self, events::HealthAmountChange, currentHealth);
   if (IsDestroyed()) return;
   if (IsAlive()) {
     deathRaised_ = false;
   } else if (!deathRaised_) {
     deathRaised_ = true;
-    EventHandler::ExecuteEvent(self, "OnDeath");
+    EventHandler::ExecuteEvent(self, events::Death);
   }
 }
 
 void Health::ChangeShield(float value) {
   if (value == currentShield) return;
   currentShield = value;
-  EventHandler::ExecuteEvent<float>(gameObject(), "OnHealthShieldAmountChange", currentShield);
+  EventHandler::ExecuteEvent(gameObject(), events::HealthShieldAmountChange, currentShield);
 }
 
 void Health::OnRespawn() { ChangeHealth(maxHealth, false); }

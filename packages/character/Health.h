@@ -20,28 +20,27 @@ class Collider;
 }  // namespace eng
 
 namespace character {
-using namespace eng;
 
 // A health amount counts as dead when it is not above this, the smallest positive float.
 inline constexpr float kDeadHealthThreshold = 1.401298e-45f;
 inline bool IsDeadHealth(float health) { return !(health > kDeadHealthThreshold); }
 
 struct DamageInfo {
-  float amount = 0;  // health points asked for, before the shield
-  Vec3 position;     // world point of the hit
-  Vec3 force;        // push on the body, world units (newton-seconds for rigid bodies)
-  GameObject* attacker = nullptr;
-  Collider* hitCollider = nullptr;  // the body part that was hit, if known
+  float amount = 0;    // health points asked for, before the shield
+  eng::Vec3 position;  // world point of the hit
+  eng::Vec3 force;     // push on the body, world units (newton-seconds for rigid bodies)
+  eng::GameObject* attacker = nullptr;
+  eng::Collider* hitCollider = nullptr;  // the body part that was hit, if known
 };
 
 struct DamageDealt {
   float amount = 0;
   bool killed = false;  // this hit took the last of the health
-  GameObject* victim = nullptr;
-  Vec3 position;
+  eng::GameObject* victim = nullptr;
+  eng::Vec3 position;
 };
 
-class Health : public Component {
+class Health : public eng::Component {
  public:
   // Fields (scene data).
   float maxHealth = 100;
@@ -59,10 +58,10 @@ class Health : public Component {
   // Takes `amount` from the shield first, the rest from the health. Non-positive amounts and
   // hits while disabled do nothing. Hits on a dead body report the health (0) again but never
   // raise "OnDeath" twice.
-  void Damage(float amount, const Vec3& position = Vec3::Zero(), const Vec3& force = Vec3::Zero(),
-              GameObject* attacker = nullptr, Collider* hitCollider = nullptr);
+  void Damage(float amount, const eng::Vec3& position = eng::Vec3::Zero(), const eng::Vec3& force = eng::Vec3::Zero(),
+              eng::GameObject* attacker = nullptr, eng::Collider* hitCollider = nullptr);
   // Damage plus a knock-down with `force` (raised as "OnTakedown").
-  void Takedown(float amount, const Vec3& position, const Vec3& force, GameObject* attacker = nullptr);
+  void Takedown(float amount, const eng::Vec3& position, const eng::Vec3& force, eng::GameObject* attacker = nullptr);
   // Health and shield to zero at once; nothing when already dead or disabled.
   void InstantDeath();
   // Adds health up to the maximum while alive; returns the amount added.

@@ -15,7 +15,7 @@ ENG_REGISTER_COMPONENT(HealthThreshold, "HealthThreshold") {
 }
 
 void HealthThreshold::Awake() {
-  EventHandler::RegisterEvent<float>(gameObject(), "OnHealthAmountChange", this, [this](float h) { OnHealth(h); });
+  EventHandler::RegisterEvent(gameObject(), events::HealthAmountChange, this, [this](float h) { OnHealth(h); });
 }
 
 void HealthThreshold::OnHealth(float health) {

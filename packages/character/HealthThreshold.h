@@ -8,12 +8,11 @@
 #include "engine/core/HandlerBinding.h"
 
 namespace character {
-using namespace eng;
 
-class HealthThreshold : public Component {
+class HealthThreshold : public eng::Component {
  public:
   float fraction = 1.0f / 3.0f;         // of the maximum health, [0, 1]
-  std::vector<HandlerBinding> onBelow;  // called when the health drops below it (alive or not)
+  std::vector<eng::HandlerBinding> onBelow;  // called when the health drops below it (alive or not)
 
   void Awake() override;
 

@@ -8,13 +8,12 @@ class GameObject;
 }  // namespace eng
 
 namespace character {
-using namespace eng;
 
 struct HeroView {
-  Vec3 origin;
-  Vec3 direction{0, 0, 1};  // unit length
-  Vec3 flatForward{0, 0, 1};
+  eng::Vec3 origin;
+  eng::Vec3 direction{0, 0, 1};  // unit length
+  eng::Vec3 flatForward{0, 0, 1};
 };
-HeroView HeroViewOf(GameObject& hero);
+HeroView HeroViewOf(eng::GameObject& hero);
 
 }  // namespace character

@@ -19,7 +19,7 @@ ENG_REGISTER_COMPONENT(HitFlinch, "HitFlinch") {
 }
 
 void HitFlinch::Start() {
-  EventHandler::RegisterEvent<DamageInfo>(gameObject(), "OnHealthDamage", this, [this](DamageInfo info) {
+  EventHandler::RegisterEvent(gameObject(), events::HealthDamage, this, [this](DamageInfo info) {
     Vec3 from = info.attacker ? info.attacker->transform().position() : info.position - info.force;
     OnHit(from, info.force);
   });

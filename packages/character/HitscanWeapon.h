@@ -5,14 +5,13 @@
 #include "packages/character/WeaponBase.h"
 
 namespace character {
-using namespace eng;
 
 // A gun whose bullets arrive at once: one ray per pellet through the physics world, with a
 // tracer, a bullet hole on what is not a character, and a push on rigid bodies.
 class HitscanWeapon : public WeaponBase {
  public:
   bool tracers = true;
-  Color tracerColor{1.0f, 0.9f, 0.55f, 0.9f};
+  eng::Color tracerColor{1.0f, 0.9f, 0.55f, 0.9f};
   float tracerWidth = 0.035f;
   float tracerTime = 0.08f;  // seconds it takes to fade
   bool bulletHoles = true;
@@ -20,13 +19,13 @@ class HitscanWeapon : public WeaponBase {
   float bulletHoleLifetime = 20;  // seconds of game time
 
   // Where the pellets of the last shot ended (hit points, or the end of the range).
-  const std::vector<Vec3>& lastImpacts() const { return lastImpacts_; }
+  const std::vector<eng::Vec3>& lastImpacts() const { return lastImpacts_; }
 
  protected:
-  void Shoot(const ItemType& type, const Vec3& origin, const Vec3& direction, GameObject& wielder) override;
+  void Shoot(const ItemType& type, const eng::Vec3& origin, const eng::Vec3& direction, eng::GameObject& wielder) override;
 
  private:
-  std::vector<Vec3> lastImpacts_;
+  std::vector<eng::Vec3> lastImpacts_;
 };
 
 }  // namespace character

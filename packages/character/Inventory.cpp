@@ -82,7 +82,7 @@ int Inventory::Pickup(const std::string& type, int amount) {
     }
   }
   if (taken == 0) return 0;
-  EventHandler::ExecuteEvent<std::string, int>(gameObject(), "OnInventoryPickupItem", t->name, taken);
+  EventHandler::ExecuteEvent(gameObject(), events::InventoryPickupItem, t->name, taken);
 
   if (t->IsWeapon() && equipNewWeapons && equipped_ == bareHands) {
     Equip(t->name);
@@ -126,7 +126,7 @@ bool Inventory::Equip(const std::string& type) {
   if (equipped_ != t->name) {
     equipped_ = t->name;
     ShowItemObjects();
-    EventHandler::ExecuteEvent<std::string>(gameObject(), "OnInventoryEquipItem", equipped_);
+    EventHandler::ExecuteEvent(gameObject(), events::InventoryEquipItem, equipped_);
   }
   if (t->NeedsAmmo() && LoadedAmmo(t->name) == 0) ReloadWeapon(*t);
   return true;
@@ -156,9 +156,9 @@ int Inventory::Drop(const std::string& type) {
   if (equipped_ == type) {
     equipped_ = bareHands;
     ShowItemObjects();
-    EventHandler::ExecuteEvent<std::string>(gameObject(), "OnInventoryEquipItem", equipped_);
+    EventHandler::ExecuteEvent(gameObject(), events::InventoryEquipItem, equipped_);
   }
-  EventHandler::ExecuteEvent<std::string, int>(gameObject(), "OnInventoryDropItem", type, count);
+  EventHandler::ExecuteEvent(gameObject(), events::InventoryDropItem, type, count);
   return count;
 }
 
@@ -191,8 +191,8 @@ int Inventory::ReloadWeapon(const ItemType& weapon) {
 }
 
 void Inventory::RaiseAmmoChange(const ItemType& weapon) {
-  EventHandler::ExecuteEvent<std::string, int, int>(gameObject(), "OnInventoryAmmoChange", weapon.name,
-                                                    LoadedAmmo(weapon.name), GetItemCount(weapon.ammo));
+  EventHandler::ExecuteEvent(gameObject(), events::InventoryAmmoChange, weapon.name, LoadedAmmo(weapon.name),
+                             GetItemCount(weapon.ammo));
 }
 
 GameObject* Inventory::ItemObjectOf(const std::string& type) const {

@@ -17,11 +17,10 @@
 #include "packages/character/ItemType.h"
 
 namespace character {
-using namespace eng;
 
 class ItemObject;
 
-class Inventory : public Component {
+class Inventory : public eng::Component {
  public:
   // Fields (scene data).
   std::vector<ItemAmount> defaultLoadout;  // given when the character is created
@@ -63,7 +62,7 @@ class Inventory : public Component {
   int Reload();
 
   // The item object of a weapon type among the character's children, or nullptr.
-  GameObject* ItemObjectOf(const std::string& type) const;
+  eng::GameObject* ItemObjectOf(const std::string& type) const;
 
  private:
   bool Carries(const ItemType& t) const;

@@ -4,9 +4,8 @@
 #include "engine/core/Component.h"
 
 namespace character {
-using namespace eng;
 
-class InventoryHandler : public Component {
+class InventoryHandler : public eng::Component {
  public:
   void Update() override;
   int switches() const { return switches_; }

@@ -6,18 +6,17 @@
 #include "engine/core/Math.h"
 
 namespace character {
-using namespace eng;
 
 class Weapon;
 
 // Where a shot of the weapon in hand would leave and go: from the weapon (or the chest)
 // towards what the screen centre shows.
 struct ShotAim {
-  Vec3 muzzle;
-  Vec3 direction{0, 0, 1};  // unit length
+  eng::Vec3 muzzle;
+  eng::Vec3 direction{0, 0, 1};  // unit length
 };
 
-class ItemHandler : public Component {
+class ItemHandler : public eng::Component {
  public:
   float aimRange = 300;      // metres the centre ray looks for what it aims at
   float aimHoldTime = 1.2f;  // seconds the hero keeps facing the aim after a shot

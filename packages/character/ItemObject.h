@@ -7,9 +7,8 @@
 #include "engine/core/Component.h"
 
 namespace character {
-using namespace eng;
 
-class ItemObject : public Component {
+class ItemObject : public eng::Component {
  public:
   std::string itemType;  // the weapon's item type name: "Fist", "Pistol", ...
 };

@@ -13,9 +13,8 @@
 #include "packages/character/ItemAmount.h"
 
 namespace character {
-using namespace eng;
 
-class ItemPickup : public Component {
+class ItemPickup : public eng::Component {
  public:
   std::vector<ItemAmount> itemList;
   std::string collectorTag = "Player";
@@ -23,13 +22,13 @@ class ItemPickup : public Component {
   void OnEnable() override;
   // Something entered the pickup's trigger: the collider's own object, or the object of the
   // rigid body it moves with, may collect it.
-  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerEnter(eng::Collider& other) override;
 
   // Gives the items to the inventory of `collector` (found on it, above it, or else below it);
   // the pickup is taken when any entry was accepted. Returns whether it was taken.
-  bool Collect(GameObject& collector);
+  bool Collect(eng::GameObject& collector);
   // Collect, by the nearest object at or above `other` that carries the collector tag.
-  bool TryCollect(GameObject& other);
+  bool TryCollect(eng::GameObject& other);
 
  private:
   void Take();

@@ -27,8 +27,7 @@ ENG_REGISTER_COMPONENT(KnockDownReaction, "KnockDownReaction") {
 }
 
 void KnockDownReaction::Awake() {
-  EventHandler::RegisterEvent<Vec3, Vec3>(gameObject(), "OnTakedown", this,
-                                          [this](Vec3 force, Vec3) { KnockDown(force); });
+  EventHandler::RegisterEvent(gameObject(), events::Takedown, this, [this](Vec3 force, Vec3) { KnockDown(force); });
 }
 
 bool KnockDownReaction::Alive() const {
@@ -66,7 +65,7 @@ void KnockDownReaction::KnockDown(const Vec3& force) {
   state_ = KnockDownState::Falling;
   timer_ = 0;
   ++knockDowns_;
-  if (!wasDown) EventHandler::ExecuteEvent(gameObject(), "OnKnockDown");
+  if (!wasDown) EventHandler::ExecuteEvent(gameObject(), events::KnockDown);
 }
 
 void KnockDownReaction::Update() {
@@ -123,7 +122,7 @@ void KnockDownReaction::StandUp() {
     agent->SetEnabled(true);
     agent->Warp(transform().position());
   }
-  EventHandler::ExecuteEvent(gameObject(), "OnGetUp");
+  EventHandler::ExecuteEvent(gameObject(), events::GetUp);
 }
 
 }  // namespace character

@@ -16,11 +16,10 @@ class Collider;
 }
 
 namespace character {
-using namespace eng;
 
 enum class KnockDownState { Standing, Falling, Lying, GettingUp };
 
-class KnockDownReaction : public Component {
+class KnockDownReaction : public eng::Component {
  public:
   float fallTime = 0.45f;      // seconds of the fall, sliding along the push
   float lieTime = 1.8f;        // seconds on the ground
@@ -35,7 +34,7 @@ class KnockDownReaction : public Component {
   bool down() const { return state_ != KnockDownState::Standing; }
   int knockDowns() const { return knockDowns_; }
 
-  void KnockDown(const Vec3& force);
+  void KnockDown(const eng::Vec3& force);
 
  private:
   void SetLying(bool lying);
@@ -45,9 +44,9 @@ class KnockDownReaction : public Component {
 
   KnockDownState state_ = KnockDownState::Standing;
   float timer_ = 0;
-  Vec3 slideFrom_, slideTo_;
+  eng::Vec3 slideFrom_, slideTo_;
   int knockDowns_ = 0;
-  std::vector<Ref<Collider>> switchedOff_;  // the body's colliders, off while it lies
+  std::vector<eng::Ref<eng::Collider>> switchedOff_;  // the body's colliders, off while it lies
 };
 
 }  // namespace character

@@ -5,9 +5,8 @@
 #include "engine/core/Component.h"
 
 namespace character {
-using namespace eng;
 
-class LocomotionHandler : public Component {
+class LocomotionHandler : public eng::Component {
  public:
   void Update() override;
   void OnDisable() override;

@@ -2,12 +2,11 @@
 #include "packages/character/WeaponBase.h"
 
 namespace character {
-using namespace eng;
 
 // Bare hands: a short sphere overlap in front of the wielder.
 class MeleeWeapon : public WeaponBase {
  protected:
-  void Shoot(const ItemType& type, const Vec3& origin, const Vec3& direction, GameObject& wielder) override;
+  void Shoot(const ItemType& type, const eng::Vec3& origin, const eng::Vec3& direction, eng::GameObject& wielder) override;
 };
 
 }  // namespace character

@@ -16,11 +16,10 @@ class MeshRenderer;
 }  // namespace eng
 
 namespace character {
-using namespace eng;
 
-class OrbitCamera : public Component {
+class OrbitCamera : public eng::Component {
  public:
-  Ref<GameObject> target;        // the hero; empty: the nearest parent with a PlayerInput, else "Player"
+  eng::Ref<eng::GameObject> target;        // the hero; empty: the nearest parent with a PlayerInput, else "Player"
   float distance = 4.2f;         // metres behind the pivot
   float minDistance = 0.6f;      // never closer than this to the pivot, even against a wall
   float pivotHeight = 1.65f;     // pivot above the target's origin (its feet)
@@ -40,31 +39,31 @@ class OrbitCamera : public Component {
   void Update() override;
 
   // Adds look input (degrees: x yaw, y pitch down).
-  void Look(const Vec2& deltaDegrees);
+  void Look(const eng::Vec2& deltaDegrees);
   // The ray from the camera through the screen centre (where shots go).
-  Vec3 aimOrigin() const;
-  Vec3 aimDirection() const;
+  eng::Vec3 aimOrigin() const;
+  eng::Vec3 aimDirection() const;
   // Flat forward of the view, for camera-relative movement.
-  Vec3 flatForward() const;
+  eng::Vec3 flatForward() const;
   float currentDistance() const { return currentDistance_; }
   // Puts the camera at its wanted spot now (after a teleport of the hero).
   void Snap();
 
  private:
-  GameObject* Target();
+  eng::GameObject* Target();
   void Place(float dt, bool snap);
-  void HideKitAround(GameObject& hero, const Vec3& eye);
+  void HideKitAround(eng::GameObject& hero, const eng::Vec3& eye);
   static constexpr float kKitClearance = 0.15f;  // metres the camera keeps from the kit it draws
-  Vec3 pivot_;
-  Vec3 viewPosition_;
-  Quat viewRotation_;
+  eng::Vec3 pivot_;
+  eng::Vec3 viewPosition_;
+  eng::Quat viewRotation_;
   float currentDistance_ = -1;
   bool placed_ = false;
   bool targetHidden_ = false;
-  std::vector<Ref<MeshRenderer>> hiddenKit_;  // kit renderers switched off for standing in the view
+  std::vector<eng::Ref<eng::MeshRenderer>> hiddenKit_;  // kit renderers switched off for standing in the view
 };
 
 // Draws or hides the part-built body of a character (its skinned renderers).
-void SetBodyDrawn(GameObject& character, bool drawn);
+void SetBodyDrawn(eng::GameObject& character, bool drawn);
 
 }  // namespace character

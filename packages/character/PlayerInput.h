@@ -18,11 +18,10 @@
 #include "engine/core/Math.h"
 
 namespace character {
-using namespace eng;
 
 struct PlayerCommands {
-  Vec2 move;  // x right, y forward; length at most 1
-  Vec2 look;  // degrees this frame: x yaw (right positive), y pitch (down positive)
+  eng::Vec2 move;  // x right, y forward; length at most 1
+  eng::Vec2 look;  // degrees this frame: x yaw (right positive), y pitch (down positive)
   bool run = false;
   bool jump = false;         // pressed this frame
   bool fireHeld = false;     // held this frame
@@ -32,7 +31,7 @@ struct PlayerCommands {
   bool reload = false;
 };
 
-class PlayerInput : public Component {
+class PlayerInput : public eng::Component {
  public:
   float mouseSensitivity = 0.2f;  // degrees per pixel of mouse movement while looking
   bool invertLook = false;
@@ -44,7 +43,7 @@ class PlayerInput : public Component {
   // This frame's commands; all empty while the reader is switched off.
   const PlayerCommands& commands() const;
   // The commands of the PlayerInput on `g`; all empty when it has none.
-  static const PlayerCommands& CommandsOf(const GameObject& g);
+  static const PlayerCommands& CommandsOf(const eng::GameObject& g);
 
  private:
   PlayerCommands commands_;

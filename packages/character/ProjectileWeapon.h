@@ -3,16 +3,15 @@
 #include "packages/character/WeaponBase.h"
 
 namespace character {
-using namespace eng;
 
 // Launches a rocket (a projectile template with a Rocket component) that explodes on what it
 // meets, or at the end of its range.
 class ProjectileWeapon : public WeaponBase {
  public:
-  TemplateRef projectile;  // "effects/rocket" when not given
+  eng::TemplateRef projectile;  // "effects/rocket" when not given
 
  protected:
-  void Shoot(const ItemType& type, const Vec3& origin, const Vec3& direction, GameObject& wielder) override;
+  void Shoot(const ItemType& type, const eng::Vec3& origin, const eng::Vec3& direction, eng::GameObject& wielder) override;
 };
 
 }  // namespace character

@@ -31,7 +31,7 @@ void Respawner::ComeBack() {
   GameObject& self = gameObject();
   transform().SetPositionAndRotation(position_, rotation_);
   self.SetActive(true);
-  if (!self.IsDestroyed() && self.activeSelf()) EventHandler::ExecuteEvent(self, "OnRespawn");
+  if (!self.IsDestroyed() && self.activeSelf()) EventHandler::ExecuteEvent(self, events::Respawn);
 }
 
 }  // namespace character

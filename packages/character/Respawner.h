@@ -12,9 +12,8 @@
 #include "engine/core/Tween.h"
 
 namespace character {
-using namespace eng;
 
-class Respawner : public Component {
+class Respawner : public eng::Component {
  public:
   float delay = 10;  // seconds of scaled game time between switch-off and comeback
 
@@ -24,16 +23,16 @@ class Respawner : public Component {
 
   // Takes the object's present pose as the place it comes back to.
   void RecordPose();
-  const Vec3& spawnPosition() const { return position_; }
-  const Quat& spawnRotation() const { return rotation_; }
+  const eng::Vec3& spawnPosition() const { return position_; }
+  const eng::Quat& spawnRotation() const { return rotation_; }
   bool comebackPending() const { return pending_.IsActive(); }
 
  private:
   void ComeBack();
 
-  Vec3 position_;
-  Quat rotation_;
-  Tween pending_;
+  eng::Vec3 position_;
+  eng::Quat rotation_;
+  eng::Tween pending_;
 };
 
 }  // namespace character

@@ -5,11 +5,10 @@
 #include "engine/core/Template.h"
 
 namespace character {
-using namespace eng;
 
 // Flies straight in kinematic flight (checked by a ray each physics step, so it never passes
 // through thin walls) and explodes on the first collider that is not its shooter's.
-class Rocket : public Component {
+class Rocket : public eng::Component {
  public:
   // Fields; the launcher fills them from the item type.
   float speed = 45;
@@ -18,12 +17,12 @@ class Rocket : public Component {
   float explosionForce = 1500;  // impulse at the centre, newton-seconds
   float upwardsModifier = 1;    // lifts bodies a little, so cars hop rather than slide
   float range = 150;
-  TemplateRef explosionEffect;  // "effects/explosion" when not given
-  Ref<GameObject> shooter;
+  eng::TemplateRef explosionEffect;  // "effects/explosion" when not given
+  eng::Ref<eng::GameObject> shooter;
 
   void FixedUpdate() override;
   // Blows up now at `point`: damage and push everything within the radius, show the effect.
-  void Explode(const Vec3& point);
+  void Explode(const eng::Vec3& point);
   bool exploded() const { return exploded_; }
 
  private:

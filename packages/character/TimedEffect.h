@@ -3,12 +3,11 @@
 #include "engine/core/Component.h"
 
 namespace character {
-using namespace eng;
 
 // An explosion or flash: scales its object from `startScale` to `endScale` (and lifts it by
 // `rise` a second) while the colour of its MeshRenderer and the intensity of its Light fade out,
 // then destroys it.
-class TimedEffect : public Component {
+class TimedEffect : public eng::Component {
  public:
   float duration = 0.5f;
   float startScale = 0.5f;

@@ -9,15 +9,14 @@
 #include "engine/core/Math.h"
 
 namespace character {
-using namespace eng;
 
 // A button that is held while a pointer that went down on it stays down (the interface's own
 // Button clicks on release, which is wrong for a trigger). `action` names what it does for
 // the input reader: "fire", "jump", "run", "next", "previous", "reload".
-class TouchButton : public Component {
+class TouchButton : public eng::Component {
  public:
   std::string action = "fire";
-  Color heldTint{1, 1, 1, 0.9f};  // image colour while held (the rest colour is remembered)
+  eng::Color heldTint{1, 1, 1, 0.9f};  // image colour while held (the rest colour is remembered)
 
   void OnEnable() override;
   void OnDisable() override;
@@ -32,7 +31,7 @@ class TouchButton : public Component {
   int pointer_ = -1;
   long long pressedFrame_ = -1;
   long long currentFrame_ = 0;
-  std::optional<Color> restColor_;
+  std::optional<eng::Color> restColor_;
 };
 
 }  // namespace character

@@ -14,11 +14,10 @@ class UiSystem;
 }  // namespace eng
 
 namespace character {
-using namespace eng;
 
 // The element's rectangle in window pixels, or nullopt when it is not on a canvas of the
 // active scene.
-std::optional<UiRect> TouchControlRect(GameObject& element);
+std::optional<eng::UiRect> TouchControlRect(eng::GameObject& element);
 
 namespace touch {
 
@@ -38,12 +37,12 @@ void RemoveLive(T* c) {
   l.erase(std::remove(l.begin(), l.end(), c), l.end());
 }
 
-UiSystem* Ui(GameObject& g);
+eng::UiSystem* Ui(eng::GameObject& g);
 // Window pixels per canvas unit for the element's canvas.
-float PixelsPerUnit(GameObject& g);
+float PixelsPerUnit(eng::GameObject& g);
 // True when the interface's topmost target under `p` is `g` or one of its children, so a
 // control only takes touches that really landed on it (not on a button drawn over it).
-bool HitsSelf(GameObject& g, Vec2 p);
+bool HitsSelf(eng::GameObject& g, eng::Vec2 p);
 
 }  // namespace touch
 

@@ -6,12 +6,11 @@
 #include "engine/core/Math.h"
 
 namespace character {
-using namespace eng;
 
 // A screen area that turns finger drags into look input. It takes only pointers that no
 // interface element consumed (a button over the area keeps its touch) and never the mouse,
 // which looks with its right button through the input reader.
-class TouchLookArea : public Component {
+class TouchLookArea : public eng::Component {
  public:
   float sensitivity = 0.25f;  // degrees of camera turn per window pixel dragged
 
@@ -20,13 +19,13 @@ class TouchLookArea : public Component {
   void OnEnable() override;
 
   // Degrees of yaw (x) and pitch (y, positive looks down) dragged this frame.
-  Vec2 delta() const { return delta_; }
+  eng::Vec2 delta() const { return delta_; }
   static const std::vector<TouchLookArea*>& All();
 
  private:
   int pointer_ = -1;
-  Vec2 last_;
-  Vec2 delta_;
+  eng::Vec2 last_;
+  eng::Vec2 delta_;
 };
 
 }  // namespace character

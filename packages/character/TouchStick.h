@@ -10,13 +10,12 @@
 #include "engine/core/Math.h"
 
 namespace character {
-using namespace eng;
 
 // A virtual thumb stick. A pointer that goes down on the stick's rectangle takes it; the
 // stick's value is the pointer's offset from where it went down, as a fraction of `radius`
 // (length at most 1; y up). A child object named "Knob" with a RectTransform is moved to
 // show the offset.
-class TouchStick : public Component {
+class TouchStick : public eng::Component {
  public:
   float radius = 90;       // canvas units of travel for a full push
   float deadZone = 0.12f;  // fraction of the radius that reads as no push
@@ -26,15 +25,15 @@ class TouchStick : public Component {
   void OnDisable() override;
   void Update() override;
 
-  Vec2 value() const { return value_; }
+  eng::Vec2 value() const { return value_; }
   bool held() const { return pointer_ >= 0; }
   static const std::vector<TouchStick*>& All();
 
  private:
   void Release();
   int pointer_ = -1;
-  Vec2 origin_;  // window pixels where the pointer went down
-  Vec2 value_;
+  eng::Vec2 origin_;  // window pixels where the pointer went down
+  eng::Vec2 value_;
 };
 
 }  // namespace character

@@ -10,16 +10,15 @@ class GameObject;
 }  // namespace eng
 
 namespace character {
-using namespace eng;
 
-class Weapon : public Component {
+class Weapon : public eng::Component {
  public:
   // Pulls the trigger once, aiming from `origin` along `direction` (world space, unit length).
   // `wielder` is the character firing (its own colliders are never hit). True when a shot or
   // swing left.
-  virtual bool Fire(const Vec3& origin, const Vec3& direction, GameObject& wielder) = 0;
+  virtual bool Fire(const eng::Vec3& origin, const eng::Vec3& direction, eng::GameObject& wielder) = 0;
   // Starts a reload by hand; false when nothing can be reloaded.
-  virtual bool Reload(GameObject& wielder) { return false; }
+  virtual bool Reload(eng::GameObject& wielder) { return false; }
   // Seconds of scaled game time before the next shot may leave (0: ready now).
   virtual float CooldownLeft() const { return 0; }
   // Longest distance this weapon hits at, in world units (used by the aim of enemies).

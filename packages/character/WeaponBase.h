@@ -21,7 +21,6 @@ class Collider;
 }  // namespace eng
 
 namespace character {
-using namespace eng;
 
 class Inventory;
 struct ItemType;
@@ -31,17 +30,17 @@ class WeaponBase : public Weapon {
  public:
   // Fields (scene data).
   std::string itemType;           // item type fired with; the ItemObject's when empty
-  AudioClipPtr shotSound;         // played on the wielder's AudioSource for every shot
-  AudioClipPtr hitSound;          // played when a shot lands on something with a Health
-  Ref<GameObject> muzzleFlash;    // shown briefly at each shot (a light and a small mesh)
+  eng::AudioClipPtr shotSound;         // played on the wielder's AudioSource for every shot
+  eng::AudioClipPtr hitSound;          // played when a shot lands on something with a Health
+  eng::Ref<eng::GameObject> muzzleFlash;    // shown briefly at each shot (a light and a small mesh)
   float muzzleFlashTime = 0.05f;  // seconds of game time it stays visible
-  Vec3 muzzleOffset{0, 0, 0.6f};  // where tracers start, in the weapon object's space
+  eng::Vec3 muzzleOffset{0, 0, 0.6f};  // where tracers start, in the weapon object's space
 
   void Awake() override;
   void Update() override;
 
-  bool Fire(const Vec3& origin, const Vec3& direction, GameObject& wielder) override;
-  bool Reload(GameObject& wielder) override;
+  bool Fire(const eng::Vec3& origin, const eng::Vec3& direction, eng::GameObject& wielder) override;
+  bool Reload(eng::GameObject& wielder) override;
   float CooldownLeft() const override;
   float Range() const override;
 
@@ -55,15 +54,15 @@ class WeaponBase : public Weapon {
 
  protected:
   // Carries out one shot that the fire control allowed.
-  virtual void Shoot(const ItemType& type, const Vec3& origin, const Vec3& direction, GameObject& wielder) = 0;
+  virtual void Shoot(const ItemType& type, const eng::Vec3& origin, const eng::Vec3& direction, eng::GameObject& wielder) = 0;
   // Deals `amount` to the Health above the hit collider and pushes its body; true when a Health
   // took it.
-  bool DamageAt(Collider& collider, float amount, const Vec3& point, const Vec3& force, GameObject& wielder);
-  void PlayOnWielder(GameObject& wielder, const AudioClipPtr& clip, float volume = 1.0f);
-  Vec3 MuzzlePoint() const;
+  bool DamageAt(eng::Collider& collider, float amount, const eng::Vec3& point, const eng::Vec3& force, eng::GameObject& wielder);
+  void PlayOnWielder(eng::GameObject& wielder, const eng::AudioClipPtr& clip, float volume = 1.0f);
+  eng::Vec3 MuzzlePoint() const;
 
  private:
-  Inventory* FindInventory(GameObject& wielder) const;
+  Inventory* FindInventory(eng::GameObject& wielder) const;
   WeaponFireControl control_;
   WeaponFireControl::Result lastResult_ = WeaponFireControl::Result::Fired;
   float flashLeft_ = 0;

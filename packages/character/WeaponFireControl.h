@@ -9,7 +9,6 @@
 #include "packages/character/ItemType.h"
 
 namespace character {
-using namespace eng;
 
 class Inventory;
 
@@ -41,6 +40,6 @@ class WeaponFireControl {
 // Directions of the pellets of one shot: `pellets` unit vectors within `spreadDegrees` of
 // `forward` (all of them equal to forward when the spread is 0), drawn from the game's seeded
 // random stream so that a run is repeatable.
-std::vector<Vec3> ShotDirections(const Vec3& forward, float spreadDegrees, int pellets);
+std::vector<eng::Vec3> ShotDirections(const eng::Vec3& forward, float spreadDegrees, int pellets);
 
 }  // namespace character

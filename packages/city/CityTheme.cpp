@@ -57,11 +57,11 @@ struct ThemeReader {
         } catch (const eng::SceneDataError& e) { Fail(p, std::string("unknown template: ") + e.what()); }
       } else if (k == "selectionRule") {
         out.selectionRule = ReadString(it.value(), p);
-        if (!CityRuleRegistry::Instance().HasSelectionRule(out.selectionRule))
+        if (!SelectionRuleRegistry::Has(out.selectionRule))
           Fail(p, "no selection rule class named '" + out.selectionRule + "' is registered");
       } else if (k == "transformRule") {
         out.transformRule = ReadString(it.value(), p);
-        if (!CityRuleRegistry::Instance().HasTransformRule(out.transformRule))
+        if (!TransformRuleRegistry::Has(out.transformRule))
           Fail(p, "no transform rule class named '" + out.transformRule + "' is registered");
       } else if (k == "chance") {
         if (!it.value().is_number()) Fail(p, "expected a number in [0, 1], got " + eng::ShortDump(it.value()));

@@ -7,7 +7,7 @@ namespace city {
 SelectionRule* RuleInstances::Selection(const std::string& name) {
   auto it = selection_.find(name);
   if (it != selection_.end()) return it->second.get();
-  auto rule = CityRuleRegistry::Instance().CreateSelectionRule(name);
+  auto rule = SelectionRuleRegistry::Create(name);
   SelectionRule* raw = rule.get();
   if (raw) selection_.emplace(name, std::move(rule));
   return raw;
@@ -16,7 +16,7 @@ SelectionRule* RuleInstances::Selection(const std::string& name) {
 TransformRule* RuleInstances::Transform(const std::string& name) {
   auto it = transform_.find(name);
   if (it != transform_.end()) return it->second.get();
-  auto rule = CityRuleRegistry::Instance().CreateTransformRule(name);
+  auto rule = TransformRuleRegistry::Create(name);
   TransformRule* raw = rule.get();
   if (raw) transform_.emplace(name, std::move(rule));
   return raw;

@@ -11,7 +11,6 @@
 #include "engine/core/Math.h"
 
 namespace minimap {
-using namespace eng;
 
 // What each kind of thing looks like at a glance: the hero an arrow, enemies discs, pickups
 // diamonds, cars small oblongs turned the way they face.
@@ -27,9 +26,9 @@ ENG_ENUM_NAMES(minimap::MinimapShape, "a minimap shape", {minimap::MinimapShape:
 
 namespace minimap {
 
-class MinimapIcon : public Component {
+class MinimapIcon : public eng::Component {
  public:
-  Color color = Color::White();
+  eng::Color color = eng::Color::White();
   MinimapShape shape = MinimapShape::Circle;
   float size = 1;  // relative size on the map, 1 = the widget's standard icon
   int order = 0;   // lower drawn first: cars under pickups under enemies
@@ -46,11 +45,11 @@ class MinimapIcon : public Component {
   bool IsShown() const { return visible && isActiveAndEnabled(); }
 
   // Every icon on `o` and its children (inactive ones included).
-  static void Show(GameObject& o);
-  static void Hide(GameObject& o);
+  static void Show(eng::GameObject& o);
+  static void Hide(eng::GameObject& o);
   // Removes the icons of `o` and its children at once (not at the end of the frame), so a
   // map drawn later in this frame no longer shows them.
-  static void RemoveIcon(GameObject& o);
+  static void RemoveIcon(eng::GameObject& o);
 
   // Icons that exist, in creation order; and those to be drawn now.
   static const std::vector<MinimapIcon*>& AllIcons();

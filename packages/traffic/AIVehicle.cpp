@@ -118,7 +118,7 @@ eng::GameObject* AIVehicle::ChooseAfter(eng::GameObject& node, eng::GameObject* 
     eng::GameObject* pick = nullptr;
     if (from && from == prev) pick = next;
     else if (from && from == next) pick = prev;
-    else pick = travelStatus == "PreviousPoint" ? prev : next;
+    else pick = travelStatus == TravelStatus::PreviousPoint ? prev : next;
     if (!pick) pick = prev ? prev : next;
     return pick;
   }
@@ -135,11 +135,11 @@ eng::GameObject* AIVehicle::ChooseAfter(eng::GameObject& node, eng::GameObject* 
 
 float AIVehicle::LaneOffset(eng::GameObject& node) const {
   if (sideOfTravel_ == 0) return 0;
-  if (auto* tn = node.GetComponent<TrafficNode>()) return tn->mode == "TwoWay" ? tn->widthDistance : 0.0f;
+  if (auto* tn = node.GetComponent<TrafficNode>()) return tn->mode == NodeMode::TwoWay ? tn->widthDistance : 0.0f;
   if (auto* jc = node.GetComponent<JunctionController>()) {
     for (auto* w : {&jc->way1, &jc->way2, &jc->way3, &jc->way4})
       if (eng::GameObject* o = w->Get())
-        if (auto* tn = o->GetComponent<TrafficNode>()) return tn->mode == "TwoWay" ? tn->widthDistance : 0.0f;
+        if (auto* tn = o->GetComponent<TrafficNode>()) return tn->mode == NodeMode::TwoWay ? tn->widthDistance : 0.0f;
   }
   return 0;
 }
@@ -191,11 +191,11 @@ void AIVehicle::Advance() {
   if (to) {
     afterNext_ = ChooseAfter(*to, reached);
     if (auto* tn = reached->GetComponent<TrafficNode>()) {
-      if (tn->nextNode == to) travelStatus = "NextPoint";
-      else if (tn->previousNode == to) travelStatus = "PreviousPoint";
+      if (tn->nextNode == to) travelStatus = TravelStatus::NextPoint;
+      else if (tn->previousNode == to) travelStatus = TravelStatus::PreviousPoint;
     } else if (auto* tn2 = to->GetComponent<TrafficNode>()) {
-      if (tn2->previousNode == reached) travelStatus = "NextPoint";
-      else if (tn2->nextNode == reached) travelStatus = "PreviousPoint";
+      if (tn2->previousNode == reached) travelStatus = TravelStatus::NextPoint;
+      else if (tn2->nextNode == reached) travelStatus = TravelStatus::PreviousPoint;
     }
     UpdateLaneSide(*reached, *to);
   }
@@ -220,7 +220,7 @@ void AIVehicle::AttachToNearestNode() {
   bool alongNext = eng::Dot(axis, transform().forward()) >= 0;
   currentNode = &best->gameObject();
   nextNode = alongNext ? best->nextNode : best->previousNode;
-  travelStatus = alongNext ? "NextPoint" : "PreviousPoint";
+  travelStatus = alongNext ? TravelStatus::NextPoint : TravelStatus::PreviousPoint;
   laneSide = alongNext ? LaneSide::Left : LaneSide::Right;
 }
 
@@ -338,8 +338,8 @@ void AIVehicle::PutOnNearestNodeOutOfView(bool turnRound) {
       if (IsVehicle(*c) && !c->transform().IsChildOf(transform())) taken = true;
     if (taken) continue;
     ReleaseJunctions(true);
-    bool alongNext = (travelStatus != "PreviousPoint") != turnRound;
-    travelStatus = alongNext ? "NextPoint" : "PreviousPoint";
+    bool alongNext = (travelStatus != TravelStatus::PreviousPoint) != turnRound;
+    travelStatus = alongNext ? TravelStatus::NextPoint : TravelStatus::PreviousPoint;
     currentNode = &node->gameObject();
     nextNode = alongNext ? node->nextNode : node->previousNode;
     afterNext_ = ChooseAfter(*nextNode, currentNode.Get());

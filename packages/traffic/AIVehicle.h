@@ -32,6 +32,8 @@ class VehicleControl;
 
 enum class VehicleStatus { EmptyOff = 0, EmptyOn = 1, AI = 2, Player = 3 };
 enum class LaneSide { Center = 1, Right = 2, Left = 3 };
+// Which link of its nodes a car follows: towards each node's next one, or its previous one.
+enum class TravelStatus { NextPoint, PreviousPoint };
 
 }  // namespace traffic
 
@@ -39,6 +41,8 @@ ENG_ENUM_NUMBERS(traffic::VehicleStatus, "a vehicle status", traffic::VehicleSta
                  traffic::VehicleStatus::EmptyOn, traffic::VehicleStatus::AI, traffic::VehicleStatus::Player);
 ENG_ENUM_NUMBERS(traffic::LaneSide, "a lane side", traffic::LaneSide::Center, traffic::LaneSide::Right,
                  traffic::LaneSide::Left);
+ENG_ENUM_NAMES(traffic::TravelStatus, "a travel status", {traffic::TravelStatus::NextPoint, "NextPoint"},
+               {traffic::TravelStatus::PreviousPoint, "PreviousPoint"});
 
 namespace traffic {
 
@@ -46,7 +50,7 @@ class AIVehicle : public eng::Component {
  public:
   VehicleStatus vehicleStatus = VehicleStatus::AI;
   LaneSide laneSide = LaneSide::Left;
-  std::string travelStatus = "NextPoint";  // "NextPoint" or "PreviousPoint": which link it follows
+  TravelStatus travelStatus = TravelStatus::NextPoint;
   eng::Ref<eng::GameObject> currentNode;   // the traffic object the car comes from
   eng::Ref<eng::GameObject> nextNode;      // the traffic object it drives to
 

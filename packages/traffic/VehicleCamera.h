@@ -33,6 +33,9 @@ class VehicleCamera : public eng::Component {
   void SetHeight(float newHeight);
   // Chase view, then each switch view in turn, then the chase view again.
   void NextView();
+  // The car it follows while it is on; null while the hero is on foot. Whoever asks who drives
+  // asks this.
+  eng::GameObject* followed() const { return isActiveAndEnabled() ? target.Get() : nullptr; }
   // -1 for the chase view, else the index into switchViews.
   int currentView() const { return currentView_; }
   // Puts the camera where it wants to be now, with no easing (after a target change).

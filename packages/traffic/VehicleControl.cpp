@@ -4,14 +4,13 @@
 #include <array>
 #include <cmath>
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
 #include "packages/traffic/WheelRaycaster.h"
 
@@ -21,22 +20,6 @@ namespace {
 // Below this forward speed (metres per second) the brake request turns into reverse.
 constexpr float kStandingSpeed = 0.5f;
 constexpr float kSkidFade = 2.0f;  // per second, for skid amounts set by impacts
-
-// Steps a car's vehicle as an action of the physics world, telling its wheel rays first that a
-// new step has begun.
-class VehicleStep : public btActionInterface {
- public:
-  VehicleStep(btRaycastVehicle& vehicle, WheelRaycaster& rays) : vehicle_(vehicle), rays_(rays) {}
-  void updateAction(btCollisionWorld* world, btScalar dt) override {
-    rays_.NewStep();
-    vehicle_.updateAction(world, dt);
-  }
-  void debugDraw(btIDebugDraw* drawer) override { vehicle_.debugDraw(drawer); }
-
- private:
-  btRaycastVehicle& vehicle_;
-  WheelRaycaster& rays_;
-};
 
 bool IsFront(int slot) { return slot < 2; }
 
@@ -67,8 +50,8 @@ eng::GameObject* VehicleControl::WheelObject(int slot) const {
 }
 
 float VehicleControl::speed() const {
-  if (!chassis_) return 0;
-  return eng::Dot(eng::FromBt(chassis_->getLinearVelocity()), transform().forward());
+  if (!vehicle_) return 0;
+  return eng::Dot(eng::FromBt(vehicle_->getRigidBody()->getLinearVelocity()), transform().forward());
 }
 
 int VehicleControl::wheelsOnGround() const {
@@ -114,19 +97,24 @@ bool VehicleControl::EnsureVehicle() {
     return false;
   }
   world->Flush();
-  btRigidBody* chassis = body->bulletBody();
-  if (!chassis) {
-    DropVehicle();
-    return false;
-  }
-  if (vehicle_ && chassis == chassis_ && world == world_) return true;
+  if (vehicle_ && world == world_ && eng::DrivesBody(*vehicle_, *body)) return true;
   DropVehicle();
-  BuildVehicle(*world, *chassis);
-  return true;
+  return BuildVehicle(*world, *body);
 }
 
-void VehicleControl::BuildVehicle(eng::PhysicsWorld& world, btRigidBody& chassis) {
+// False while the body has no Bullet body yet.
+bool VehicleControl::BuildVehicle(eng::PhysicsWorld& world, eng::Rigidbody& body) {
+  btRaycastVehicle::btVehicleTuning tuning;
+  tuning.m_suspensionStiffness = suspensionStiffness;
+  tuning.m_suspensionCompression = dampingCompression;
+  tuning.m_suspensionDamping = dampingRelaxation;
+  tuning.m_maxSuspensionTravelCm = suspensionTravel * 100.0f;
+  tuning.m_frictionSlip = grip;
+  tuning.m_maxSuspensionForce = maxSuspensionForce;
   eng::Transform& car = transform();
+  auto raycaster = std::make_unique<WheelRaycaster>(world, car);
+  std::unique_ptr<btRaycastVehicle> vehicle = eng::MakeRaycastVehicle(body, tuning, *raycaster);
+  if (!vehicle) return false;
   if (std::find(wheelPresent_.begin(), wheelPresent_.end(), true) == wheelPresent_.end()) {
     wheelRest_.assign(4, eng::Vec3::Zero());
     wheelPresent_.assign(4, false);
@@ -136,18 +124,10 @@ void VehicleControl::BuildVehicle(eng::PhysicsWorld& world, btRigidBody& chassis
         wheelPresent_[slot] = true;
       }
   }
-  btRaycastVehicle::btVehicleTuning tuning;
-  tuning.m_suspensionStiffness = suspensionStiffness;
-  tuning.m_suspensionCompression = dampingCompression;
-  tuning.m_suspensionDamping = dampingRelaxation;
-  tuning.m_maxSuspensionTravelCm = suspensionTravel * 100.0f;
-  tuning.m_frictionSlip = grip;
-  tuning.m_maxSuspensionForce = maxSuspensionForce;
 
   world_ = &world;
-  chassis_ = &chassis;
-  raycaster_ = std::make_unique<WheelRaycaster>(world, car);
-  vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycaster_.get());
+  raycaster_ = std::move(raycaster);
+  vehicle_ = std::move(vehicle);
   raycaster_->SetVehicle(vehicle_.get());
   vehicle_->setCoordinateSystem(0, 1, 2);  // x right, y up, z forward
   const btVector3 down(0, -1, 0), axle(-1, 0, 0);
@@ -158,18 +138,20 @@ void VehicleControl::BuildVehicle(eng::PhysicsWorld& world, btRigidBody& chassis
         vehicle_->addWheel(eng::ToBt(mount), down, axle, suspensionRestLength, wheelRadius, tuning, IsFront(slot));
     w.m_rollInfluence = rollInfluence;
   }
-  chassis.setActivationState(DISABLE_DEACTIVATION);
-  step_ = std::make_unique<VehicleStep>(*vehicle_, *raycaster_);
-  world.bulletWorld()->addAction(step_.get());
+  // Each step tells the wheel rays first that a new step has begun.
+  step_ = world.AddStepAction([this](float dt) {
+    raycaster_->NewStep();
+    vehicle_->updateVehicle(dt);
+  });
+  return true;
 }
 
 void VehicleControl::DropVehicle() {
-  if (step_ && world_) world_->bulletWorld()->removeAction(step_.get());
-  step_.reset();
+  if (step_ && world_) world_->RemoveStepAction(step_);
+  step_ = 0;
   vehicle_.reset();
   raycaster_.reset();
   world_ = nullptr;
-  chassis_ = nullptr;
 }
 
 // Driving ---------------------------------------------------------------------------------------

@@ -22,8 +22,6 @@
 #include "packages/traffic/DriveInputReceiver.h"
 
 class btRaycastVehicle;
-class btRigidBody;
-class btActionInterface;
 
 namespace eng {
 class PhysicsWorld;
@@ -122,7 +120,7 @@ class VehicleControl : public eng::Component, public DriveInputReceiver {
 
  private:
   bool EnsureVehicle();
-  void BuildVehicle(eng::PhysicsWorld& world, btRigidBody& chassis);
+  bool BuildVehicle(eng::PhysicsWorld& world, eng::Rigidbody& body);
   void DropVehicle();
   void ApplyInput(float dt);
   void UpdateGearbox(float forwardSpeed);
@@ -133,10 +131,9 @@ class VehicleControl : public eng::Component, public DriveInputReceiver {
 
   DriveInput input_;
   std::unique_ptr<WheelRaycaster> raycaster_;
-  std::unique_ptr<btActionInterface> step_;  // steps vehicle_ in the physics world
   std::unique_ptr<btRaycastVehicle> vehicle_;
   eng::PhysicsWorld* world_ = nullptr;
-  btRigidBody* chassis_ = nullptr;
+  uint64_t step_ = 0;                 // the world's step action that steps vehicle_; 0: none
   std::vector<eng::Vec3> wheelRest_;  // wheel centres at rest, car-local; empty until first built
   std::vector<bool> wheelPresent_;
   float steer_ = 0;  // degrees

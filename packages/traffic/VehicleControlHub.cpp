@@ -79,12 +79,21 @@ void VehicleControlHub::Update() {
   input_ = wanted;
 
   VehicleCamera* cam = Camera();
-  eng::GameObject* car = cam && cam->isActiveAndEnabled() ? cam->target.Get() : nullptr;
-  eng::Component* receiver = car ? FindReceiver(*car) : nullptr;
+  eng::GameObject* car = cam ? cam->followed() : nullptr;
+  eng::Component* receiver = car ? ReceiverOn(*car) : nullptr;
   if (receiver != lastReceiver_.Get()) SendNeutralToLast();
   if (!receiver) return;
   lastReceiver_ = eng::Ref<eng::Component>(receiver);
   Send(*receiver, input_);
+}
+
+// The receiver found last serves while it is on the same car and enabled, so the car's parts
+// are looked through only when the car changes.
+eng::Component* VehicleControlHub::ReceiverOn(eng::GameObject& car) {
+  eng::Component* last = lastReceiver_.Get();
+  if (last && last->enabled() && receiverCar_.Get() == &car) return last;
+  receiverCar_ = &car;
+  return FindReceiver(car);
 }
 
 void VehicleControlHub::OnDisable() { SendNeutralToLast(); }

@@ -2,7 +2,7 @@
 // The level's driving controls, one per level. It holds the control mode the level plays
 // with, the on-screen get-in button (which the boarding check shows and hides), and the
 // driving request that the get-in button sets and the get-out button clears. While the chase
-// camera is on and follows a car, it turns the player's controls into a DriveInput and hands
+// camera follows a car (VehicleCamera::followed), it turns the player's controls into a DriveInput and hands
 // it every frame to the DriveInputReceiver on that car (its physics control).
 //
 //   the keyboard, in either mode:   W / Up accelerate, S / Down brake and reverse,
@@ -59,11 +59,13 @@ class VehicleControlHub : public eng::Component {
 
  private:
   DriveInput Wanted() const;
+  eng::Component* ReceiverOn(eng::GameObject& car);
   void SendNeutralToLast();
 
   bool held_[static_cast<int>(DriveControl::Count)] = {};
   DriveInput input_;
-  eng::Ref<eng::Component> lastReceiver_;  // the car that took the input last
+  eng::Ref<eng::Component> lastReceiver_;  // the receiver that took the input last
+  eng::Ref<eng::GameObject> receiverCar_;  // the car it was found on
 };
 
 }  // namespace traffic

@@ -6,10 +6,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletConvert.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -17,36 +15,6 @@ namespace traffic {
 namespace {
 
 constexpr btScalar kBoxSlack = 0.05f;  // world units the looked-up box reaches past the wheel rays
-
-// What the scene's ray cast with the default layers sees: solid colliders off the ignored
-// layer, and not the car's own.
-bool Seen(const eng::Collider* c, const eng::Transform& car) {
-  if (!c || c->isTrigger) return false;
-  int layer = c->gameObject().layer();
-  if (layer < 0 || layer >= 32 || !((eng::kDefaultRaycastLayers >> layer) & 1u)) return false;
-  return !c->transform().IsChildOf(car);
-}
-
-struct Gather : btBroadphaseAabbCallback {
-  Gather(const eng::PhysicsWorld& w, const eng::Transform& c, const btVector3& lo, const btVector3& hi,
-         std::vector<WheelRaycaster::Candidate>& out)
-      : world(w), car(c), boxMin(lo), boxMax(hi), found(out) {}
-  bool process(const btBroadphaseProxy* proxy) override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    world.ForEachPartInBox(
-        o, boxMin, boxMax, [&](const btCollisionShape& shape, const btTransform& pose, eng::Collider* c) {
-          if (!Seen(c, car)) return;
-          bool box = shape.getShapeType() == BOX_SHAPE_PROXYTYPE;
-          btVector3 half = box ? static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin() : btVector3(0, 0, 0);
-          found.push_back({o, &shape, pose, half, box, c});
-        });
-    return true;
-  }
-  const eng::PhysicsWorld& world;
-  const eng::Transform& car;
-  btVector3 boxMin, boxMax;
-  std::vector<WheelRaycaster::Candidate>& found;
-};
 
 // Bullet's own test of one shape, for what is not a box (and a ray starting inside a box).
 struct OneShape : btCollisionWorld::ClosestRayResultCallback {
@@ -113,8 +81,13 @@ void WheelRaycaster::Prepare(const btVector3& from, const btVector3& to) {
   boxMin_ -= slack;
   boxMax_ += slack;
   candidates_.clear();
-  Gather gather(world_, car_, boxMin_, boxMax_, candidates_);
-  world_.bulletWorld()->getBroadphase()->aabbTest(boxMin_, boxMax_, gather);
+  world_.ForEachPartSeenInBox(
+      boxMin_, boxMax_, &car_,
+      [this](const btCollisionObject& o, const btCollisionShape& shape, const btTransform& pose, eng::Collider& c) {
+        bool box = shape.getShapeType() == BOX_SHAPE_PROXYTYPE;
+        btVector3 half = box ? static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin() : btVector3(0, 0, 0);
+        candidates_.push_back({&o, &shape, pose, half, box, &c});
+      });
   prepared_ = true;
 }
 

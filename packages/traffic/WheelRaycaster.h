@@ -1,8 +1,8 @@
 #pragma once
-// The wheel rays of one car. Once a physics step, at the first wheel ray, it asks the world's
-// broadphase once for what stands in the box around all of the car's wheel rays (the ground,
-// kerbs, walls, other cars), keeping only colliders that the scene's ray cast with the default
-// layers would see: no triggers, none of the car's own colliders. Each wheel ray is then tested
+// The wheel rays of one car. Once a physics step, at the first wheel ray, it asks the world once
+// for what a default ray could meet in the box around all of the car's wheel rays (the ground,
+// kerbs, walls, other cars; PhysicsWorld::ForEachPartSeenInBox): no triggers, none of the car's
+// own colliders. Each wheel ray is then tested
 // against those few shapes alone: boxes (nearly everything in a street) exactly by their faces,
 // other shapes by Bullet's own single-object ray test. The closest hit is the one the scene's
 // ray cast (PhysicsWorld::RaycastExcluding) would report, at a fraction of its cost.

@@ -251,7 +251,10 @@ def main():
         shot = desk.screenshot("5-out-of-the-car")
         if shot.share((1075, 465, 1225, 655), green) > 0.1:
             fail("the driving controls still show after getting out")
-        print("out of the car", flush=True)
+        print("out of the car at %s" % (game.state().get("hero"),), flush=True)
+        # A few steps up the pavement, away from the car: it must not stand between him and
+        # the hook's target (the hook flies through the air; a car beside him would take it).
+        desk.hold("w", 0.8)
 
         # Look up and round (right mouse button held) until the hook's reticle holds a target in
         # range, then fire with G.

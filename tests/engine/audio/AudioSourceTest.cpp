@@ -8,11 +8,11 @@
 
 #include "app/ScenarioRunner.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioSynth.h"
+#include "engine/audio/internal/AudioDevice.h"
+#include "engine/audio/internal/AudioSynth.h"
 #include "engine/core/Time.h"
 #include "support/EngineFixture.h"
 
@@ -151,7 +151,7 @@ TEST_F(AudioSourceTest, WithNoDeviceAtAllSourcesStillPlayAndEnd) {
   device.EnsureOpen(true);
   unsetenv("SDL_AUDIODRIVER");
   EXPECT_EQ(device.output(), eng::AudioOutput::Silent);
-  EXPECT_TRUE(eng::Log::Contains("audio: playing silently (no audio device)"));
+  EXPECT_TRUE(eng::Log::Contains("audio: playing silently (no audio device: SDL audio could not start"));
 
   AudioSource* src = MakeSource(ConstantClip(1.0f));
   src->Play();
@@ -219,8 +219,8 @@ class AudioMixerTest : public ::testing::Test {
 TEST_F(AudioMixerTest, VoicesAreScaledByTheirVolumeAndTheMasterVolume) {
   eng::AudioMixer m;
   eng::AudioListener::volume = 0.5f;
-  m.Start(ConstantClip(1.0f, 0.4f), 0, 0.5f, false);
-  m.Start(ConstantClip(1.0f, 0.2f), 0, 1.0f, false);
+  m.Start(ConstantClip(1.0f, 0.4f), 0, {0.5f}, false);
+  m.Start(ConstantClip(1.0f, 0.2f), 0, {1.0f}, false);
   std::vector<float> out = Mix(m, 256);
   EXPECT_NEAR(out[0], 0.4f * 0.5f * 0.5f + 0.2f * 0.5f, 1e-5f);
   EXPECT_NEAR(out[511], out[0], 1e-5f);  // both channels of a mono clip
@@ -235,8 +235,8 @@ TEST_F(AudioMixerTest, VoicesAreScaledByTheirVolumeAndTheMasterVolume) {
 TEST_F(AudioMixerTest, NonLoopingVoiceEndsAtItsLastSampleLoopingVoiceWraps) {
   eng::AudioMixer m;
   const int clipFrames = 300;
-  m.Start(ConstantClip(clipFrames / 44100.0f, 0.25f), 0, 1.0f, false);
-  auto loopId = m.Start(std::make_shared<AudioClip>("ramp", 1, std::vector<float>{0.0f, 0.1f, 0.2f}), 0, 1.0f, true);
+  m.Start(ConstantClip(clipFrames / 44100.0f, 0.25f), 0, {1.0f}, false);
+  auto loopId = m.Start(std::make_shared<AudioClip>("ramp", 1, std::vector<float>{0.0f, 0.1f, 0.2f}), 0, {1.0f}, true);
   std::vector<float> out = Mix(m, 512);
   EXPECT_NEAR(out[2 * (clipFrames - 1)], 0.25f + 0.2f * ((clipFrames - 1) % 3) / 2.0f, 1e-5f);
   EXPECT_NEAR(out[2 * clipFrames], 0.1f * (clipFrames % 3), 1e-5f);  // the one-shot has ended
@@ -250,7 +250,7 @@ TEST_F(AudioMixerTest, NonLoopingVoiceEndsAtItsLastSampleLoopingVoiceWraps) {
 
 TEST_F(AudioMixerTest, LoudMixesAreClamped) {
   eng::AudioMixer m;
-  for (int i = 0; i < 4; ++i) m.Start(ConstantClip(0.1f, 0.9f), 0, 1.0f, false);
+  for (int i = 0; i < 4; ++i) m.Start(ConstantClip(0.1f, 0.9f), 0, {1.0f}, false);
   std::vector<float> out = Mix(m, 64);
   EXPECT_EQ(out[10], 1.0f);
 }

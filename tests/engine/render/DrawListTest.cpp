@@ -122,9 +122,10 @@ void ExpectListIsTheWalk(eng::Scene& s, const eng::DrawList& list, const eng::Fr
   for (const eng::MeshRenderer* r : want)
     EXPECT_TRUE(Draws(list, *r)) << "frame " << frame << ": " << r->gameObject().name << " is missing";
   for (const eng::DrawItem& d : list.items)
-    if (d.renderer)
+    if (d.renderer) {
       EXPECT_TRUE(want.count(static_cast<const eng::MeshRenderer*>(d.renderer)))
           << "frame " << frame << ": " << d.renderer->gameObject().name << " is drawn but should not be";
+    }
 }
 
 TEST_F(DrawListTest, EachPassListsWhatAWalkOfEveryRendererWouldDraw) {

@@ -22,7 +22,7 @@ struct RuleCase {
 };
 
 bool Ask(const char* rule, const city::CityModel& m, int x, int z) {
-  auto r = city::CityRuleRegistry::Instance().CreateSelectionRule(rule);
+  auto r = city::SelectionRuleRegistry::Create(rule);
   EXPECT_TRUE(r) << rule << " is not registered";
   city::BuildRandom random(1);
   return r && r->CanSelect(MarkerAt(x, z), eng::Mat4::Identity(), m, random);
@@ -99,7 +99,7 @@ TEST(StreetLightRules, SplitTheGridLikeAChessboard) {
 
 TEST(NeighbourRulesRepeat, RepeatedQueriesForOneMarkerAgree) {
   city::CityModel m = CityFromRows({"11011", "11011", "00000", "11111", "11111"});
-  auto r = city::CityRuleRegistry::Instance().CreateSelectionRule("StraightRoadRule");
+  auto r = city::SelectionRuleRegistry::Create("StraightRoadRule");
   city::BuildRandom random(3);
   bool first = r->CanSelect(MarkerAt(1, 2), eng::Mat4::Identity(), m, random);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(r->CanSelect(MarkerAt(1, 2), eng::Mat4::Identity(), m, random), first);
@@ -121,7 +121,7 @@ class ZebraTurn : public ::testing::TestWithParam<ZebraCase> {};
 TEST_P(ZebraTurn, TurnsHalfAroundZOnlyForACrossingAtPlusZOrMinusX) {
   const ZebraCase& c = GetParam();
   city::CityModel m = CityFromRows(c.rows);
-  auto rule = city::CityRuleRegistry::Instance().CreateTransformRule("ZebraCrossingTransformRule");
+  auto rule = city::TransformRuleRegistry::Create("ZebraCrossingTransformRule");
   ASSERT_TRUE(rule);
   city::BuildRandom random(1);
   eng::Vec3 position{9, 9, 9}, scale{9, 9, 9};

@@ -1,8 +1,6 @@
 // The small hooks between characters, the mission flow and the on-screen controls.
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorData.h"
-#include "engine/nav/NavMeshBuilder.h"
-#include "engine/nav/NavMeshSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
@@ -14,6 +12,7 @@
 #include "packages/character/EventHandler.h"
 #include "packages/character/Health.h"
 #include "support/EngineFixture.h"
+#include "support/NavBake.h"
 
 namespace game {
 namespace {
@@ -54,9 +53,9 @@ TEST_F(CombatantHooksTest, HeroDeathEndsTheRunOnceAtZeroOrBelow) {
   eng::GameObject* hero = s.CreateGameObject("Hero");
   hero->AddComponent<OnPlayerDeath>();
   Step();
-  character::EventHandler::ExecuteEvent(*hero, "OnHealthAmountChange", 0.01f);
+  character::EventHandler::ExecuteEvent(*hero, character::events::HealthAmountChange, 0.01f);
   EXPECT_FALSE(ui->gameOver());
-  character::EventHandler::ExecuteEvent(*hero, "OnHealthAmountChange", -3.0f);  // counts as zero
+  character::EventHandler::ExecuteEvent(*hero, character::events::HealthAmountChange, -3.0f);  // counts as zero
   EXPECT_TRUE(ui->gameOver());
 }
 
@@ -81,12 +80,7 @@ TEST_F(CombatantHooksTest, EnemySkinIsPickedPerEnemyOnItsOwnMaterial) {
 
 TEST_F(CombatantHooksTest, LeavingTheRevivalStatePutsTheCharacterOnTheMeshThenRespawnsIt) {
   eng::Scene& s = NewScene();
-  eng::NavMeshBuildInput input;
-  input.AddBox({-20, -1, -20}, {20, 0, 20});
-  std::string error;
-  auto mesh = eng::NavMeshBuilder::Build(input, eng::NavMeshBuildSettings{}, error);
-  ASSERT_TRUE(mesh) << error;
-  s.GetSystem<eng::NavMeshSystem>()->SetNavMesh(mesh);
+  testsupport::BakeFlatGround(s, 20);
 
   eng::GameObject* enemy = s.CreateGameObject("Enemy");
   enemy->transform().SetPosition({3, 6, 4});
@@ -98,7 +92,7 @@ TEST_F(CombatantHooksTest, LeavingTheRevivalStatePutsTheCharacterOnTheMeshThenRe
   ASSERT_TRUE(anim->GetBool("revived"));
   int respawns = 0;
   float yAtRespawn = 99;
-  character::EventHandler::RegisterEvent(*enemy, "OnRespawn", nullptr, [&] {
+  character::EventHandler::RegisterEvent(*enemy, character::events::Respawn, nullptr, [&] {
     ++respawns;
     yAtRespawn = enemy->transform().position().y;
   });

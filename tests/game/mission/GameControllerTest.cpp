@@ -5,8 +5,6 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshBuilder.h"
-#include "engine/nav/NavMeshSystem.h"
 #include "engine/ui/Text.h"
 #include "game/mission/DropBonusOnDeath.h"
 #include "game/mission/GameController.h"
@@ -14,6 +12,7 @@
 #include "packages/character/ItemPickup.h"
 #include "packages/character/Respawner.h"
 #include "support/EngineFixture.h"
+#include "support/NavBake.h"
 
 namespace game {
 
@@ -32,18 +31,7 @@ float Horizontal(const eng::Vec3& a, const eng::Vec3& b) { return std::hypot(a.x
 
 class GameControllerTest : public testsupport::EngineTest {
  protected:
-  // A flat square of navigation mesh, `half` units to each side of the origin, top at y = 0.
-  void BakeGround(eng::Scene& s, float half) {
-    eng::NavMeshBuildInput input;
-    input.AddBox({-half, -1, -half}, {half, 0, half});
-    eng::NavMeshBuildSettings settings;
-    settings.cellSize = 1.0f;
-    settings.tileSize = 64;
-    std::string error;
-    auto mesh = eng::NavMeshBuilder::Build(input, settings, error);
-    ASSERT_TRUE(mesh) << error;
-    s.GetSystem<eng::NavMeshSystem>()->SetNavMesh(mesh);
-  }
+  void BakeGround(eng::Scene& s, float half) { testsupport::BakeFlatGround(s, half, 1.0f); }
 
   GameController& MakeLevel(int buildIndex = 2) {
     eng::Scene& s = engine->NewEmptyScene("level", buildIndex);

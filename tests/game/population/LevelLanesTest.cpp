@@ -69,7 +69,7 @@ TEST_F(LevelLanesTest, EveryLaneOfEveryLevelHoldsEachCarOnTheAsphaltAndClearOfTh
     int lanes = 0, offAsphalt = 0, blocked = 0;
     std::string firstFault;
     for (traffic::TrafficNode* node : scene.FindObjectsOfType<traffic::TrafficNode>()) {
-      if (node->mode != "TwoWay" || !node->previousNode || !node->nextNode) continue;
+      if (node->mode != traffic::NodeMode::TwoWay || !node->previousNode || !node->nextNode) continue;
       Vec3 at = node->transform().position();
       Vec3 axis = eng::Flat(node->nextNode->transform().position() - node->previousNode->transform().position());
       axis = axis.Normalized();

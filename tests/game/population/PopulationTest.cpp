@@ -15,8 +15,6 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshBuilder.h"
-#include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/Rigidbody.h"
@@ -33,6 +31,7 @@
 #include "packages/traffic/CharacterMover.h"
 #include "packages/traffic/TrafficNode.h"
 #include "support/EngineFixture.h"
+#include "support/NavBake.h"
 
 namespace game {
 namespace {
@@ -47,18 +46,7 @@ class PopulationTest : public testsupport::EngineTest {
     return s;
   }
 
-  // A flat square of navigation mesh, `half` units to each side of the origin, top at y = 0.
-  void BakeGround(float half) {
-    eng::NavMeshBuildInput input;
-    input.AddBox({-half, -1, -half}, {half, 0, half});
-    eng::NavMeshBuildSettings settings;
-    settings.cellSize = 0.5f;
-    settings.tileSize = 64;
-    std::string error;
-    auto mesh = eng::NavMeshBuilder::Build(input, settings, error);
-    ASSERT_TRUE(mesh) << error;
-    scene->GetSystem<eng::NavMeshSystem>()->SetNavMesh(mesh);
-  }
+  void BakeGround(float half) { testsupport::BakeFlatGround(*scene, half, 0.5f); }
 
   // The main camera at `at` looking along `forward`.
   eng::GameObject* Camera(const eng::Vec3& at, const eng::Vec3& forward) {
@@ -90,7 +78,7 @@ class PopulationTest : public testsupport::EngineTest {
     m->SetActive(true);
   }
 
-  eng::GameObject* Node(const eng::Vec3& at, const std::string& mode = "TwoWay", float width = 4.0f) {
+  eng::GameObject* Node(const eng::Vec3& at, traffic::NodeMode mode = traffic::NodeMode::TwoWay, float width = 4.0f) {
     eng::GameObject* n = scene->CreateGameObject("Node");
     n->SetLayer(2);
     n->transform().SetPosition(at);
@@ -127,7 +115,6 @@ TEST_F(PopulationTest, MaximaComeFromTheStoredKeysWithTwentyWhenAbsent) {
     EXPECT_EQ(ai->maxHumans, c.wantHumans) << "stored humans " << c.humans;
     EXPECT_EQ(AIContoller::manager.Get(), ai);
     EXPECT_EQ(CreateAI::manager.Get(), spawner);
-    EXPECT_EQ(spawner->AICScript.Get(), ai) << "the spawner takes the manager at creation";
   }
 }
 
@@ -270,8 +257,8 @@ TEST_F(PopulationTest, LaneOffsetsOnOneWayAndTwoWayNodes) {
   Hero({0, 0, 0});
   eng::GameObject* prev = Node({0, 1, -10});
   eng::GameObject* next = Node({0, 1, 10});
-  eng::GameObject* two = Node({0, 1, 0}, "TwoWay", 4);
-  eng::GameObject* one = Node({200, 1, 0}, "OnWay", 4);
+  eng::GameObject* two = Node({0, 1, 0}, traffic::NodeMode::TwoWay, 4);
+  eng::GameObject* one = Node({200, 1, 0}, traffic::NodeMode::OnWay, 4);
   eng::GameObject* prevOne = Node({200, 1, -10});
   eng::GameObject* nextOne = Node({200, 1, 10});
   two->GetComponent<traffic::TrafficNode>()->previousNode = prev;
@@ -293,12 +280,12 @@ TEST_F(PopulationTest, LaneOffsetsOnOneWayAndTwoWayNodes) {
     if (spawner->randomWay == 1) {
       EXPECT_NEAR(p.x, -4.0f, 1e-4f);
       EXPECT_EQ(d->laneSide, traffic::LaneSide::Left);
-      EXPECT_EQ(d->travelStatus, "NextPoint");
+      EXPECT_EQ(d->travelStatus, traffic::TravelStatus::NextPoint);
       EXPECT_EQ(d->nextNode.Get(), next);
     } else {
       EXPECT_NEAR(p.x, 4.0f, 1e-4f);
       EXPECT_EQ(d->laneSide, traffic::LaneSide::Right);
-      EXPECT_EQ(d->travelStatus, "PreviousPoint");
+      EXPECT_EQ(d->travelStatus, traffic::TravelStatus::PreviousPoint);
       EXPECT_EQ(d->nextNode.Get(), prev);
     }
     EXPECT_EQ(d->currentNode.Get(), two);
@@ -313,7 +300,7 @@ TEST_F(PopulationTest, LaneOffsetsOnOneWayAndTwoWayNodes) {
     EXPECT_LE(std::fabs(p.x - 200.0f), 2.0f + 1e-4f) << "at most half the width distance";
     EXPECT_NEAR(p.z, 0.0f, 1e-4f) << "sideways only";
     EXPECT_EQ(d->laneSide, traffic::LaneSide::Right);
-    EXPECT_EQ(d->travelStatus, "PreviousPoint");
+    EXPECT_EQ(d->travelStatus, traffic::TravelStatus::PreviousPoint);
     EXPECT_EQ(d->nextNode.Get(), nextOne);
     eng::DestroyImmediate(car);
   }

@@ -126,7 +126,7 @@ TEST_F(WaypointGeneratorTest, NodesLinkLowerToHigherAndJunctionsListTheirWays) {
     EXPECT_EQ(IdOf(node->previousNode), n.previous) << n.id;
     EXPECT_EQ(IdOf(node->nextNode), n.next) << n.id;
     EXPECT_FLOAT_EQ(node->widthDistance, 2.5f);
-    EXPECT_EQ(node->mode, "TwoWay");
+    EXPECT_EQ(node->mode, traffic::NodeMode::TwoWay);
   }
 
   struct Ways {

@@ -147,7 +147,9 @@ TEST_F(FightFeedbackTest, TheArrowPointsToTheNearestEnemyOnlyWhenNoneIsInThePict
     Step(2);
     EXPECT_EQ(finder->shown(), c.shown);
     ASSERT_TRUE(finder->found());
-    if (c.shown) EXPECT_LT(AngleDiff(finder->heading() * eng::kRad2Deg, c.heading), 12.0f);
+    if (c.shown) {
+      EXPECT_LT(AngleDiff(finder->heading() * eng::kRad2Deg, c.heading), 12.0f);
+    }
   }
   for (eng::GameObject* e : enemies) e->GetComponent<character::Health>()->Kill();
   Step(2);

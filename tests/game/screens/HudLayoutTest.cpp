@@ -151,6 +151,11 @@ TEST_P(HudLayoutTest, OnFootAtTheDoorAndDrivingNothingCoversAnything) {
   std::vector<Box> onFoot = Elements();
   EXPECT_TRUE(Has(onFoot, "FireButton") && Has(onFoot, "Map") && Has(onFoot, "HealthPanel"));
   ExpectClear(onFoot, {{"the hero", ScreenBoxOf(*hero)}}, "on foot");
+  // The HUD's readouts and markers never take a touch, wherever they move: a drag that starts
+  // on one turns the view, a tap on a button under one presses the button.
+  for (eng::Graphic* g : scene->FindByPath("Level/HUD")->GetComponentsInChildren<eng::Graphic>(true))
+    if (g->raycastTarget && !g->gameObject().GetComponentInParent<eng::Selectable>())
+      ADD_FAILURE() << g->gameObject().Path() << " takes touches";
 
   eng::GameObject* car = StandAtACarDoor();
   ASSERT_TRUE(car);

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cars, WreckOccupantTest,
                                            Occupant{"EmptyOff", VehicleStatus::EmptyOff, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A second "OnDeath" (or Explode call) on a wreck does nothing: the count drops once.
+// A second death (or Explode call) on a wreck does nothing: the count drops once.
 TEST_F(ExplodeCarTest, ASecondDeathChangesNothing) {
   eng::GameObject* car = CarAtTheHero();
   traffic->currentVehicles = 5;
@@ -81,7 +81,7 @@ TEST_F(ExplodeCarTest, ASecondDeathChangesNothing) {
   Wreck(*car);
   EXPECT_EQ(traffic->currentVehicles, 4);
   eng::Vec3 wheelAt = car->GetComponent<traffic::VehicleControl>()->carWheels.frontRight->transform().position();
-  character::EventHandler::ExecuteEvent(*car, "OnDeath");
+  character::EventHandler::ExecuteEvent(*car, character::events::Death);
   WreckOf(*car).Explode();
   EXPECT_EQ(traffic->currentVehicles, 4);
   EXPECT_EQ(car->GetComponent<traffic::VehicleControl>()->carWheels.frontRight->transform().position(), wheelAt);

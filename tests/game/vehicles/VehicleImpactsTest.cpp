@@ -84,11 +84,12 @@ TEST_P(TakedownTest, KnocksAnEnemyDownOnlyAboveThreeMetresASecond) {
   eng::GameObject* part = nullptr;
   eng::GameObject* enemy = Enemy(&part);
   eng::Vec3 pushed;
-  character::EventHandler::RegisterEvent<eng::Vec3, eng::Vec3>(*enemy, "OnTakedown", impacts,
-                                                               [&](eng::Vec3 force, eng::Vec3) { pushed = force; });
+  character::EventHandler::RegisterEvent(*enemy, character::events::Takedown, impacts,
+                                         [&](eng::Vec3 force, eng::Vec3) { pushed = force; });
   eng::Vec3 travel = kTravel * (t.speed / kTravelLength);
-  if (t.speed == game::VehicleImpacts::kTakedownSpeed)
+  if (t.speed == game::VehicleImpacts::kTakedownSpeed) {
     ASSERT_EQ(travel.Length(), game::VehicleImpacts::kTakedownSpeed) << "the boundary row must hit at the threshold";
+  }
   Hit(*part, travel);
   auto* health = enemy->GetComponent<character::Health>();
   auto* reaction = enemy->GetComponent<character::KnockDownReaction>();

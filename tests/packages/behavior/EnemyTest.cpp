@@ -10,9 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshModifier.h"
-#include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
@@ -25,6 +23,7 @@
 #include "packages/character/Inventory.h"
 #include "packages/character/ItemObject.h"
 #include "support/GameContentFixture.h"
+#include "support/NavBake.h"
 
 namespace {
 
@@ -47,12 +46,7 @@ class EnemyTest : public testsupport::GameContentTest {
   void BuildYard() {
     Block("Ground", {0, -0.5f, 0}, {60, 1, 60}, true);
     wall = Block("Wall", {8, 1.5f, 10}, {12, 3, 0.6f}, false);
-    eng::NavMeshBuildInput input;
-    eng::NavMeshBuilder::CollectFromScene(*scene, input);
-    std::string error;
-    auto mesh = eng::NavMeshBuilder::Build(input, eng::NavMeshBuildSettings{}, error);
-    ASSERT_TRUE(mesh) << error;
-    scene->GetSystem<eng::NavMeshSystem>()->SetNavMesh(mesh);
+    testsupport::BakeSceneNavMesh(*scene);
   }
   eng::GameObject* MakeTarget(Vec3 at) {
     eng::GameObject* g = scene->CreateGameObject("Hero");

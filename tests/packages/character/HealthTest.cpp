@@ -17,12 +17,13 @@ struct HealthEvents : eng::Component {
   eng::Vec3 lastForce;
   void Awake() override {
     eng::GameObject& g = gameObject();
-    EventHandler::RegisterEvent<float>(g, "OnHealthAmountChange", this, [this](float h) { health.push_back(h); });
-    EventHandler::RegisterEvent<float>(g, "OnHealthShieldAmountChange", this, [this](float s) { shield.push_back(s); });
-    EventHandler::RegisterEvent(g, "OnDeath", this, [this] { ++deaths; });
-    EventHandler::RegisterEvent<character::DamageInfo>(g, "OnHealthDamage", this,
-                                                       [this](character::DamageInfo) { ++hits; });
-    EventHandler::RegisterEvent<eng::Vec3, eng::Vec3>(g, "OnTakedown", this, [this](eng::Vec3 f, eng::Vec3) {
+    EventHandler::RegisterEvent(g, character::events::HealthAmountChange, this,
+                                [this](float h) { health.push_back(h); });
+    EventHandler::RegisterEvent(g, character::events::HealthShieldAmountChange, this,
+                                [this](float s) { shield.push_back(s); });
+    EventHandler::RegisterEvent(g, character::events::Death, this, [this] { ++deaths; });
+    EventHandler::RegisterEvent(g, character::events::HealthDamage, this, [this](character::DamageInfo) { ++hits; });
+    EventHandler::RegisterEvent(g, character::events::Takedown, this, [this](eng::Vec3 f, eng::Vec3) {
       ++takedowns;
       lastForce = f;
     });
@@ -119,7 +120,7 @@ TEST_F(HealthTest, RespawnEventRestoresFullHealthAndTheCharacterCanDieAgain) {
   h->SetMaxHealth(60);  // lowers the current health to the new maximum
   EXPECT_FLOAT_EQ(h->HealthAmount(), 60);
   h->InstantDeath();
-  EventHandler::ExecuteEvent(h->gameObject(), "OnRespawn");
+  EventHandler::ExecuteEvent(h->gameObject(), character::events::Respawn);
   EXPECT_TRUE(h->IsAlive());
   EXPECT_FLOAT_EQ(h->HealthAmount(), 60);
   EXPECT_FLOAT_EQ(events->health.back(), 60);

@@ -28,8 +28,10 @@ class KnockDownReactionTest : public testsupport::EngineTest {
     enemy = scene->CreateGameObject("Enemy");
     health = enemy->AddComponent<character::Health>();
     reaction = enemy->AddComponent<character::KnockDownReaction>();
-    character::EventHandler::RegisterEvent(*enemy, "OnKnockDown", reaction, [this] { heard.push_back("down"); });
-    character::EventHandler::RegisterEvent(*enemy, "OnGetUp", reaction, [this] { heard.push_back("up"); });
+    character::EventHandler::RegisterEvent(*enemy, character::events::KnockDown, reaction,
+                                           [this] { heard.push_back("down"); });
+    character::EventHandler::RegisterEvent(*enemy, character::events::GetUp, reaction,
+                                           [this] { heard.push_back("up"); });
     Step(1);
   }
   void Seconds(float s) { Step(static_cast<int>(s * 60.0f + 0.5f)); }

@@ -23,7 +23,7 @@ class RespawnerTest : public testsupport::EngineTest {
 TEST_F(RespawnerTest, ComesBackActiveAtTheRecordedPoseAfterTheDelay) {
   eng::GameObject* g = MakePickup(2.0f);
   int respawns = 0;
-  character::EventHandler::RegisterEvent(*g, "OnRespawn", nullptr, [&] { ++respawns; });
+  character::EventHandler::RegisterEvent(*g, character::events::Respawn, nullptr, [&] { ++respawns; });
   g->transform().SetPosition({50, 0, 50});  // moved after it was placed
   g->SetActive(false);
   Step(110);  // 1.83 s

@@ -8,13 +8,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Template.h"
 #include "engine/nav/NavMeshAgent.h"
-#include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshModifier.h"
-#include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "packages/traffic/CharacterMover.h"
 #include "support/GameContentFixture.h"
+#include "support/NavBake.h"
 
 using eng::Vec3;
 
@@ -47,12 +46,7 @@ class CharacterMoverTest : public testsupport::GameContentTest {
     block->transform().SetPosition({0, 2, 0});
     block->AddComponent<eng::BoxCollider>()->size = {10, 4, 10};
     block->AddComponent<eng::NavMeshModifier>()->walkable = false;
-    eng::NavMeshBuildInput input;
-    eng::NavMeshBuilder::CollectFromScene(*scene, input);
-    std::string error;
-    auto mesh = eng::NavMeshBuilder::Build(input, eng::NavMeshBuildSettings{}, error);
-    ASSERT_TRUE(mesh) << error;
-    scene->GetSystem<eng::NavMeshSystem>()->SetNavMesh(mesh);
+    testsupport::BakeSceneNavMesh(*scene);
     eng::Physics::SyncTransforms();
   }
   eng::GameObject* Pedestrian(Vec3 at, bool agentCarries, float pace) {

@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide audio output on SDL2's audio device, fed by one AudioMixer.
+// The process-wide audio output on the platform's sound output (on the desktop SDL2's audio
+// device), fed by one AudioMixer.
 //
 // Opening never fails the game: with SDL_AUDIODRIVER unset it tries the system's driver (in
 // a window) or SDL's dummy driver (headless, where nobody listens), then the dummy driver,
@@ -24,7 +25,7 @@ class AudioDevice {
   ~AudioDevice();
 
   // Opens the output on first use; later calls do nothing. `headless` prefers the dummy
-  // driver unless SDL_AUDIODRIVER names one.
+  // driver unless SDL_AUDIODRIVER names one. Logs one line of what came of it.
   void EnsureOpen(bool headless);
   void Close();
 
@@ -34,10 +35,11 @@ class AudioDevice {
 
  private:
   AudioDevice() = default;
-  bool TryOpen(const char* driverHint);
+  // Opens the driver `driverHint` names (or SDL's choice); on failure says why in `failure`.
+  bool TryOpen(const char* driverHint, std::string& failure);
 
   AudioMixer mixer_;
-  unsigned deviceId_ = 0;
+  bool open_ = false;  // the platform's sound output is open
   AudioOutput output_ = AudioOutput::Closed;
   std::string driver_;
 };

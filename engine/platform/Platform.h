@@ -1,0 +1,45 @@
+#pragma once
+// What the game needs from the machine it runs on, in one place: start-up, the window and its GL
+// context, the window's events, the sound output, the clock, the folder for the player's data
+// and whether there is a screen. GlDevice (engine/render) draws into the window, AudioDevice
+// (engine/audio) mixes into the sound output. The desktop build's implementation is on SDL
+// (engine/platform/SdlPlatform.cpp); a second platform brings its own file in its place, and
+// nothing above the engine changes.
+#include <string>
+
+namespace eng::platform {
+
+// Before the engine opens anything: the platform library leaves SIGTERM and SIGINT to the game
+// (they end the run at the end of a frame).
+void Start();
+// The window and its GL ES 3 context, one at a time. Opens it (`offscreen`: a surface that is
+// never shown; else a resizable window) with its context current; false, with the reason in
+// `error`, when either cannot be made.
+bool OpenWindow(bool offscreen, int width, int height, const std::string& title, std::string& error);
+void CloseWindow();
+void DrawableSize(int& w, int& h);  // pixels of the window's surface
+void ResizeWindow(int w, int h);
+void PresentWindow();  // shows what was drawn since the last call
+
+// The sound output: stereo float frames at `rate` frames a second, pulled on the platform's
+// audio thread by `fill` (`frames` frames into `out`). Opens it through the driver `driver`
+// names (null: the platform's choice; "dummy": one that keeps the real rate and plays nowhere)
+// and starts it; false with the reason in `error`. `opened` names the driver that opened.
+using AudioFill = void (*)(void* user, float* out, int frames);
+bool OpenAudio(const char* driver, int rate, AudioFill fill, void* user, std::string& opened, std::string& error);
+void CloseAudio();
+// The sound driver the environment names (SDL_AUDIODRIVER on the desktop), or empty.
+std::string NamedAudioDriver();
+
+// Reads the window's events since the last call, handing its keyboard, mouse and touches to
+// Input (none when `feedInput` is false: the bot plays). False once the player closed the window.
+bool PumpEvents(bool feedInput = true);
+// Seconds on a steady clock (real time, for the windowed loop).
+double Now();
+// Where preferences and screenshots go when the command line names no folder (on the desktop
+// $XDG_DATA_HOME/citygame, else ~/.local/share/citygame, else ./citygame-data).
+std::string DefaultDataDir();
+// Whether there is a display to open a window on.
+bool DisplayAvailable();
+
+}  // namespace eng::platform
