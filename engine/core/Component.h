@@ -91,6 +91,9 @@ class Component : public Object {
   virtual void OnPostRender(Camera&) {}  // on the components of a camera's object, after it drew
   virtual void OnGUI() {}                // interface drawing pass
 
+  // The ClassHook bits (engine/core/CallbackLists.h) of its class: the callbacks it really has.
+  uint8_t classHooks() const { return hooks_; }
+
  private:
   friend class GameObject;
   friend class Scene;

@@ -44,6 +44,8 @@ void Scene::OnComponentAttached(Component& c) {
   c.order_ = nextComponentOrder_++;
   c.hooks_ = ClassHooksOf(c);
   if (c.hooks_ & kHookVisibility) ++c.owner_->visibilityListeners_;
+  if (c.hooks_ & kHookContacts) ++c.owner_->contactListeners_;
+  if (c.hooks_ & kHookTriggerStay) ++c.owner_->stayListeners_;
   index_.AddComponent(c);
 }
 
@@ -286,6 +288,8 @@ void Scene::ReleaseComponent(Component& c) {
   tweens_->KillBound(c);
   c.MarkDestroyed();
   if (c.hooks_ & kHookVisibility && c.owner_) --c.owner_->visibilityListeners_;
+  if (c.hooks_ & kHookContacts && c.owner_) --c.owner_->contactListeners_;
+  if (c.hooks_ & kHookTriggerStay && c.owner_) --c.owner_->stayListeners_;
   UpdateCallbackLists(c);
   index_.ForgetComponent(c);
   Watch(c, nullptr);
