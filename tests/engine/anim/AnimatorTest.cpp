@@ -363,19 +363,13 @@ class TemplateAnimatorTest : public AnimatorDataTest {
   std::vector<std::string> ContentDirs() const override {
     return {dataDir + "/content", testsupport::FixtureContent()};
   }
-  std::string WriteFile(const std::string& relative, const std::string& text) {
-    std::filesystem::path p = std::filesystem::path(dataDir) / relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-    return p.string();
-  }
 };
 
 TEST_F(TemplateAnimatorTest, ErrorsNameTheTemplateFileTheBadValueCameFrom) {
-  std::string templ = WriteFile("content/templates/test/broken_guard.json", R"({"name": "Guard", "components": [
+  std::string templ = WriteDataFile("content/templates/test/broken_guard.json", R"({"name": "Guard", "components": [
       {"type": "Animator", "states": [{"name": "A"}, {"name": "B"}], "defaultState": "Z",
        "transitions": [{"from": "A", "to": "C"}]}]})");
-  std::string scene = WriteFile("guards.json", R"({"objects": [
+  std::string scene = WriteDataFile("guards.json", R"({"objects": [
       {"template": "test/broken_guard"},
       {"template": "test/broken_guard", "name": "Guard2",
        "overrides": {"Animator": {"transitions": [{"from": "A", "to": "D"}]}}}]})");

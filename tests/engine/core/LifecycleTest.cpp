@@ -147,18 +147,12 @@ class MissingReferenceLogTest : public LifecycleTest {
   std::vector<std::string> ContentDirs() const override {
     return {dataDir + "/content", testsupport::FixtureContent()};
   }
-  std::string WriteFile(const std::string& relative, const std::string& text) {
-    std::filesystem::path p = std::filesystem::path(dataDir) / relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-    return p.string();
-  }
 };
 
 TEST_F(MissingReferenceLogTest, TheLineNamesTheFileAndTheField) {
   std::string templ =
-      WriteFile("content/templates/test/follower.json", R"({"name": "unset", "components": [{"type": "Follower"}]})");
-  std::string scene = WriteFile("refs.json", R"({"objects": [
+      WriteDataFile("content/templates/test/follower.json", R"({"name": "unset", "components": [{"type": "Follower"}]})");
+  std::string scene = WriteDataFile("refs.json", R"({"objects": [
       {"id": 1, "name": "target"},
       {"template": "test/follower"},
       {"name": "placed", "components": [{"type": "Follower", "target": {"ref": 1}}]},
