@@ -25,6 +25,8 @@ bool DisplayAvailable() {
   return (d && *d) || (w && *w);
 }
 
+std::string RendererName() { return ""; }
+
 bool ThreadsAvailable() { return true; }
 
 void RunFrames(const std::function<bool()>& frame, const std::function<void()>& done) {

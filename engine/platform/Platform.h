@@ -22,6 +22,9 @@ void CloseWindow();
 void DrawableSize(int& w, int& h);  // pixels of the window's surface
 void ResizeWindow(int w, int h);
 void PresentWindow();  // shows what was drawn since the last call
+// The name of what draws, where GL's own name hides it (the browser says "WebKit WebGL" and tells
+// the real one through WEBGL_debug_renderer_info); empty where GL_RENDERER says it.
+std::string RendererName();
 
 // The sound output: stereo float frames at `rate` frames a second, pulled on the platform's
 // audio thread by `fill` (`frames` frames into `out`). Opens it through the driver `driver`

@@ -28,6 +28,19 @@ double Now() { return emscripten_get_now() / 1000.0; }
 // The page's file system; nothing in it outlives the page yet.
 std::string DefaultDataDir() { return "/citygame-data"; }
 
+std::string RendererName() {
+  // The current WebGL context's unmasked renderer ("... SwiftShader ..." for software), if told.
+  char name[256] = "";
+  EM_ASM(
+      {
+        var gl = GL.currentContext && GL.currentContext.GLctx;
+        var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+        stringToUTF8(info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "", $0, $1);
+      },
+      name, sizeof name);
+  return name;
+}
+
 bool DisplayAvailable() { return true; }
 
 // The page is built without threads (they would need a cross-origin isolated page).

@@ -226,10 +226,19 @@ class Page:
             f.write(data)
         return Picture(data)
 
+    def frames(self):
+        return self.evaluate("window.citygameFrames || 0")
+
+    def wait_frames(self, count, timeout=60):
+        """Until the game has run `count` more frames (a slow machine runs few a second)."""
+        target = self.frames() + count
+        self.wait_for("%d frames" % count, lambda: self.frames() >= target, timeout)
+
     def tap(self, x, y):
-        """A finger down and up at (x, y) in the page's CSS pixels."""
+        """A finger down at (x, y) in the page's CSS pixels, held for a few of the game's frames
+        (the game must see it down before it sees it up), then lifted."""
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y, "id": 1}])
-        time.sleep(0.15)
+        self.wait_frames(3)
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
 
@@ -282,6 +291,9 @@ def main():
             page = Page(browser, url)
             first = page.wait_for("the menu's first frame", lambda: page.evaluate("window.citygameFirstFrame"), 120)
             print("page load to the menu's first frame: %.0f ms" % first, flush=True)
+            for _, text in page.console():
+                if text.startswith("drawing with"):
+                    print("the game: " + text)
             time.sleep(1.5)  # the menu fades in
             menu = page.screenshot(os.path.join(out, "menu.png"))
             if (menu.width, menu.height) != (WIDTH * RATIO, HEIGHT * RATIO):
@@ -298,14 +310,23 @@ def main():
             unit = (bottom - top + 1) / 100.0 / RATIO  # CSS pixels per interface unit
             cx, cy = WIDTH / 2, HEIGHT / 2
             page.tap(cx, (top + bottom) / 2 / RATIO)
-            time.sleep(1.0)
-            page.screenshot(os.path.join(out, "levels.png"))
+            tile = (int((cx - 230 * unit) * RATIO), int((cy - 44 * unit) * RATIO))
+            # The level panel comes in over a few frames; its level 1 tile is the menu's orange.
+            page.wait_for("the level panel's orange level 1 tile", lambda: near(PLAY)(
+                *page.screenshot(os.path.join(out, "levels.png")).pixel(tile[0], tile[1] - int(50 * unit * RATIO))), 60)
+            page.wait_frames(10)
             loads_before = sum("loaded scene" in text for _, text in page.console())
+            tapped_at = page.evaluate("performance.now()")
             page.tap(cx - 230 * unit, cy - 44 * unit)
             page.wait_for("level 1 to load", lambda: any("(build index 1)" in text for _, text in page.console()), 120)
             level_at = page.evaluate("performance.now()")
-            print("page load to level 1 loaded: %.0f ms (scenes loaded before the tap: %d)" % (level_at, loads_before))
+            print("the level 1 tile's tap to level 1 loaded: %.0f ms (scenes loaded before: %d)" %
+                  (level_at - tapped_at, loads_before))
+            frames_before, at_before = page.evaluate("[window.citygameFrames, performance.now()]")
             time.sleep(3.0)
+            frames_after, at_after = page.evaluate("[window.citygameFrames, performance.now()]")
+            print("level 1: %.1f frames a second over %.1f s" % ((frames_after - frames_before) * 1000.0 /
+                                                                  (at_after - at_before), (at_after - at_before) / 1000))
             level = page.screenshot(os.path.join(out, "level1.png"))
             if level.share(near(BACKGROUND)) > 0.3:
                 fail("level 1's screenshot still shows the menu's background (level1.png)")
