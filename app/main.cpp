@@ -1,5 +1,6 @@
-// citygame: the game in a window when there is a display, headless otherwise.
-#include <signal.h>
+// The game in a window when there is a display, headless otherwise: citygame_main, which the
+// citygame executable (app/launch.c) loads and calls once its signal handlers are in.
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -30,23 +31,6 @@ namespace {
 
 // The exit status of a run ended by SIGTERM or SIGINT (128 + SIGINT, as shells report it).
 constexpr int kInterruptedExit = 130;
-
-extern "C" void OnInterruptSignal(int) { eng::Engine::Interrupt(); }
-
-// SIGTERM and SIGINT end the run at the end of the current frame, in every run mode (SDL's own
-// handlers, which would only close the window, are turned off in main). The handlers are
-// installed from the executable's preinit array, which runs once the libraries are loaded and
-// before any of their static initialisers: a signal while the classes register still ends the
-// run cleanly, before its first frame.
-void CatchInterrupts() {
-  struct sigaction sa {};
-  sa.sa_handler = OnInterruptSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-}
-__attribute__((used, section(".preinit_array"))) void (*const kCatchInterruptsFirst)() = CatchInterrupts;
 
 // The run's exit status: an interrupted run exits 130 unless it already has a failure of its own.
 int ExitStatus(int code) {
@@ -223,7 +207,14 @@ int RunAutoplay(eng::Engine& engine, const app::Options& o, bool headless) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// SIGTERM and SIGINT end the run at the end of the current frame, in every run mode (the
+// platform's start turns SDL's own handlers off: they would only close the window). The executable caught them
+// before it loaded this library; `interrupted` is its mark, set by its handler, which the engine
+// reads as its own: a signal while the libraries loaded or the classes registered still ends the
+// run cleanly, before its first frame.
+extern "C" __attribute__((visibility("default"))) int citygame_main(int argc, char** argv,
+                                                                    volatile std::sig_atomic_t* interrupted) {
+  eng::Engine::WatchInterruptFlag(interrupted);
   app::ParseResult parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << "citygame: " << parsed.error << "\n\n" << app::Usage();

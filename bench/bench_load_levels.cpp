@@ -2,7 +2,7 @@
 // (where the spawner fills the streets), then the next 59 frames (work spread over the first
 // second shows here), each in a fresh process so that no cache of an earlier load helps.
 // Level 3 also with 80 cars and 80 pedestrians. Prints ms, best of a few runs.
-//   build/bench/bench_load_levels [runs]
+//   build/bench/bench_load_levels [runs] [only]   (only: the cases whose name starts with it)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,12 +72,14 @@ Start MeasureFresh(const Case& c) {
 
 int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+  std::string only = argc > 2 ? argv[2] : "";
   eng::Log::SetEcho(false);
   const std::vector<Case> cases = {{"menu", 0, 20},         {"level1", 1, 20}, {"level2", 2, 20},
                                    {"level3", 3, 20},       {"level3 80/80", 3, 80}};
   std::printf("start to first frame, headless, no drawing, best of %d\n", runs);
   double level1 = 0, level3 = 0;
   for (const Case& c : cases) {
+    if (std::string(c.name).rfind(only, 0) != 0) continue;
     Start best{1e30, 1e30};
     for (int r = 0; r < runs; ++r) {
       Start s = MeasureFresh(c);
@@ -87,8 +89,11 @@ int main(int argc, char** argv) {
     std::printf("%-14s %8.1f ms to the first frame, %7.1f ms for the next 59", c.name, best.firstFrame,
                 best.nextFrames);
     if (std::string(c.name) == "level1") level1 = best.firstFrame;
-    if (std::string(c.name) == "level3") level3 = best.firstFrame, std::printf("  (%.2fx level1)", level3 / level1);
-    if (std::string(c.name) == "level3 80/80") std::printf("  (%.2fx level3 at 20/20)", best.firstFrame / level3);
+    if (std::string(c.name) == "level3") {
+      level3 = best.firstFrame;
+      if (level1 > 0) std::printf("  (%.2fx level1)", level3 / level1);
+    }
+    if (std::string(c.name) == "level3 80/80" && level3 > 0) std::printf("  (%.2fx level3 at 20/20)", best.firstFrame / level3);
     std::printf("\n");
   }
   return 0;

@@ -121,7 +121,8 @@ std::optional<AutoplayActivity> AutoplayHook::Step(eng::Scene& scene, const Hero
 // The hookable point that brings the hero most nearer the goal of his route: ahead (within
 // kWayCone of the next corner or of the goal), above him, in the hook's range, and pulled to
 // sooner than the ground it saves is walked. Roof edges count 5 m less than lamp posts (a roof
-// is a climb and a drop on the far side).
+// is a climb and a drop on the far side). The roof details (antennas, water tanks) stand on roofs
+// whose edges the bot already weighs: it leaves them to the player.
 std::optional<Vec3> AutoplayHook::ChoosePoint(eng::Scene& scene, const HeroSight& hero, const game::Grapplinghook& hook) {
   std::optional<Vec3> goal = route_.goal(), corner = route_.nextCorner();
   if (!goal || !corner) return std::nullopt;
@@ -136,7 +137,7 @@ std::optional<Vec3> AutoplayHook::ChoosePoint(eng::Scene& scene, const HeroSight
   std::optional<Vec3> best;
   float bestGain = 0;
   for (eng::GameObject* o : scene.FindGameObjectsWithTag("Hookable")) {
-    if (givenUp_.count(o)) continue;
+    if (givenUp_.count(o) || (o->name != "RoofEdge" && o->name != "LampHook")) continue;
     auto* collider = o->GetComponent<eng::Collider>();
     if (!collider || !collider->enabled() || !o->activeInHierarchy()) continue;
     eng::Bounds box = collider->bounds();
@@ -150,8 +151,7 @@ std::optional<Vec3> AutoplayHook::ChoosePoint(eng::Scene& scene, const HeroSight
     Vec3 dir = flat / d;
     if (Dot(dir, way) < cosCone && Dot(dir, straight) < cosCone) continue;
     float gain = toGoal - Distance(Flat(p), Flat(*goal));
-    bool roof = o->name != "LampHook";
-    if (roof) gain -= 5.0f;
+    if (o->name == "RoofEdge") gain -= 5.0f;
     float pull = Distance(p, from) / std::max(hook.PlayerTravelSpeed, 1.0f);
     if (gain < kLeastGain || pull > gain / kRunSpeed || gain <= bestGain) continue;
     bestGain = gain;

@@ -38,11 +38,9 @@ bool IsAnimated(const Transform& t) { return t.gameObject().GetComponent<Animato
 
 // Scene data ---------------------------------------------------------------------------
 
-std::string Animator::Where() const {
-  Scene* s = gameObject().scene();
-  std::string file = s && !s->file().empty() ? s->file() + ": " : "";
-  return file + "object '" + gameObject().name + "', Animator";
-}
+// Errors name the file the animator's data came from: the template's own file for a copy of a
+// template, the scene's for data a scene gives (or overrides); no file for an animator made by code.
+std::string Animator::Where(const std::string& field) const { return DataWhere(field); }
 
 void Animator::Warn(const std::string& key, const std::string& text) const {
   if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
@@ -77,14 +75,14 @@ void Animator::EnsureBuilt() {
 void Animator::BuildParameters() {
   for (size_t i = 0; i < parameters.size(); ++i) {
     const AnimatorParameterDef& p = parameters[i];
-    std::string at = Where() + ".parameters[" + std::to_string(i) + "]: ";
+    auto at = [&] { return Where("parameters[" + std::to_string(i) + "]") + ": "; };
     if (p.name.empty()) {
-      Log::Error(at + "a parameter needs a name; it is ignored");
+      Log::Error(at() + "a parameter needs a name; it is ignored");
       continue;
     }
     bool dup = std::any_of(params_.begin(), params_.end(), [&](const Param& q) { return q.name == p.name; });
     if (dup) {
-      Log::Error(at + "parameter '" + p.name + "' is declared twice; the second one is ignored");
+      Log::Error(at() + "parameter '" + p.name + "' is declared twice; the second one is ignored");
       continue;
     }
     float v = p.type == AnimatorParameterType::Int ? std::trunc(p.value.number) : p.value.number;
@@ -98,31 +96,32 @@ void Animator::BuildStates() {
   int layerCount = 0;
   for (size_t i = 0; i < states.size(); ++i) {
     const AnimatorStateDef& d = states[i];
-    std::string at = Where() + ".states[" + std::to_string(i) + "]: ";
+    auto at = [&] { return Where("states[" + std::to_string(i) + "]") + ": "; };
     if (d.name.empty()) {
-      Log::Error(at + "a state needs a name; it is ignored");
+      Log::Error(at() + "a state needs a name; it is ignored");
       continue;
     }
     if (d.layer < 0 || d.layer > 7) {
-      Log::Error(at + "layer must be 0..7, got " + std::to_string(d.layer) + "; the state is ignored");
+      Log::Error(at() + "layer must be 0..7, got " + std::to_string(d.layer) + "; the state is ignored");
       continue;
     }
     if (FindState(d.name, -1) >= 0) {
-      Log::Error(at + "state '" + d.name + "' is declared twice; the second one is ignored");
+      Log::Error(at() + "state '" + d.name + "' is declared twice; the second one is ignored");
       continue;
     }
     int speedParam = -1;
     if (!d.speedParam.empty()) {
       auto it = std::find_if(params_.begin(), params_.end(), [&](const Param& p) { return p.name == d.speedParam; });
       if (it == params_.end() || it->type != AnimatorParameterType::Float)
-        Log::Error(at + "speedParam '" + d.speedParam + "' is not a float parameter; the state plays at its own speed");
+        Log::Error(at() + "speedParam '" + d.speedParam +
+                   "' is not a float parameter; the state plays at its own speed");
       else speedParam = static_cast<int>(it - params_.begin());
     }
     State s{&d, speedParam, {}};
     for (const StateBehaviourName& b : d.behaviours) {
       auto made = StateBehaviourRegistry::Create(b.name);
       if (made) s.behaviours.push_back(std::move(made));
-      else Log::Error(at + "no state behaviour class named '" + b.name + "'");
+      else Log::Error(at() + "no state behaviour class named '" + b.name + "'");
     }
     states_.push_back(std::move(s));
     layerCount = std::max(layerCount, d.layer + 1);
@@ -135,28 +134,28 @@ void Animator::BuildStates() {
   if (!defaultState.empty()) {
     int s = FindState(defaultState, 0);
     if (s >= 0) layers_[0].defaultState = s;
-    else Log::Error(Where() + ".defaultState: no state '" + defaultState + "' on layer 0; the first state is used");
+    else Log::Error(Where("defaultState") + ": no state '" + defaultState + "' on layer 0; the first state is used");
   }
 }
 
 void Animator::BuildTransitions() {
   for (size_t i = 0; i < transitions.size(); ++i) {
     const AnimatorTransitionDef& t = transitions[i];
-    std::string at = Where() + ".transitions[" + std::to_string(i) + "]: ";
+    auto at = [&] { return Where("transitions[" + std::to_string(i) + "]") + ": "; };
     int to = FindState(t.to, -1);
     if (to < 0) {
-      Log::Error(at + "goes to unknown state '" + t.to + "'; the transition is ignored");
+      Log::Error(at() + "goes to unknown state '" + t.to + "'; the transition is ignored");
       continue;
     }
     int from = -1;
     if (t.from != "any") {
       from = FindState(t.from, -1);
       if (from < 0) {
-        Log::Error(at + "comes from unknown state '" + t.from + "'; the transition is ignored");
+        Log::Error(at() + "comes from unknown state '" + t.from + "'; the transition is ignored");
         continue;
       }
       if (states_[static_cast<size_t>(from)].def->layer != states_[static_cast<size_t>(to)].def->layer) {
-        Log::Error(at + "joins states of different layers; the transition is ignored");
+        Log::Error(at() + "joins states of different layers; the transition is ignored");
         continue;
       }
     }
@@ -164,7 +163,7 @@ void Animator::BuildTransitions() {
     for (const AnimatorConditionDef& c : t.conditions) {
       auto p = std::find_if(params_.begin(), params_.end(), [&](const Param& q) { return q.name == c.param; });
       if (p == params_.end()) {
-        Log::Error(at + "tests unknown parameter '" + c.param + "'; the transition is ignored");
+        Log::Error(at() + "tests unknown parameter '" + c.param + "'; the transition is ignored");
         break;
       }
       resolved.params.push_back(static_cast<int>(p - params_.begin()));

@@ -124,7 +124,7 @@ class Animator : public Component {
   void RunPendingPlays();
   bool TryTransitions(int layer);
   void ApplyPose(uint32_t driven);
-  std::string Where() const;
+  std::string Where(const std::string& field = {}) const;
 
   std::vector<Param> params_;
   std::vector<State> states_;

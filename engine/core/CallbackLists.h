@@ -19,7 +19,9 @@ enum ClassHook : uint8_t {
   kHookFixedUpdate = 2,
   kHookOnGUI = 4,
   kHookVisibility = 8,  // OnBecameVisible or OnBecameInvisible
-  kHookAll = 15
+  kHookContacts = 16,   // OnTriggerEnter, OnTriggerExit or OnCollisionEnter
+  kHookTriggerStay = 32,  // OnTriggerStay, which is told at every step while a trigger touches
+  kHookAll = 63
 };
 
 // Found at compile time: `&T::Update` names Component's own empty Update unless T or a class
@@ -34,6 +36,12 @@ constexpr uint8_t HooksOf() {
   if constexpr (!std::is_same_v<decltype(&T::OnBecameVisible), Plain> ||
                 !std::is_same_v<decltype(&T::OnBecameInvisible), Plain>)
     hooks |= kHookVisibility;
+  using OnCollider = void (Component::*)(Collider&);
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), OnCollider> ||
+                !std::is_same_v<decltype(&T::OnTriggerExit), OnCollider> ||
+                !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
+    hooks |= kHookContacts;
+  if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), OnCollider>) hooks |= kHookTriggerStay;
   return hooks;
 }
 

@@ -38,6 +38,40 @@ std::string ComponentClassNameOf(const std::type_info& t) {
 
 std::string Component::ClassName() const { return ComponentClassNameOf(typeid(*this)); }
 
+const std::string& DataOrigin::FileOf(std::string_view field) const {
+  field = field.substr(0, field.find_first_of(".["));
+  for (const auto& [name, from] : fieldFiles)
+    if (name == field) return from;
+  return file;
+}
+
+const std::string& Component::DataFile(std::string_view field) const {
+  static const std::string kNone;
+  return origin_ ? origin_->FileOf(field) : kNone;
+}
+
+std::string Component::ErrorOrigin(const std::exception& e) const {
+  std::string field;
+  auto* missing = dynamic_cast<const MissingReferenceError*>(&e);
+  if (missing && missing->reference()) field = FieldHolding(*this, missing->reference());
+  std::string from = DataFile(field.empty() ? std::string_view() : std::string_view(field).substr(field.find('.') + 1));
+  if (!field.empty()) from += (from.empty() ? "" : ", ") + std::string("field '") + field + "'";
+  return from.empty() ? from : " (" + from + ")";
+}
+
+std::string Component::DataFilePrefix(std::string_view field) const {
+  const std::string& file = DataFile(field);
+  return file.empty() ? std::string() : file + ": ";
+}
+
+std::string Component::DataWhere(std::string_view field) const {
+  const std::string& file = DataFile(field);
+  std::string w = file.empty() ? std::string() : file + ": ";
+  w += "object '" + (owner_ ? owner_->name : std::string("?")) + "', ";
+  if (field.empty()) return w + ClassName();
+  return w + "field '" + ClassName() + "." + std::string(field) + "'";
+}
+
 void Component::StartSequence(Sequence sequence) {
   Scene* s = owner_ ? owner_->scene() : nullptr;
   if (!s) return;

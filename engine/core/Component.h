@@ -2,7 +2,11 @@
 // Base of every piece of behaviour attached to a GameObject. The engine calls the virtual
 // callbacks at fixed moments of the frame (see Engine.cpp for the order).
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -16,6 +20,15 @@ class Collider;
 struct Collision;
 class Camera;
 class ComponentWatcher;
+
+// Where a component's field values came from: the scene or template file that made it and, for
+// the fields a later file set (a scene's overrides of a template it places), that file. Copies of
+// a template share their prototype's origin; nothing of it is copied per instance.
+struct DataOrigin {
+  std::string file;
+  std::vector<std::pair<std::string, std::string>> fieldFiles;  // field name, the file that set it
+  const std::string& FileOf(std::string_view field) const;
+};
 
 class Component : public Object {
  public:
@@ -35,6 +48,22 @@ class Component : public Object {
 
   // Registered class name ("GameController"); the C++ type name when unregistered.
   std::string ClassName() const;
+
+  // The file that set `field` ("states[2].name" reads as "states"), or the file that made the
+  // component when no field is named; empty for a component made by code.
+  const std::string& DataFile(std::string_view field = {}) const;
+  // Where a message about the component's data points: "FILE: object 'Guard', field
+  // 'Animator.states[2]'" (without the file for a component made by code; without the field,
+  // "..., Animator").
+  std::string DataWhere(std::string_view field = {}) const;
+  // What an error escaping one of the component's callbacks is put down to, for its log line:
+  // " (FILE, field 'Follower.target')" for a reference of the field that was followed empty,
+  // " (FILE)" for other errors, nothing for a component made by code.
+  std::string ErrorOrigin(const std::exception& e) const;
+  // "FILE: " for DataFile(field), or nothing: the start of a message about the component's data.
+  std::string DataFilePrefix(std::string_view field = {}) const;
+  const std::shared_ptr<const DataOrigin>& dataOrigin() const { return origin_; }
+  void SetDataOrigin(std::shared_ptr<const DataOrigin> origin) { origin_ = std::move(origin); }
 
   // Timed sequences (coroutines) run by the engine on this component.
   void StartSequence(Sequence sequence);
@@ -62,17 +91,21 @@ class Component : public Object {
   virtual void OnPostRender(Camera&) {}  // on the components of a camera's object, after it drew
   virtual void OnGUI() {}                // interface drawing pass
 
+  // The ClassHook bits (engine/core/CallbackLists.h) of its class: the callbacks it really has.
+  uint8_t classHooks() const { return hooks_; }
+
  private:
   friend class GameObject;
   friend class Scene;
   friend class CallbackList;
   friend class SceneIndex;
   GameObject* owner_ = nullptr;
-  uint64_t order_ = 0;                   // creation order in its scene
-  uint32_t indexBucket_ = UINT32_MAX;    // its class's list in the scene index
-  uint8_t hooks_ = 0;                    // ClassHook bits of its class
-  uint8_t listed_ = 0;                   // ClassHook bits of the callback lists it is in
-  ComponentWatcher* watcher_ = nullptr;  // the scene system that follows its changes
+  uint64_t order_ = 0;                        // creation order in its scene
+  uint32_t indexBucket_ = UINT32_MAX;         // its class's list in the scene index
+  uint8_t hooks_ = 0;                         // ClassHook bits of its class
+  uint8_t listed_ = 0;                        // ClassHook bits of the callback lists it is in
+  ComponentWatcher* watcher_ = nullptr;       // the scene system that follows its changes
+  std::shared_ptr<const DataOrigin> origin_;  // the file (files) its fields came from; null: code
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

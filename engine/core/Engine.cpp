@@ -16,7 +16,8 @@ namespace eng {
 namespace {
 Engine* gEngine = nullptr;
 volatile std::sig_atomic_t gInterrupted = 0;
-constexpr int kMaxPhysicsStepsPerFrame = 17;  // catches up at most maximumDeltaTime
+const volatile std::sig_atomic_t* gInterruptFlag = nullptr;  // the executable's, when it has one
+constexpr int kMaxPhysicsStepsPerFrame = 17;                 // catches up at most maximumDeltaTime
 
 std::vector<SceneSystemFactory>& Factories() {
   static std::vector<SceneSystemFactory> f;
@@ -77,7 +78,9 @@ Engine* Engine::TryGet() { return gEngine; }
 
 void Engine::Interrupt() { gInterrupted = 1; }
 
-bool Engine::Interrupted() { return gInterrupted != 0; }
+bool Engine::Interrupted() { return gInterrupted != 0 || (gInterruptFlag && *gInterruptFlag != 0); }
+
+void Engine::WatchInterruptFlag(const volatile std::sig_atomic_t* flag) { gInterruptFlag = flag; }
 
 void Engine::LoadBuildList() {
   std::string file = Content::PathOf("build.json");

@@ -2,6 +2,7 @@
 // The runtime: owns the active scene, the frame loop, the build list and the services'
 // settings. One Engine exists at a time; components reach it through the static accessors
 // (Time, Input, Random, Log, Prefs, SceneManager) rather than through this class.
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,9 @@ class Engine {
   // Marks the run as interrupted (SIGTERM, SIGINT); safe to call from a signal handler.
   static void Interrupt();
   static bool Interrupted();
+  // Also counts the run as interrupted once *flag is set (the executable's own signal handler,
+  // installed before this library was loaded, sets it).
+  static void WatchInterruptFlag(const volatile std::sig_atomic_t* flag);
 
  private:
   std::unique_ptr<Scene> MakeScene(const std::string& name, int buildIndex);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -21,6 +22,7 @@
 namespace eng {
 
 class Component;
+struct DataOrigin;
 
 // A scene or template file that cannot be loaded; the message names file, object and field.
 class SceneDataError : public std::runtime_error {
@@ -30,6 +32,7 @@ class SceneDataError : public std::runtime_error {
 
 struct LoadContext {
   std::string file;
+  std::shared_ptr<const DataOrigin> origin;  // `file` as the components it makes record it
   std::string objectName;
   std::vector<std::string> fieldPath;
   int depth = 0;                              // nesting of the object being built
@@ -233,5 +236,52 @@ struct FieldCodec<std::vector<E>> {
     for (size_t i = 0; i < s.size(); ++i) FieldCodec<E>::Copy(d[i], s[i], ctx);
   }
 };
+
+// Finding the field that holds a value (a Ref followed when it was empty): FieldLocate(v, p,
+// path) is true when `p` is `v` or lies inside it, in a list or a registered record; `path`
+// gets the way down (".target", "[2].part").
+bool RecordLocate(const void* self, std::type_index type, const void* target, std::string& path);
+
+template <class T>
+struct IsRefType : std::false_type {};
+template <class T>
+struct IsRefType<Ref<T>> : std::true_type {};
+template <class T>
+struct IsVectorType : std::false_type {};
+template <class E, class A>
+struct IsVectorType<std::vector<E, A>> : std::true_type {};
+template <class T>
+struct IsBoolVector : std::false_type {};
+template <class A>
+struct IsBoolVector<std::vector<bool, A>> : std::true_type {};
+
+template <class T>
+bool FieldLocate(const T& v, const void* target, std::string& path) {
+  auto* begin = reinterpret_cast<const char*>(&v);
+  if constexpr (IsBoolVector<T>::value) {
+    return false;
+  } else if constexpr (IsVectorType<T>::value) {
+    if (v.empty()) return false;
+    auto* first = reinterpret_cast<const char*>(v.data());
+    auto* p = static_cast<const char*>(target);
+    if (p < first || p >= first + v.size() * sizeof(v[0])) return false;
+    size_t i = static_cast<size_t>(p - first) / sizeof(v[0]);
+    std::string below;
+    if (!FieldLocate(v[i], target, below)) return false;
+    path = "[" + std::to_string(i) + "]" + below;
+    return true;
+  } else {
+    auto* p = static_cast<const char*>(target);
+    if (p < begin || p >= begin + sizeof(T)) return false;
+    if constexpr (IsRefType<T>::value) {
+      path.clear();
+      return p == begin;
+    } else if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string>) {
+      return RecordLocate(&v, typeid(T), target, path);
+    } else {
+      return false;
+    }
+  }
+}
 
 }  // namespace eng

@@ -95,6 +95,11 @@ class GameObject : public Object {
 
   // Whether a live component of it has OnBecameVisible or OnBecameInvisible.
   bool listensForVisibility() const { return visibilityListeners_ > 0; }
+  // Whether a live component of it has the callback of `hook`: kHookContacts (a trigger's
+  // enter or exit, a collision) or kHookTriggerStay.
+  bool listensForContacts(ClassHook hook) const {
+    return (hook == kHookTriggerStay ? stayListeners_ : contactListeners_) > 0;
+  }
 
   // Path of names from the scene root, e.g. "Canvas/MainMenu/PlayButton".
   std::string Path() const;
@@ -125,6 +130,8 @@ class GameObject : public Object {
   uint64_t order_ = 0;                // creation order in its scene
   uint32_t watchedComponents_ = 0;    // components a scene watcher follows (see SceneIndex.h)
   uint32_t visibilityListeners_ = 0;  // components with OnBecameVisible or OnBecameInvisible
+  uint32_t contactListeners_ = 0;     // components with OnTriggerEnter, OnTriggerExit or OnCollisionEnter
+  uint32_t stayListeners_ = 0;        // components with OnTriggerStay
   int layer_ = 0;
   bool isStatic_ = false;
   bool activeSelf_ = true;

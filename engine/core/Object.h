@@ -9,9 +9,16 @@ namespace eng {
 
 // Raised when code follows a reference whose target has been destroyed (or was never set).
 // The engine catches it around every callback, logs it and goes on.
+// When the error comes from following a reference, it carries the reference's address: the log
+// line then names the field of the component that holds it.
 class MissingReferenceError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit MissingReferenceError(const std::string& what, const void* reference = nullptr)
+      : std::runtime_error(what), reference_(reference) {}
+  const void* reference() const { return reference_; }  // the Ref followed, or null
+
+ private:
+  const void* reference_;
 };
 
 class Object {
@@ -52,7 +59,8 @@ class Ref {
   T& Follow() const {
     T* p = Get();
     if (!p)
-      throw MissingReferenceError(target_ ? "the referenced object has been destroyed" : "the reference is not set");
+      throw MissingReferenceError(target_ ? "the referenced object has been destroyed" : "the reference is not set",
+                                  this);
     return *p;
   }
   void Reset() {

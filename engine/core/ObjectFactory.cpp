@@ -24,6 +24,9 @@ void ApplyTransformAndFlags(GameObject& g, const nlohmann::json& j, LoadContext&
     LoadContext::FieldScope f(ctx, "tag");
     std::string tag = g.tag;
     FieldCodec<std::string>::Load(tag, j["tag"], ctx);
+    if (tag.size() > kMaxObjectName)
+      ctx.Fail("a tag of " + std::to_string(tag.size()) + " characters is longer than " +
+               std::to_string(kMaxObjectName) + " characters");
     g.tag = tag;
   }
   if (j.contains("layer")) {
@@ -127,6 +130,7 @@ void ObjectFactory::LoadComponents(GameObject& g, const nlohmann::json& list, Lo
       if (!info->create) ctx.Fail("component class '" + type + "' is abstract");
     }
     Component* c = g.AddComponent(info->create());
+    c->SetDataOrigin(ctx.origin);
     ApplyFields(*c, cj, ctx, true);
     ctx.loaded.emplace_back(c, ctx.objectName);
   }
@@ -135,7 +139,15 @@ void ObjectFactory::LoadComponents(GameObject& g, const nlohmann::json& list, Lo
 void ObjectFactory::BuildObject(const nlohmann::json& j, Transform* parent, ObjectTree& out, LoadContext& ctx) {
   if (!j.is_object()) ctx.Fail("an object must be a JSON object, got " + eng::ShortDump(j));
   std::string savedName = ctx.objectName;
-  ctx.objectName = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+  const std::string* name =
+      j.contains("name") && j["name"].is_string() ? j["name"].get_ptr<const std::string*>() : nullptr;
+  if (name && name->size() > kMaxObjectName) {
+    ctx.objectName = name->substr(0, 40) + "...";
+    LoadContext::FieldScope f(ctx, "name");
+    ctx.Fail("a name of " + std::to_string(name->size()) + " characters is longer than " +
+             std::to_string(kMaxObjectName) + " characters");
+  }
+  ctx.objectName = name ? *name : "GameObject";
   CheckObjectKeys(j, ctx);
   if (j.contains("name") && !j["name"].is_string()) {
     LoadContext::FieldScope f(ctx, "name");
@@ -187,6 +199,14 @@ void ObjectFactory::BuildObject(const nlohmann::json& j, Transform* parent, Obje
         if (!it.value().is_object()) ctx.Fail("expected an object of field values");
       }
       ApplyFields(*c, it.value(), ctx, false);
+      // The fields set here come from this file; the rest keep naming the template's.
+      auto origin = std::make_shared<DataOrigin>(c->dataOrigin() ? *c->dataOrigin() : DataOrigin{});
+      for (auto f = it.value().begin(); f != it.value().end(); ++f) {
+        auto same = [&](const auto& e) { return e.first == f.key(); };
+        std::erase_if(origin->fieldFiles, same);
+        origin->fieldFiles.emplace_back(f.key(), ctx.file);
+      }
+      c->SetDataOrigin(std::move(origin));
       ctx.loaded.emplace_back(c, ctx.objectName);
     }
   }
@@ -218,10 +238,19 @@ void ObjectFactory::RunFixups(LoadContext& ctx) {
   ctx.objectName.clear();
 }
 
+namespace {
+std::shared_ptr<const DataOrigin> OriginOf(const std::string& file) {
+  auto o = std::make_shared<DataOrigin>();
+  o->file = file;
+  return o;
+}
+}  // namespace
+
 std::vector<ObjectTree> ObjectFactory::LoadSceneObjects(const nlohmann::json& scene, const std::string& file,
                                                         std::map<int64_t, GameObject*>* ids) {
   LoadContext ctx;
   ctx.file = file;
+  ctx.origin = OriginOf(file);
   if (ids) ids->clear();
   if (!scene.is_object()) ctx.Fail("a scene file must hold a JSON object");
   for (auto it = scene.begin(); it != scene.end(); ++it)
@@ -242,6 +271,7 @@ std::vector<ObjectTree> ObjectFactory::LoadSceneObjects(const nlohmann::json& sc
 ObjectTree ObjectFactory::LoadTree(const nlohmann::json& object, const std::string& file) {
   LoadContext ctx;
   ctx.file = file;
+  ctx.origin = OriginOf(file);
   ObjectTree tree;
   BuildObject(object, nullptr, tree, ctx);
   RunFixups(ctx);
@@ -274,10 +304,11 @@ ObjectTree ObjectFactory::Clone(const GameObject& source) {
         if (sc->IsDestroyed()) continue;
         const ClassInfo* info = ClassRegistry::Instance().Find(std::type_index(typeid(*sc)));
         if (!info || !info->create)
-          throw SceneDataError("object '" + src.name + "': component " + sc->ClassName() +
-                               " cannot be copied because its class is not registered");
+          throw SceneDataError(sc->DataWhere() +
+                               ": the component cannot be copied because its class is not registered");
         Component* c = g.AddComponent(info->create());
         c->SetEnabled(sc->enabled());
+        c->SetDataOrigin(sc->dataOrigin());
         ctx.remap[sc.get()] = c;
         pairs.emplace_back(c, sc.get());
       }

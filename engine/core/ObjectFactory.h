@@ -14,6 +14,9 @@ using ObjectTree = std::vector<std::unique_ptr<GameObject>>;
 
 // The deepest nesting of objects in one file (the shipped content uses 7).
 constexpr int kMaxObjectDepth = 32;
+// The longest object name or tag, in characters (the shipped content's longest is 22). Every
+// copy of a template carries its own name and tag, so a longer one is refused where it is read.
+constexpr size_t kMaxObjectName = 200;
 // The longest chain of templates that place other templates.
 constexpr int kMaxTemplateChain = 16;
 

@@ -1,5 +1,6 @@
 #include "engine/core/Registry.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -70,6 +71,29 @@ const std::vector<const FieldInfo*>& ClassInfo::AllFields() const {
 bool ClassInfo::IsOrDerivesFrom(std::string_view className) const {
   for (const ClassInfo* c = this; c; c = c->Base())
     if (c->name == className) return true;
+  return false;
+}
+
+std::string FieldHolding(const Component& c, const void* target) {
+  const ClassInfo* info = ClassRegistry::Instance().Find(std::type_index(typeid(c)));
+  if (!info) return {};
+  for (const FieldInfo* f : info->AllFields()) {
+    std::string below;
+    if (f->locate && f->locate(&c, target, below)) return info->name + "." + f->name + below;
+  }
+  return {};
+}
+
+bool RecordLocate(const void* self, std::type_index type, const void* target, std::string& path) {
+  const ClassInfo* info = ClassRegistry::Instance().Find(type);
+  if (!info) return false;
+  for (const FieldInfo* f : info->AllFields()) {
+    std::string below;
+    if (f->locate && f->locate(self, target, below)) {
+      path = "." + f->name + below;
+      return true;
+    }
+  }
   return false;
 }
 

@@ -32,6 +32,9 @@ struct FieldInfo {
   std::function<void(void* self, const Json& value, LoadContext& ctx)> load;  // throws SceneDataError
   std::function<Json(const void* self)> save;
   std::function<void(void* dst, const void* src, CopyContext& ctx)> copy;
+  // True when the field holds the value at `target` (a Ref, in a list or a record too); `path`
+  // gets what leads to it below the field ("[2].target"). Empty for fields that cannot.
+  std::function<bool(const void* self, const void* target, std::string& path)> locate;
 };
 
 class DataCheck;
@@ -62,6 +65,10 @@ struct ClassInfo {
   const ClassInfo* Base() const;
   bool IsOrDerivesFrom(std::string_view className) const;
 };
+
+// The field of `c` that holds the value at `target` ("VehicleControl.carWheels.frontLeft"), or
+// empty when none of its registered fields does.
+std::string FieldHolding(const Component& c, const void* target);
 
 class ClassRegistry {
  public:
@@ -101,6 +108,9 @@ class ClassBuilder {
     f.save = [member](const void* self) { return FieldCodec<F>::Save(static_cast<const T*>(self)->*member); };
     f.copy = [member](void* dst, const void* src, CopyContext& ctx) {
       FieldCodec<F>::Copy(static_cast<T*>(dst)->*member, static_cast<const T*>(src)->*member, ctx);
+    };
+    f.locate = [member](const void* self, const void* target, std::string& path) {
+      return FieldLocate(static_cast<const T*>(self)->*member, target, path);
     };
     info_.fields.push_back(std::move(f));
     return *this;

@@ -34,15 +34,18 @@ void Scene::AddSystem(std::unique_ptr<SceneSystem> system) {
 
 // Lifecycle ---------------------------------------------------------------------
 
-void Scene::LogCallbackError(const Component& c, const char* callback, const char* what) {
+void Scene::LogCallbackError(const Component& c, const char* callback, const std::exception& e) {
   std::string object = c.owner_ ? c.owner_->name : "?";
-  Log::Error("error in " + std::string(callback) + " of " + c.ClassName() + " on object '" + object + "': " + what);
+  Log::Error("error in " + std::string(callback) + " of " + c.ClassName() + " on object '" + object + "'" +
+             c.ErrorOrigin(e) + ": " + e.what());
 }
 
 void Scene::OnComponentAttached(Component& c) {
   c.order_ = nextComponentOrder_++;
   c.hooks_ = ClassHooksOf(c);
   if (c.hooks_ & kHookVisibility) ++c.owner_->visibilityListeners_;
+  if (c.hooks_ & kHookContacts) ++c.owner_->contactListeners_;
+  if (c.hooks_ & kHookTriggerStay) ++c.owner_->stayListeners_;
   index_.AddComponent(c);
 }
 
@@ -231,7 +234,7 @@ void Scene::StartSequence(Component& owner, Sequence seq) {
     if (p.error) {
       try {
         std::rethrow_exception(p.error);
-      } catch (const std::exception& e) { LogCallbackError(owner, "a timed sequence", e.what()); }
+      } catch (const std::exception& e) { LogCallbackError(owner, "a timed sequence", e); }
     }
     if (it != sequences_.end()) it->owner = nullptr;  // finished; freed by the next clean-up
   }
@@ -264,7 +267,7 @@ void Scene::RunSequences() {
       if (p.error) {
         try {
           std::rethrow_exception(p.error);
-        } catch (const std::exception& e) { LogCallbackError(*s.owner, "a timed sequence", e.what()); }
+        } catch (const std::exception& e) { LogCallbackError(*s.owner, "a timed sequence", e); }
       }
       sequences_[i].owner = nullptr;
     }
@@ -285,6 +288,8 @@ void Scene::ReleaseComponent(Component& c) {
   tweens_->KillBound(c);
   c.MarkDestroyed();
   if (c.hooks_ & kHookVisibility && c.owner_) --c.owner_->visibilityListeners_;
+  if (c.hooks_ & kHookContacts && c.owner_) --c.owner_->contactListeners_;
+  if (c.hooks_ & kHookTriggerStay && c.owner_) --c.owner_->stayListeners_;
   UpdateCallbackLists(c);
   index_.ForgetComponent(c);
   Watch(c, nullptr);

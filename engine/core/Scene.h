@@ -110,9 +110,11 @@ class Scene {
   static void Call(Component& c, const char* callback, F&& fn) {
     try {
       fn();
-    } catch (const std::exception& e) { LogCallbackError(c, callback, e.what()); }
+    } catch (const std::exception& e) { LogCallbackError(c, callback, e); }
   }
-  static void LogCallbackError(const Component& c, const char* callback, const char* what);
+  // "error in Update of Follower on object 'follower' (FILE, field 'Follower.target'): ...": the
+  // file the component's data came from and, for a reference that was followed, the field.
+  static void LogCallbackError(const Component& c, const char* callback, const std::exception& e);
 
   // Lifecycle plumbing used by GameObject and Component.
   void OnComponentAttached(Component& c);

@@ -15,7 +15,7 @@ void NavMeshData::Awake() {
   Scene* s = gameObject().scene();
   NavMeshSystem* nav = s ? s->GetSystem<NavMeshSystem>() : nullptr;
   if (!nav) return;
-  std::string where = "NavMeshData on object '" + gameObject().name + "'";
+  std::string where = DataFilePrefix("file") + "NavMeshData on object '" + gameObject().name + "'";
   if (file.empty()) {
     Log::Error(where + ": no navigation mesh file is named; the scene has no navigation mesh");
     return;

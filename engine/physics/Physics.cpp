@@ -1,5 +1,6 @@
 #include "engine/physics/Physics.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -109,6 +110,19 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
   return w->OverlapSphere(center, radius, layerMask, HitsTriggers(triggers));
 }
 
+std::vector<Collider*> Physics::CollidersInBox(const Bounds& box, const std::function<bool(const Collider&)>& accept,
+                                               uint32_t layerMask, QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = ActiveWorld();
+  if (!w) return {};
+  return w->CollidersInBox(box.min, box.max, layerMask, HitsTriggers(triggers), accept);
+}
+
+bool Physics::CheckSphere(const Vec3& center, float radius, const std::function<bool(const Collider&)>& accept,
+                          uint32_t layerMask, QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = ActiveWorld();
+  return w && !w->OverlapSphere(center, radius, layerMask, HitsTriggers(triggers), accept, true).empty();
+}
+
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (!ValidLayer(a) || !ValidLayer(b)) return;
   auto& m = LayerMatrix();
@@ -214,32 +228,34 @@ bool TakeHit(const Callback& cb, float length, RaycastHit& hit) {
   return true;
 }
 
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-  OverlapCallback(const PhysicsWorld& w, const btCollisionObject* p, uint32_t mask, bool triggers)
-      : world(w), probe(p), layerMask(mask), hitTriggers(triggers) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return o != probe && world.MayHoldLayers(o, layerMask, hitTriggers);
-  }
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* w0, int, int index0,
-                           const btCollisionObjectWrapper* w1, int, int index1) override {
-    // Bullet's closest-point pass also reports shapes a little apart; only touching ones count.
-    if (point.getDistance() > 0) return 0;
-    bool firstIsProbe = w0->getCollisionObject() == probe;
-    const btCollisionObjectWrapper* other = firstIsProbe ? w1 : w0;
-    int index = other->m_index >= 0 ? other->m_index : (firstIsProbe ? index1 : index0);
-    const btCollisionObject* o = other->getCollisionObject();
-    Collider* c = world.ColliderOf(o, index);
-    if (PassesFilter(c, layerMask, hitTriggers) && std::find(found.begin(), found.end(), c) == found.end())
-      found.push_back(c);
+// Records whether two shapes touch: Bullet's closest-point pass also reports shapes a little
+// apart, which do not count.
+struct TouchCallback : btCollisionWorld::ContactResultCallback {
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (point.getDistance() <= 0) touching = true;
     return 0;
   }
-  const PhysicsWorld& world;
-  const btCollisionObject* probe;
-  uint32_t layerMask;
-  bool hitTriggers;
-  std::vector<Collider*> found;
+  bool touching = false;
 };
+
+// The Bullet objects whose boxes meet the query's box.
+struct BoxCandidates : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  std::vector<const btCollisionObject*> objects;
+};
+
+// Whether the box of `shape` at `pose` lies wholly inside the ball: the shape then touches it.
+bool BoxInsideBall(const btCollisionShape& shape, const btTransform& pose, const btVector3& center, btScalar radius) {
+  btVector3 lo, hi;
+  shape.getAabb(pose, lo, hi);
+  btVector3 far = (center - lo).absolute();
+  far.setMax((hi - center).absolute());
+  return far.length2() <= radius * radius;
+}
 
 }  // namespace
 
@@ -278,25 +294,69 @@ bool PhysicsWorld::ShapeCast(const CastShape& shape, const Vec3& from, const Vec
   return TakeHit(cb, length, hit);
 }
 
-std::vector<Collider*> PhysicsWorld::Overlapping(btCollisionShape& shape, const btTransform& pose,
-                                                 uint32_t layerMask, bool hitTriggers) {
+// Each part (a collider's own shape, or a child of a body or a static patch) whose box meets the
+// probe's is tested on its own, and only when the filters take its collider: the walls and kerbs
+// of a patch cost a box test each unless they are asked for.
+std::vector<Collider*> PhysicsWorld::Overlapping(const btCollisionShape& shape, const btTransform& pose,
+                                                 uint32_t layerMask, bool hitTriggers, const ColliderFilter& accept,
+                                                 bool firstOnly) {
   btCollisionObject probe;
-  probe.setCollisionShape(&shape);
+  probe.setCollisionShape(const_cast<btCollisionShape*>(&shape));
   probe.setWorldTransform(pose);
-  OverlapCallback cb(*this, &probe, layerMask, hitTriggers);
-  world_->contactTest(&probe, cb);
+  btVector3 lo, hi;
+  shape.getAabb(pose, lo, hi);
+  const bool ball = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
+  const btScalar ballRadius = ball ? static_cast<const btSphereShape&>(shape).getRadius() : 0;
+  std::vector<Collider*> found;  // each collider is one part of one Bullet object, so it comes once
+  PartVisitor consider = [&](const btCollisionShape& part, const btTransform& partPose, Collider* c) {
+    if ((firstOnly && !found.empty()) || !PassesFilter(c, layerMask, hitTriggers) || (accept && !accept(*c))) return;
+    if (!ball || !BoxInsideBall(part, partPose, pose.getOrigin(), ballRadius)) {
+      btCollisionObject other;
+      other.setCollisionShape(const_cast<btCollisionShape*>(&part));
+      other.setWorldTransform(partPose);
+      TouchCallback touch;
+      world_->contactPairTest(&probe, &other, touch);
+      if (!touch.touching) return;
+    }
+    found.push_back(c);
+  };
+  BoxCandidates candidates;
+  world_->getBroadphase()->aabbTest(lo, hi, candidates);
+  for (const btCollisionObject* o : candidates.objects) {
+    if (!MayHoldLayers(o, layerMask, hitTriggers)) continue;
+    ForEachPartInBox(o, lo, hi, consider);
+    if (firstOnly && !found.empty()) break;
+  }
   // In the order the colliders came into the world, not the order Bullet's trees happen to hold.
-  std::sort(cb.found.begin(), cb.found.end(),
-            [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
-  return std::move(cb.found);
+  std::sort(found.begin(), found.end(), [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
+  return found;
+}
+
+std::vector<Collider*> PhysicsWorld::CollidersInBox(const Vec3& lo, const Vec3& hi, uint32_t layerMask,
+                                                    bool hitTriggers, const ColliderFilter& accept) {
+  Flush();
+  btVector3 boxLo = ToBt(lo), boxHi = ToBt(hi);
+  std::vector<Collider*> found;
+  PartVisitor consider = [&](const btCollisionShape& part, const btTransform& partPose, Collider* c) {
+    if (!PassesFilter(c, layerMask, hitTriggers) || (accept && !accept(*c))) return;
+    btVector3 partLo, partHi;
+    part.getAabb(partPose, partLo, partHi);
+    if (TestAabbAgainstAabb2(partLo, partHi, boxLo, boxHi)) found.push_back(c);
+  };
+  BoxCandidates candidates;
+  world_->getBroadphase()->aabbTest(boxLo, boxHi, candidates);
+  for (const btCollisionObject* o : candidates.objects)
+    if (MayHoldLayers(o, layerMask, hitTriggers)) ForEachPartInBox(o, boxLo, boxHi, consider);
+  std::sort(found.begin(), found.end(), [](const Collider* a, const Collider* b) { return a->serial_ < b->serial_; });
+  return found;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, uint32_t layerMask,
-                                                   bool hitTriggers) {
+                                                   bool hitTriggers, const ColliderFilter& accept, bool firstOnly) {
   Flush();
   btSphereShape sphere(std::max(radius, 1e-4f));
-  return Overlapping(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask,
-                     hitTriggers);
+  return Overlapping(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, hitTriggers, accept,
+                     firstOnly);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapCapsule(const Vec3& feet, float radius, float height, uint32_t layerMask,

@@ -3,6 +3,7 @@
 // and see colliders added or removed this frame; a transform moved outside the physics step is
 // seen by the next step (or after Physics::SyncTransforms()).
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/physics/PhysicsTypes.h"
@@ -43,6 +44,17 @@ class Physics {
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                               uint32_t layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Every collider whose world box touches `box` that `accept` takes, each once, in the order
+  // they came into the world: boxes only, no exact shape test (what may lie near a point).
+  static std::vector<Collider*> CollidersInBox(const Bounds& box, const std::function<bool(const Collider&)>& accept,
+                                               uint32_t layerMask = kAllLayers,
+                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
+  // Whether the shape of a collider that `accept` takes touches the sphere. The colliders it
+  // refuses get no exact test, so asking for the few people and cars near a point among a
+  // city's walls and kerbs stays cheap.
+  static bool CheckSphere(const Vec3& center, float radius, const std::function<bool(const Collider&)>& accept,
+                          uint32_t layerMask = kDefaultRaycastLayers,
+                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   // Whether anything solid but `self` and what lies below it overlaps the upright capsule of
   // `radius` standing on `feet`, `height` tall (caps included): room for a character to stand.

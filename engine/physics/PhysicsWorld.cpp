@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/CallbackLists.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -595,9 +596,7 @@ void PhysicsWorld::Simulate(float fixedDt) {
     t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     b->syncedChange_ = t.changeCount();
   }
-  std::map<PairKey, Contact> touching;
-  GatherContacts(touching);
-  DeliverContacts(touching);
+  DeliverContacts(GatherContacts());
 }
 
 // A body that the step took beyond the world limit (or to a speed past it) would carry its
@@ -758,7 +757,9 @@ void PhysicsWorld::ForEachPartInBox(const btCollisionObject* o, const btVector3&
   }
 }
 
-void PhysicsWorld::GatherContacts(std::map<PairKey, Contact>& touching) const {
+std::vector<PhysicsWorld::Contact> PhysicsWorld::GatherContacts() {
+  ++contactStep_;
+  std::vector<Contact> noLongerTriggers;
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -772,11 +773,21 @@ void PhysicsWorld::GatherContacts(std::map<PairKey, Contact>& touching) const {
       bool swapped = c0->serial_ > c1->serial_;
       Collider* a = swapped ? c1 : c0;
       Collider* b = swapped ? c0 : c1;
-      Contact& contact = touching[{a->serial_, b->serial_}];
-      if (!contact.a) {
+      auto [it, added] = pairs_.try_emplace({a->serial_, b->serial_});
+      Contact& contact = it->second;
+      bool trigger = a->isTrigger || b->isTrigger;
+      if (added) {
         contact.a = a;
         contact.b = b;
+        contact.trigger = trigger;
+        contact.fresh = true;
+      } else if (contact.step != contactStep_) {  // first point of a pair that touched at the last step
+        contact.points.clear();
+        contact.fresh = contact.trigger != trigger;
+        if (contact.trigger && !trigger) noLongerTriggers.push_back(contact);
+        contact.trigger = trigger;
       }
+      contact.step = contactStep_;
       // Point on b, normal from b towards a.
       ContactPoint cp;
       cp.point = FromBt(swapped ? pt.getPositionWorldOnA() : pt.getPositionWorldOnB());
@@ -785,12 +796,11 @@ void PhysicsWorld::GatherContacts(std::map<PairKey, Contact>& touching) const {
       contact.points.push_back(cp);
     }
   }
+  return noLongerTriggers;
 }
 
 void PhysicsWorld::ForgetPairsOf(const Collider& c) {
-  for (auto* pairs : {&triggerPairs_, &collisionPairs_})
-    for (auto it = pairs->begin(); it != pairs->end();)
-      it = (it->first.a == c.serial_ || it->first.b == c.serial_) ? pairs->erase(it) : std::next(it);
+  std::erase_if(pairs_, [&](const auto& kv) { return kv.first.a == c.serial_ || kv.first.b == c.serial_; });
 }
 
 namespace {
@@ -808,6 +818,19 @@ Vec3 StepVelocity(const Rigidbody* b) {
   return b->isKinematic ? b->velocity() : b->stepStartVelocity();
 }
 
+// The callback an event calls.
+ClassHook HookOf(ContactEvent kind) { return kind == ContactEvent::TriggerStay ? kHookTriggerStay : kHookContacts; }
+
+// Whether a component of the objects that hear about a collider's contacts (its own and its
+// body's) has the event's callback: resting cars and props touch the ground every step, and
+// most of them have nobody to tell.
+bool Heard(const Collider* c, ContactEvent kind) {
+  if (!c) return false;
+  if (c->gameObject().listensForContacts(HookOf(kind))) return true;
+  Rigidbody* rb = c->resolvedBody();
+  return rb && rb->gameObject().listensForContacts(HookOf(kind));
+}
+
 // The objects whose components hear about a collider's contacts: its own and its body's.
 void Deliver(PendingEvent& e) {
   Collider* self = e.self.Get();
@@ -821,7 +844,7 @@ void Deliver(PendingEvent& e) {
     for (const auto& c : g->components()) comps.emplace_back(c.get());
     for (const Ref<Component>& ref : comps) {
       Component* c = ref.Get();
-      if (!c || !c->isActiveAndEnabled()) continue;
+      if (!c || !(c->classHooks() & HookOf(e.kind)) || !c->isActiveAndEnabled()) continue;
       // The other collider may have gone in an earlier callback of this event.
       Collider* o = e.other.Get();
       if (!o) return;
@@ -845,37 +868,38 @@ void Deliver(PendingEvent& e) {
 
 }  // namespace
 
-void PhysicsWorld::DeliverContacts(std::map<PairKey, Contact>& touching) {
+void PhysicsWorld::DeliverContacts(const std::vector<Contact>& noLongerTriggers) {
   std::vector<PendingEvent> events;
   auto both = [&](ContactEvent kind, const Contact& c) {
-    events.push_back({kind, c.a, c.b, {}});
-    events.push_back({kind, c.b, c.a, {}});
+    if (Heard(c.a.Get(), kind)) events.push_back({kind, c.a, c.b, {}});
+    if (Heard(c.b.Get(), kind)) events.push_back({kind, c.b, c.a, {}});
   };
-  std::map<PairKey, Contact> triggers, collisions;
-  for (auto& [key, contact] : touching) {
-    bool trigger = contact.a->isTrigger || contact.b->isTrigger;
-    (trigger ? triggers : collisions)[key] = std::move(contact);
-  }
-  for (auto& [key, contact] : triggers)
-    both(triggerPairs_.count(key) ? ContactEvent::TriggerStay : ContactEvent::TriggerEnter, contact);
-  for (auto& [key, contact] : triggerPairs_)
-    if (!triggers.count(key) && contact.a && contact.b) both(ContactEvent::TriggerExit, contact);
-  for (auto& [key, contact] : collisions) {
-    if (collisionPairs_.count(key)) continue;
+  auto now = [&](const Contact& c) { return c.step == contactStep_; };
+  for (auto& [key, contact] : pairs_)
+    if (contact.trigger && now(contact))
+      both(contact.fresh ? ContactEvent::TriggerEnter : ContactEvent::TriggerStay, contact);
+  for (auto& [key, contact] : pairs_)
+    if (contact.trigger && !now(contact) && contact.a && contact.b) both(ContactEvent::TriggerExit, contact);
+  for (const Contact& contact : noLongerTriggers)
+    if (contact.a && contact.b) both(ContactEvent::TriggerExit, contact);
+  for (auto& [key, contact] : pairs_) {
+    if (contact.trigger || !now(contact) || !contact.fresh) continue;
     Collider* a = contact.a.Get();
     Collider* b = contact.b.Get();
     Rigidbody* ra = a->resolvedBody();
     Rigidbody* rb = b->resolvedBody();
     Vec3 va = StepVelocity(ra), vb = StepVelocity(rb);
-    Collision forA{b, rb, &b->gameObject(), &b->transform(), va - vb, contact.points};
-    std::vector<ContactPoint> flipped = contact.points;
-    for (ContactPoint& p : flipped) p.normal = -p.normal;
-    Collision forB{a, ra, &a->gameObject(), &a->transform(), vb - va, std::move(flipped)};
-    events.push_back({ContactEvent::CollisionEnter, contact.a, contact.b, std::move(forA)});
-    events.push_back({ContactEvent::CollisionEnter, contact.b, contact.a, std::move(forB)});
+    if (Heard(a, ContactEvent::CollisionEnter))
+      events.push_back({ContactEvent::CollisionEnter, contact.a, contact.b,
+                        Collision{b, rb, &b->gameObject(), &b->transform(), va - vb, contact.points}});
+    if (Heard(b, ContactEvent::CollisionEnter)) {
+      std::vector<ContactPoint> flipped = contact.points;
+      for (ContactPoint& p : flipped) p.normal = -p.normal;
+      events.push_back({ContactEvent::CollisionEnter, contact.b, contact.a,
+                        Collision{a, ra, &a->gameObject(), &a->transform(), vb - va, std::move(flipped)}});
+    }
   }
-  triggerPairs_ = std::move(triggers);
-  collisionPairs_ = std::move(collisions);
+  std::erase_if(pairs_, [&](const auto& kv) { return !now(kv.second); });
   for (PendingEvent& e : events) Deliver(e);
 }
 

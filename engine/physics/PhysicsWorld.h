@@ -60,7 +60,16 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   // Queries (see Physics.h for the game-facing forms).
   bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                bool hitTriggers);
-  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool hitTriggers);
+  // Whether a collider counts for an overlap query (besides its layer and kind).
+  using ColliderFilter = std::function<bool(const Collider&)>;
+  // Every collider touching the ball that `accept` takes (every one when empty), each once, in
+  // the order they came into the world; with `firstOnly` the search ends at the first found.
+  std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, bool hitTriggers,
+                                       const ColliderFilter& accept = {}, bool firstOnly = false);
+  // Every collider whose world box touches [lo, hi] that `accept` takes, each once, in the order
+  // they came into the world; boxes only, no exact shape test.
+  std::vector<Collider*> CollidersInBox(const Vec3& lo, const Vec3& hi, uint32_t layerMask, bool hitTriggers,
+                                        const ColliderFilter& accept);
   // Every collider touching the upright capsule standing on `feet` (height end to end).
   std::vector<Collider*> OverlapCapsule(const Vec3& feet, float radius, float height, uint32_t layerMask,
                                         bool hitTriggers);
@@ -137,13 +146,18 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
     float friction = 0, bounciness = 0;
     auto operator<=>(const GroupKey&) const = default;
   };
+  // Two colliders touching, kept from step to step while they touch: resting cars and props
+  // touch the ground at every step, and their pairs are found again without being made anew.
   struct Contact {
     Ref<Collider> a, b;
     std::vector<ContactPoint> points;  // on b, normals pointing towards a
+    bool trigger = false;              // either of them is a trigger
+    bool fresh = false;                // began touching (as this kind) at the step `step`
+    uint64_t step = 0;                 // the last step that found them touching
   };
 
-  std::vector<Collider*> Overlapping(btCollisionShape& shape, const btTransform& pose, uint32_t layerMask,
-                                     bool hitTriggers);
+  std::vector<Collider*> Overlapping(const btCollisionShape& shape, const btTransform& pose, uint32_t layerMask,
+                                     bool hitTriggers, const ColliderFilter& accept = {}, bool firstOnly = false);
   void BuildColliderObject(Collider& c);
   void DropColliderObject(Collider& c);
   bool Groupable(const Collider& c) const;
@@ -154,8 +168,10 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   void RebuildBody(Rigidbody& b);
   void RemoveBodyFromWorld(Rigidbody& b);
   Rigidbody* FindBodyFor(const Collider& c) const;
-  void GatherContacts(std::map<PairKey, Contact>& touching) const;
-  void DeliverContacts(std::map<PairKey, Contact>& touching);
+  // Brings `pairs_` up to this step's touching colliders; returns the trigger pairs that go on
+  // touching as solid ones (a collider no longer a trigger), which leave as triggers.
+  std::vector<Contact> GatherContacts();
+  void DeliverContacts(const std::vector<Contact>& noLongerTriggers);
   void ForgetPairsOf(const Collider& c);
 
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -179,8 +195,8 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   uint64_t nextSerial_ = 1;
   Vec3 gravity_{0, -9.81f, 0};
 
-  std::map<PairKey, Contact> triggerPairs_;    // touching at the last step
-  std::map<PairKey, Contact> collisionPairs_;  // touching at the last step
+  std::map<PairKey, Contact> pairs_;  // touching at the last step
+  uint64_t contactStep_ = 0;          // steps whose contacts were gathered
 };
 
 }  // namespace eng

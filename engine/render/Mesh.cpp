@@ -34,21 +34,32 @@ void Mesh::Append(const Mesh& other, const Mat4& m, const MergeLook& look, float
   uint32_t base = static_cast<uint32_t>(vertices.size());
   if (base == 0) bounds_ = {m.MultiplyPoint(other.vertices[0].position), m.MultiplyPoint(other.vertices[0].position)};
   closed = (base == 0 || closed) && other.closed;
-  for (Vertex v : other.vertices) {
-    v.position = m.MultiplyPoint(v.position);
-    v.normal = m.MultiplyVector(v.normal).Normalized();
-    v.uv = {v.uv.x * look.uvScale.x, v.uv.y * look.uvScale.y};
+  // A city's batches take hundreds of thousands of vertices at a level's start: a placement
+  // (no projection) is applied row by row here rather than through the general product.
+  const bool affine = m.at(3, 0) == 0 && m.at(3, 1) == 0 && m.at(3, 2) == 0 && m.at(3, 3) == 1;
+  const Vec3 r0{m.at(0, 0), m.at(0, 1), m.at(0, 2)}, r1{m.at(1, 0), m.at(1, 1), m.at(1, 2)},
+      r2{m.at(2, 0), m.at(2, 1), m.at(2, 2)}, t{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+  vertices.resize(base + other.vertices.size());
+  Vertex* out = vertices.data() + base;
+  for (const Vertex& in : other.vertices) {
+    Vertex& v = *out++;
+    v = in;
+    const Vec3& p = in.position;
+    v.position = affine ? Vec3{Dot(r0, p) + t.x, Dot(r1, p) + t.y, Dot(r2, p) + t.z} : m.MultiplyPoint(p);
+    v.normal = Vec3{Dot(r0, in.normal), Dot(r1, in.normal), Dot(r2, in.normal)}.Normalized();
+    v.uv = {in.uv.x * look.uvScale.x, in.uv.y * look.uvScale.y};
     v.gloss *= look.gloss;
-    v.color = Color(v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a);
+    v.color = Color(in.color.r * tint.r, in.color.g * tint.g, in.color.b * tint.b, in.color.a * tint.a);
     v.part = part;
     bounds_.min = Min(bounds_.min, v.position);
     bounds_.max = Max(bounds_.max, v.position);
-    vertices.push_back(v);
   }
   size_t first = indices.size();
-  for (uint32_t i : other.indices) indices.push_back(base + i);
+  indices.resize(first + other.indices.size());
+  uint32_t* idx = indices.data() + first;
+  for (uint32_t i : other.indices) *idx++ = base + i;
   if (m.Determinant3() < 0)  // mirrored: turn each triangle round so that it still faces out
-    for (size_t t = first; t + 2 < indices.size(); t += 3) std::swap(indices[t + 1], indices[t + 2]);
+    for (size_t k = first; k + 2 < indices.size(); k += 3) std::swap(indices[k + 1], indices[k + 2]);
   uploaded_ = false;
 }
 

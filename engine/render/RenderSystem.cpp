@@ -320,6 +320,11 @@ bool RenderSystem::ComputeVisible(const Renderer& r) {
   return AskedCamerasMaySee(b);
 }
 
+void RenderSystem::WatchVisibility(Renderer& r, std::function<void(bool)> told) {
+  scene().Watch(r, this);  // so that its end drops the calls
+  visibilityWatchers_[&r].push_back(std::move(told));
+}
+
 bool RenderSystem::MaySeeBeforePass(const Bounds& b) {
   if (passFrame_ == Time::frameCount()) return true;
   Vec3 grow{0.01f, 0.01f, 0.01f};
@@ -393,6 +398,7 @@ void RenderSystem::StopMoving(const Renderer& r) {
 
 void RenderSystem::OnWatchedComponentChanged(Component& c) {
   auto* r = static_cast<Renderer*>(&c);
+  if (c.IsDestroyed()) visibilityWatchers_.erase(r);
   if (r->batch_ >= 0) CheckBatch(r->batch_);
   bool inGrid = grid_.Contains(*r);
   if (!inGrid && !movingSlot_.count(r)) return;
@@ -486,14 +492,20 @@ void RenderSystem::UpdateVisibility() {
     bool now = SeenByAnyCamera(*r);
     if (now == r->notifiedVisible_) continue;
     SetSeen(*r, now);
-    if (!r->gameObject().listensForVisibility()) continue;
-    // Copy the list: a callback may add components to the object.
-    std::vector<Component*> targets;
-    for (const auto& c : r->gameObject().components()) targets.push_back(c.get());
-    for (Component* c : targets) {
-      if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
-      if (now) Scene::Call(*c, "OnBecameVisible", [c] { c->OnBecameVisible(); });
-      else Scene::Call(*c, "OnBecameInvisible", [c] { c->OnBecameInvisible(); });
+    if (r->gameObject().listensForVisibility()) {
+      // Copy the list: a callback may add components to the object.
+      std::vector<Component*> targets;
+      for (const auto& c : r->gameObject().components()) targets.push_back(c.get());
+      for (Component* c : targets) {
+        if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
+        if (now) Scene::Call(*c, "OnBecameVisible", [c] { c->OnBecameVisible(); });
+        else Scene::Call(*c, "OnBecameInvisible", [c] { c->OnBecameInvisible(); });
+      }
+    }
+    // Looked up again: a component's callback may have destroyed the renderer.
+    if (auto it = visibilityWatchers_.find(r); it != visibilityWatchers_.end()) {
+      std::vector<std::function<void(bool)>> told = it->second;
+      for (const auto& f : told) f(now);
     }
   }
   gCounting.visibleRenderers = static_cast<int>(seen_.size());

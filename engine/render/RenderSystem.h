@@ -79,6 +79,11 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   // view of every enabled camera, so that no renderer inside `b` can be seen (a quick answer
   // for a group of parts). True otherwise, and always once the pass has run.
   bool MaySeeBeforePass(const Bounds& b);
+  // Calls `told(now)` at each visibility pass that finds `r` coming into some camera's view
+  // (true) or leaving every camera's (false), as its own object's components hear it: a car
+  // asleep listens to its parts this way instead of asking every frame. Kept while `r` lives;
+  // a call must not destroy `r`.
+  void WatchVisibility(Renderer& r, std::function<void(bool)> told);
   static const RenderStats& stats();
   // The frame whose visibility pass has run last (-1 before any).
   static long long LastPassFrame();
@@ -156,6 +161,7 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   uint64_t trackedBefore_ = 0;      // creation order up to which renderers are tracked
   long long passFrame_ = -1;
   std::vector<Renderer*> seen_;  // renderers whose objects were last told they are visible
+  std::unordered_map<const Renderer*, std::vector<std::function<void(bool)>>> visibilityWatchers_;
   long long listStamp_ = 0;      // counts the draw lists collected, so a group is listed once
   DrawList drawList_;            // reused by every pass
 

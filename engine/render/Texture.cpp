@@ -16,6 +16,7 @@
 #include "engine/core/Content.h"
 #include "engine/core/ContentFile.h"
 #include "engine/core/Log.h"
+#include "engine/render/FacadeTexture.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/QualitySettings.h"
 
@@ -34,6 +35,7 @@ float Noise(int x, int y, int seed) {
 }
 
 std::shared_ptr<Texture2D> MakeBuiltin(const std::string& kind) {
+  if (kind == "facade") return MakeFacadeTexture();
   if (kind == "white") {
     auto t = std::make_shared<Texture2D>(4, 4);
     for (uint8_t& b : t->pixels()) b = 255;
@@ -103,7 +105,7 @@ std::shared_ptr<Texture2D> Texture2D::Named(const std::string& name) {
   if (name.rfind("builtin:", 0) == 0) {
     t = MakeBuiltin(name.substr(8));
     if (!t)
-      throw std::runtime_error("unknown built-in texture '" + name + "' (white, checker, asphalt, grid, windows)");
+      throw std::runtime_error("unknown built-in texture '" + name + "' (white, checker, asphalt, grid, windows, facade)");
   } else {
     t = LoadPng(Content::PathOf(name));
   }

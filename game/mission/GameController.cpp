@@ -226,7 +226,7 @@ eng::Vec3 GameController::getNearPosition(const eng::Vec3& point, float radius) 
 
 bool* GameController::AimFlag() const {
   auto* movement = player->GetComponentInChildren<character::CharacterLocomotion>(true);
-  if (!movement) throw eng::MissingReferenceError("the hero has no movement controller");
+  if (!movement) throw eng::MissingReferenceError("the hero has no movement controller", &player);
   return &movement->alwaysAim;
 }
 

@@ -186,8 +186,9 @@ void CreateAI::CeateAIHuman(const eng::TemplateRef& AIHuman) {
   eng::Vec3 candidate = transform().position() + eng::Vec3{offset.x, 0, offset.z};
   eng::NavMeshHit hit;
   if (!eng::NavMesh::SamplePosition(candidate, hit, kHumanSampleRadius, eng::NavMesh::AllAreas)) return;
-  for (eng::Collider* c : eng::Physics::OverlapSphere(hit.position, kHumanSpacing))
-    if (TaggedAny(c->gameObject(), {"Human", "Vehicle"})) return;
+  if (eng::Physics::CheckSphere(hit.position, kHumanSpacing,
+                                [](const eng::Collider& c) { return TaggedAny(c.gameObject(), {"Human", "Vehicle"}); }))
+    return;
   if (ai.currentHumans >= ai.maxHumans) return;
   if (!AIHuman) return;
   eng::GameObject* human = TryInstantiate(AIHuman, hit.position);
@@ -224,9 +225,8 @@ void CreateAI::ShuffleNodes(std::vector<eng::Collider*>& array) {
 }
 
 bool CreateAI::canCreateVehicle(const eng::Vec3& nodePosition) const {
-  for (eng::Collider* c : eng::Physics::OverlapSphere(nodePosition, offsetDistance))
-    if (c->gameObject().CompareTag("Vehicle")) return false;
-  return true;
+  return !eng::Physics::CheckSphere(nodePosition, offsetDistance,
+                                    [](const eng::Collider& c) { return c.gameObject().CompareTag("Vehicle"); });
 }
 
 bool CreateAI::farFromPlayer(const eng::Vec3& nodePosition) const {

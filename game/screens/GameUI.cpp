@@ -103,7 +103,7 @@ void GameUI::ShowReadouts(eng::GameObject& car) {
 
 void GameUI::SetPlayerControlsEnabled(bool enabled) {
   auto* group = panels.playerControl->GetComponent<eng::CanvasGroup>();
-  if (!group) throw eng::MissingReferenceError("the player controls have no canvas group");
+  if (!group) throw eng::MissingReferenceError("the player controls have no canvas group", &panels.playerControl);
   group->alpha = enabled ? 1.0f : 0.0f;
   group->blocksRaycasts = enabled;
 }

@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Registry.h"
-#include "engine/core/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/screens/LoadingMenu.h"
@@ -36,11 +35,10 @@ Text* ButtonLabel(const Button& b) {
 void LevelsMenu::Show() {
   BaseMenu::Show();
   int progress = Prefs::GetInt("progress", 0);
-  // A button whose level is not in this build can never be played: it stays locked too.
-  int levelsInBuild = SceneManager::sceneCountInBuildSettings() - 1;
+  // The menu scene holds one button per level of the build (LevelsTest checks it), so every
+  // button locked here opens once its level's predecessor is won.
   for (size_t j = 1; j < levelButtons.size(); ++j) {
-    int position = static_cast<int>(j);
-    if (position <= progress && position < levelsInBuild) continue;
+    if (static_cast<int>(j) <= progress) continue;
     Button& b = levelButtons[j].Follow();
     b.interactable = false;
     if (Text* label = ButtonLabel(b)) label->text = "Locked";

@@ -12,8 +12,8 @@ ENG_REGISTER_COMPONENT(GrappleKey, "GrappleKey") { c.Field("key", &GrappleKey::k
 void GrappleKey::Start() {
   key_ = eng::KeyFromName(key);
   if (key_ == eng::Key::None)
-    eng::Log::Error("GrappleKey on object '" + gameObject().name + "', field 'key': unknown key name '" + key +
-                    "'; the grapple key is off");
+    eng::Log::Error(DataFilePrefix("key") + "GrappleKey on object '" + gameObject().name +
+                    "', field 'key': unknown key name '" + key + "'; the grapple key is off");
 }
 
 void GrappleKey::Update() {

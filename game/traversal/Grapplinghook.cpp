@@ -81,7 +81,7 @@ void Grapplinghook::Awake() {
   if (!gameObject().GetComponent<eng::Rigidbody>())
     missing += (missing.empty() ? "" : ", ") + std::string("a Rigidbody on the object");
   if (!missing.empty()) {
-    eng::Log::Error("Grapplinghook on object '" + gameObject().name + "': missing " + missing +
+    eng::Log::Error(DataFilePrefix() + "Grapplinghook on object '" + gameObject().name + "': missing " + missing +
                     "; the grappling hook is switched off");
     SetEnabled(false);
   }

@@ -45,15 +45,16 @@ eng::Vec3 NearestToSight(const eng::Bounds& box, const eng::Vec3& eye, const eng
 // The best target: the smallest angle off the sight wins; it must be in front, within the search
 // distance of the launcher, and seen from it with nothing solid in between.
 bool HookAim::FindTarget(const eng::Vec3& eye, const eng::Vec3& aim, const eng::Vec3& from, float range) {
-  eng::Scene* scene = gameObject().scene();
   const eng::GameObject* hero = hook ? &hook->gameObject() : nullptr;
   float cosCone = std::cos(aimCone * eng::kDeg2Rad), best = -1;
   float search = range * searchFarther;
-  for (eng::GameObject* o : scene->FindGameObjectsWithTag("Hookable")) {
-    // Most of the city's hooks are far off: judged by where they stand before their boxes are asked.
-    if (Distance(o->transform().position(), from) > search + kLargestHookable) continue;
-    auto* collider = o->GetComponent<eng::Collider>();
-    if (!collider || !collider->enabled()) continue;
+  // A hook is caught by its object's collider, which the physics world finds near the launcher
+  // without a walk over every hook of the city.
+  auto isHook = [](const eng::Collider& c) {
+    return c.gameObject().CompareTag("Hookable") && c.gameObject().GetComponent<eng::Collider>() == &c;
+  };
+  eng::Bounds reach = eng::Bounds::FromCenterSize(from, eng::Vec3{2 * search, 2 * search, 2 * search});
+  for (eng::Collider* collider : eng::Physics::CollidersInBox(reach, isHook)) {
     eng::Vec3 p = NearestToSight(collider->bounds(), eye, aim);
     eng::Vec3 toP = p - eye;
     float seen = toP.Length();

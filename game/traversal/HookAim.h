@@ -27,7 +27,6 @@ class HookAim : public eng::Component {
   eng::Color outOfRangeColor{0.95f, 0.45f, 0.3f, 0.8f};
   eng::Color noTargetColor{1, 1, 1, 0.35f};
   static constexpr float kCatchMargin = 1.0f;  // units short of the hook's range a target must lie
-  static constexpr float kLargestHookable = 8.0f;  // units from a hookable object's origin to its box's far corner
 
   void Update() override;
 

@@ -23,7 +23,7 @@ void hookdetector::FindPlayer() {
 void hookdetector::OnTriggerEnter(eng::Collider& other) {
   bool hookable = other.gameObject().CompareTag("Hookable");
   auto* hook = Player->GetComponent<Grapplinghook>();
-  if (!hook) throw eng::MissingReferenceError("object '" + Player->name + "' has no Grapplinghook");
+  if (!hook) throw eng::MissingReferenceError("object '" + Player->name + "' has no Grapplinghook", &Player);
   if (hookable) {
     hook->hooked = true;
     hook->HookedObject = &other.gameObject();

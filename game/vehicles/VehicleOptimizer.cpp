@@ -22,36 +22,38 @@ ENG_REGISTER_COMPONENT(VehicleOptimizer, "VehicleOptimizer") {
   c.ReadOnly("awake", [](const VehicleOptimizer& o) { return eng::Json(o.awake()); });
 }
 
-// The car's root draws nothing itself; the car counts as seen while any of its parts is. Asked
-// every frame of every car: the box around all its parts answers first for a car out of view.
+// The car's root draws nothing itself; the car counts as seen while any of its parts is.
 const eng::Bounds* VehicleOptimizer::PartsBox() const {
-  // Asleep, the car and its parts stand frozen: while the car itself has not moved, its box is
-  // the one last worked out (its wheels may still turn in place, which changes no box).
-  if (!awake_ && partsBoxKept_ && rootChange_ == transform().changeCount()) return anyPart_ ? &partsBox_ : nullptr;
-  rootChange_ = transform().changeCount();
-  bool same = partsBoxKept_ && partChanges_.size() == renderers_.size();
-  for (size_t i = 0; same && i < renderers_.size(); ++i) {
-    eng::Renderer* p = renderers_[i].Get();
-    same = p ? p->transform().changeCount() == partChanges_[i] : partChanges_[i] == UINT32_MAX;
-  }
-  if (!same) {
-    partChanges_.assign(renderers_.size(), UINT32_MAX);
+  const eng::Transform& root = transform();
+  if (!localBoxKept_) {
+    constexpr float kPartsTravel = 0.5f;  // units a part may move under the car between two looks
     anyPart_ = false;
-    for (size_t i = 0; i < renderers_.size(); ++i) {
-      eng::Renderer* p = renderers_[i].Get();
+    for (const eng::Ref<eng::Renderer>& r : renderers_) {
+      eng::Renderer* p = r.Get();
       if (!p) continue;  // switched-off parts only widen the box: the answer stays safe
-      partChanges_[i] = p->transform().changeCount();
       eng::Bounds b = p->worldBounds();
-      if (anyPart_) {
-        partsBox_.Encapsulate(b);
-      } else {
-        partsBox_ = b;
-        anyPart_ = true;
+      for (int k = 0; k < 8; ++k) {
+        eng::Vec3 corner{k & 1 ? b.max.x : b.min.x, k & 2 ? b.max.y : b.min.y, k & 4 ? b.max.z : b.min.z};
+        eng::Vec3 local = root.InverseTransformPoint(corner);
+        if (anyPart_) {
+          localBox_.Encapsulate({local, local});
+        } else {
+          localBox_ = {local, local};
+          anyPart_ = true;
+        }
       }
     }
-    partsBoxKept_ = true;
+    eng::Vec3 travel{kPartsTravel, kPartsTravel, kPartsTravel};
+    localBox_ = {localBox_.min - travel, localBox_.max + travel};
+    localBoxKept_ = true;
+    rootChange_ = root.changeCount() - 1;
   }
-  return anyPart_ ? &partsBox_ : nullptr;
+  if (!anyPart_) return nullptr;
+  if (rootChange_ != root.changeCount()) {
+    worldBox_ = localBox_.Transformed(root.localToWorldMatrix());
+    rootChange_ = root.changeCount();
+  }
+  return &worldBox_;
 }
 
 bool VehicleOptimizer::seen() const {
@@ -68,12 +70,27 @@ bool VehicleOptimizer::seen() const {
 
 void VehicleOptimizer::Start() {
   for (eng::Renderer* r : gameObject().GetComponentsInChildren<eng::Renderer>(true)) renderers_.push_back(r);
+  if (auto* rs = gameObject().scene()->GetSystem<eng::RenderSystem>()) {
+    eng::Ref<VehicleOptimizer> self = this;
+    for (const eng::Ref<eng::Renderer>& r : renderers_)
+      rs->WatchVisibility(*r, [self](bool now) {
+        if (now && self && self->isActiveAndEnabled()) self->OnPartSeen();
+      });
+  }
   if (!seen()) SetVehicleActive(false);
 }
 
-// Checked every frame against the state last applied, so a car the hero leaves out of sight
-// falls asleep at once, like any other unseen car.
+void VehicleOptimizer::OnPartSeen() {
+  if (!awake_) SetVehicleActive(true);
+}
+
+// An awake car is asked every frame against the state last applied, so a car the hero leaves
+// out of sight falls asleep at once, like any other unseen car. An asleep car is woken by the
+// visibility pass when one of its parts comes into view (or by a hit), so it costs nothing a
+// frame; it is asked once after falling asleep, in case it was put to sleep while in view.
 void VehicleOptimizer::Update() {
+  if (!awake_ && !askAgain_) return;
+  askAgain_ = false;
   bool now = seen() || eng::Time::time() < wokenUntil_;
   if (now != awake_) SetVehicleActive(now);
 }
@@ -95,6 +112,8 @@ void VehicleOptimizer::SetVehicleActive(bool active) {
   if (auto* control = car.GetComponent<traffic::VehicleControl>()) control->SetEnabled(active);
   if (auto* wreck = car.GetComponent<ExplodeCar>()) wreck->SetEnabled(active);
   awake_ = active;
+  askAgain_ = !active;
+  ForgetBox();
 }
 
 void VehicleOptimizer::ForgetPartsOf(const eng::GameObject& figure) {
@@ -102,7 +121,7 @@ void VehicleOptimizer::ForgetPartsOf(const eng::GameObject& figure) {
     const eng::Renderer* p = r.Get();
     return p && p->transform().IsChildOf(figure.transform());
   });
-  partsBoxKept_ = false;
+  ForgetBox();
 }
 
 void VehicleOptimizer::WakeForDriver() {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/Bounds.h"
-
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -33,15 +32,21 @@ class VehicleOptimizer : public eng::Component {
   bool awake() const { return awake_; }
 
  private:
-  // The box around every part, worked out again only once a part has moved (or gone).
+  // The box around every part, for a quick answer when the car is out of every view. It is
+  // kept in the car's own space, worked out from the parts when the car wakes or falls asleep
+  // or loses a part, and carried to the world by the car's pose: under the car the parts only
+  // turn and travel a little (wheels, suspension), which the margin covers.
   const eng::Bounds* PartsBox() const;
+  void ForgetBox() { localBoxKept_ = false; }
+  // A part came into some camera's view, as the visibility pass found it.
+  void OnPartSeen();
 
   std::vector<eng::Ref<eng::Renderer>> renderers_;
-  mutable std::vector<uint32_t> partChanges_;  // each part's transform change count for the box
-  mutable eng::Bounds partsBox_;
-  mutable bool partsBoxKept_ = false, anyPart_ = false;
-  mutable uint32_t rootChange_ = 0;  // the car's own transform change count when the box was kept
+  mutable eng::Bounds localBox_, worldBox_;
+  mutable bool localBoxKept_ = false, anyPart_ = false;
+  mutable uint32_t rootChange_ = 0;  // the car's transform change count when worldBox_ was made
   bool awake_ = true;        // the state last applied
+  bool askAgain_ = false;    // asleep, but not yet asked since: it may have been put to sleep in view
   double wokenUntil_ = -1;  // game time until which a hit keeps the car awake, seen or not
 };
 

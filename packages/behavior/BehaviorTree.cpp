@@ -164,7 +164,8 @@ bool BehaviorTree::Load() {
     return true;
   } catch (const SceneDataError& e) {
     root_.reset();
-    Log::Error("BehaviorTree on object '" + gameObject().name + "' does not run: " + e.what());
+    Log::Error(DataFilePrefix("treeFile") + "BehaviorTree on object '" + gameObject().name +
+               "' does not run: " + e.what());
     return false;
   }
 }

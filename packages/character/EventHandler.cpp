@@ -153,8 +153,9 @@ void EventHandler::ForEachListener(GameObject& target, std::string_view eventNam
     try {
       call(l->fn);
     } catch (const std::exception& e) {
+      auto* c = dynamic_cast<const Component*>(l->owner);
       Log::Error("error in the '" + std::string(eventName) + "' listener of " + OwnerName(*l) + " on object '" +
-                 target.name + "': " + e.what());
+                 target.name + "'" + (c ? c->ErrorOrigin(e) : std::string()) + ": " + e.what());
     }
     if (target.IsDestroyed()) return;
   }

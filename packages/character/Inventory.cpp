@@ -41,15 +41,15 @@ void Inventory::Awake() {
   equipNewWeapons = false;  // the loadout does not pick the weapon in hand; equipOnStart does
   for (const ItemAmount& e : defaultLoadout) {
     if (!TypeOf(e.itemType))
-      Log::Error("Inventory on object '" + gameObject().name + "': the loadout names an unknown item type '" +
-                 e.itemType + "'");
+      Log::Error(DataFilePrefix("defaultLoadout") + "Inventory on object '" + gameObject().name +
+                 "': the loadout names an unknown item type '" + e.itemType + "'");
     else Pickup(e.itemType, e.amount);
   }
   equipNewWeapons = wasNewWeapons;
   equipped_ = bareHands;
   if (!equipOnStart.empty() && !Equip(equipOnStart))
-    Log::Error("Inventory on object '" + gameObject().name + "': equipOnStart '" + equipOnStart +
-               "' is not a weapon it carries");
+    Log::Error(DataFilePrefix("equipOnStart") + "Inventory on object '" + gameObject().name + "': equipOnStart '" +
+               equipOnStart + "' is not a weapon it carries");
   ShowItemObjects();
   if (const ItemType* t = EquippedType(); t && t->NeedsAmmo() && LoadedAmmo(t->name) == 0) ReloadWeapon(*t);
 }

@@ -31,7 +31,8 @@ void ProjectileWeapon::Shoot(const ItemType& type, const Vec3& origin, const Vec
   if (!g) return;
   Rocket* r = g->GetComponent<Rocket>();
   if (!r) {
-    Log::Error("Weapon on object '" + gameObject().Path() + "': projectile template '" + t.name + "' has no Rocket");
+    Log::Error(DataFilePrefix("projectile") + "Weapon on object '" + gameObject().Path() + "': projectile template '" +
+               t.name + "' has no Rocket");
     Destroy(g);
     return;
   }

@@ -66,15 +66,15 @@ bool WeaponBase::Fire(const Vec3& origin, const Vec3& direction, GameObject& wie
   const ItemType* type = Type();
   if (!type) {
     if (!reported_)
-      Log::Error("Weapon on object '" + gameObject().Path() + "': unknown item type '" + itemType +
-                 "' (items/items.json); it does not fire");
+      Log::Error(DataFilePrefix("itemType") + "Weapon on object '" + gameObject().Path() + "': unknown item type '" +
+                 itemType + "' (items/items.json); it does not fire");
     reported_ = true;
     return false;
   }
   Inventory* inv = FindInventory(wielder);
   if (!inv) {
     if (!reported_)
-      Log::Error("Weapon on object '" + gameObject().Path() + "': the wielder '" + wielder.name +
+      Log::Error(DataFilePrefix() + "Weapon on object '" + gameObject().Path() + "': the wielder '" + wielder.name +
                  "' has no Inventory; it does not fire");
     reported_ = true;
     return false;

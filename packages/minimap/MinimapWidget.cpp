@@ -132,11 +132,13 @@ void MinimapWidget::DrawGround(const MinimapView& view, float radiusUnits) {
   g.Clear();
   drawnAreas_ = 0;
   std::vector<MinimapArea*> near;
+  // Every street cell of the city is an area: the cheap distance test goes first.
   for (MinimapArea* a : MinimapArea::AllAreas()) {
-    if (!a->isActiveAndEnabled() || a->gameObject().scene() != gameObject().scene()) continue;
     Vec3 c = a->transform().position();
-    float reach = worldRadius + 0.5f * std::hypot(a->size.x, a->size.y);
-    if (std::hypot(c.x - view.center.x, c.z - view.center.z) <= reach) near.push_back(a);
+    float dx = c.x - view.center.x, dz = c.z - view.center.z;
+    float reach = worldRadius + 0.5f * std::sqrt(a->size.x * a->size.x + a->size.y * a->size.y);
+    if (dx * dx + dz * dz > reach * reach) continue;
+    if (a->isActiveAndEnabled() && a->gameObject().scene() == gameObject().scene()) near.push_back(a);
   }
   std::stable_sort(near.begin(), near.end(), [](MinimapArea* x, MinimapArea* y) { return x->order < y->order; });
   float scale = radiusUnits;  // map units (1 = rim) to canvas units

@@ -26,6 +26,10 @@ struct Swap {
   const char* message;  // and what it says of it
 };
 
+// A name (or tag) one character longer than the limit. Every copy of a template carries its own
+// name: a 10 MiB name in the traffic node, placed 578 times in level 3, took 6 GB.
+const std::string kLongName = "\"" + std::string(201, 'N') + "\"";
+
 // Sedan components: 0 Rigidbody, 2 VehicleControl, 3 AIVehicle, 4 Health; its wheels are the
 // objects 11 to 14, the car itself is 10. Shopper: 2 NavMeshAgent, 3 CharacterMover, 4 Health.
 const Swap kSwaps[] = {
@@ -82,6 +86,10 @@ const Swap kSwaps[] = {
      "at most 100"},
     {"a rocket whose blast is a car", "effects/rocket", "/components/0/explosionEffect", R"("cars/sedan")",
      "Rocket.explosionEffect", "'cars/sedan' is not an effect"},
+    {"a node name of 201 characters", "city/traffic_node", "/name", kLongName.c_str(), "field 'name'",
+     "a name of 201 characters is longer than 200 characters"},
+    {"a node tag of 201 characters", "city/traffic_node", "/tag", kLongName.c_str(), "field 'tag'",
+     "a tag of 201 characters is longer than 200 characters"},
     {"a car whose blast is a car", "cars/sedan", "/components/9/blast", R"("cars/van")", "CarExplosionFX.blast",
      "'cars/van' is not an effect"},
 };

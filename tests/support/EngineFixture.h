@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ class EngineTest : public ::testing::Test {
   // Where this test's content comes from: the test fixtures, unless a fixture says otherwise.
   virtual std::vector<std::string> ContentDirs() const { return {FixtureContent()}; }
   eng::Scene& NewScene() { return engine->NewEmptyScene("test"); }
+  // Writes `text` as `relative` inside this test's data folder and returns its path.
+  std::string WriteDataFile(const std::string& relative, const std::string& text) {
+    std::filesystem::path p = std::filesystem::path(dataDir) / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+    return p.string();
+  }
   void Step(int frames = 1, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < frames; ++i) engine->Frame(dt);
   }

@@ -103,6 +103,8 @@ TEST_F(CityBakeTest, BadRecipeIsAnErrorNamingFieldAndLineAndWritesNothing) {
        "{\"name\": \"bad\", \"theme\": \"themes/empty.json\", " + traffic + ",\n \"grid\": [\"000\",\n  \"070\"]}",
        {"bad.json:3: field 'grid[1]'", "cell '7' at row 1, column 1"}},
       {"unknown key", "{\"name\": \"bad\",\n\n \"colour\": 3}", {"bad.json:3: field 'colour'", "unknown recipe key"}},
+      {"empty district name", "{\"name\": \"bad\",\n \"district\": \"\"}", {"bad.json:2: field 'district'", "1 to 40"}},
+      {"district name that is no text", "{\"name\": \"bad\",\n \"district\": 4}", {"bad.json:2: field 'district'"}},
       {"level name that would leave the folder", "{\"name\": \"../up\"}", {"bad.json:1: field 'name'"}},
       {"not JSON", "{\"name\": ", {"bad.json: not valid JSON"}},
   };

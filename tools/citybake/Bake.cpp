@@ -207,7 +207,7 @@ NavBakeResult BakeWalkableMesh(eng::Scene& s, const Recipe& recipe, const Recipe
 std::string LevelSceneText(eng::Scene& s, const Recipe& recipe, const RecipeObjects& objects,
                            const std::string& navFile, BakeSummary& summary) {
   SceneWriteOptions wo;
-  wo.name = recipe.name;
+  wo.name = recipe.SceneName();
   for (size_t i = 0; i < objects.roots.size(); ++i)
     wo.leading.push_back({objects.roots[i], objects.holdsWaypoint[i] ? nlohmann::json() : recipe.objects[i]});
   wo.leading.push_back(

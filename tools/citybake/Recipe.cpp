@@ -132,6 +132,10 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
       r.name = in.String(v, k);
       if (!IsPlainName(r.name))
         in.Fail(k, "a level name is 1 to 64 letters, digits, '_' or '-', got " + eng::ShortDump(v));
+    } else if (k == "district") {
+      r.district = in.String(v, k);
+      if (r.district.empty() || r.district.size() > 40)
+        in.Fail(k, "a district name is 1 to 40 characters, got " + eng::ShortDump(v));
     } else if (k == "seed") {
       r.seed = in.Int(v, k, 0, 2147483647);
     } else if (k == "size") {

@@ -1,6 +1,6 @@
 #pragma once
 // A level recipe: the designer's description of a level's city, the source the bake starts from.
-//   {"name": "level1", "seed": 7, "size": [32, 32], "cellSize": [10, 10], "theme": "themes/town.json",
+//   {"name": "level1", "district": "Harbour Ward", "seed": 7, "size": [32, 32], "cellSize": [10, 10], "theme": "themes/town.json",
 //    "cityWall": true, "blockSize": [2, 5], "parkChance": 0.15, "grid": ["00000", "01110", ...],
 //    "traffic": {"nodeTemplate": "city/traffic_node", "wayControlTemplate": "city/junction",
 //                "roadWidth": 4.0, "waypointOffset": [0, 1, 0]},
@@ -28,6 +28,7 @@ constexpr float kMaxWaypointOffset = 20.0f;  // each part, world units
 struct Recipe {
   std::string file;
   std::string name;
+  std::string district;  // the name the player sees (the scene's name, the level select's tile)
   int seed = 0;
   int width = 32, length = 32;
   eng::Vec2 cellSize{10, 10};
@@ -42,6 +43,9 @@ struct Recipe {
   eng::Vec3 waypointOffset{0, 1, 0};
   nlohmann::json objects = nlohmann::json::array();
   city::JsonLines lines;
+
+  // The baked scene's name: the district when the recipe names one, else the level name.
+  const std::string& SceneName() const { return district.empty() ? name : district; }
 
   // "recipe.json:12: field 'grid[3]': " for error messages.
   std::string Where(const std::string& path) const;

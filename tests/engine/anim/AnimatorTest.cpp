@@ -1,5 +1,6 @@
 // The animator: parameters, transitions from data, state hooks (exit exactly once when a
 // state is left), restarting a state, and the procedural poses it writes on a part-built body.
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/StateBehaviourRegistry.h"
 #include "engine/anim/StateMachineBehaviour.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "support/EngineFixture.h"
 
@@ -342,15 +344,52 @@ TEST_F(AnimatorDataTest, BrokenReferencesAreReportedAndSkippedAndTheRestPlays) {
   engine->LoadSceneFileNow(file);
   Step();
   auto* a = engine->activeScene()->Find("Guard")->GetComponent<Animator>();
-  std::string where = file + ": object 'Guard', Animator";
-  EXPECT_TRUE(eng::Log::Contains(where + ".states[2]: state 'A' is declared twice"));
-  EXPECT_TRUE(eng::Log::Contains(where + ".transitions[0]: goes to unknown state 'C'"));
-  EXPECT_TRUE(eng::Log::Contains(where + ".transitions[1]: comes from unknown state 'X'"));
-  EXPECT_TRUE(eng::Log::Contains(where + ".transitions[2]: tests unknown parameter 'went'"));
+  std::string where = file + ": object 'Guard', field 'Animator.";
+  EXPECT_TRUE(eng::Log::Contains(where + "states[2]': state 'A' is declared twice"));
+  EXPECT_TRUE(eng::Log::Contains(where + "transitions[0]': goes to unknown state 'C'"));
+  EXPECT_TRUE(eng::Log::Contains(where + "transitions[1]': comes from unknown state 'X'"));
+  EXPECT_TRUE(eng::Log::Contains(where + "transitions[2]': tests unknown parameter 'went'"));
   EXPECT_EQ(a->GetCurrentAnimatorStateInfo().name, "A");
   a->SetBool("go", true);
   Step();
   EXPECT_EQ(a->GetCurrentAnimatorStateInfo().name, "B");
+}
+
+// An animator in a template reports its broken entries against the template's file, where the
+// bad value is, not the scene the copy lands in; a scene that overrides the list is named for
+// the entries it gave. (Before, every copy named the scene.)
+class TemplateAnimatorTest : public AnimatorDataTest {
+ protected:
+  std::vector<std::string> ContentDirs() const override {
+    return {dataDir + "/content", testsupport::FixtureContent()};
+  }
+};
+
+TEST_F(TemplateAnimatorTest, ErrorsNameTheTemplateFileTheBadValueCameFrom) {
+  std::string templ = WriteDataFile("content/templates/test/broken_guard.json", R"({"name": "Guard", "components": [
+      {"type": "Animator", "states": [{"name": "A"}, {"name": "B"}], "defaultState": "Z",
+       "transitions": [{"from": "A", "to": "C"}]}]})");
+  std::string scene = WriteDataFile("guards.json", R"({"objects": [
+      {"template": "test/broken_guard"},
+      {"template": "test/broken_guard", "name": "Guard2",
+       "overrides": {"Animator": {"transitions": [{"from": "A", "to": "D"}]}}}]})");
+  engine->LoadSceneFileNow(scene);
+  Step();
+  EXPECT_EQ(eng::Log::Count(templ + ": object 'Guard', field 'Animator.transitions[0]': goes to unknown state 'C'"),
+            1u);
+  EXPECT_EQ(eng::Log::Count(templ + ": object 'Guard', field 'Animator.defaultState': no state 'Z'"), 1u);
+  // The copy the scene renamed and whose transitions it replaced: its transitions are the
+  // scene's, its default state still the template's.
+  EXPECT_EQ(eng::Log::Count(scene + ": object 'Guard2', field 'Animator.transitions[0]': goes to unknown state 'D'"),
+            1u);
+  EXPECT_EQ(eng::Log::Count(templ + ": object 'Guard2', field 'Animator.defaultState': no state 'Z'"), 1u);
+  EXPECT_EQ(eng::Log::Count(scene + ": object 'Guard', "), 0u);
+  // A copy made while the game runs names the template too.
+  eng::Log::Clear();
+  eng::Instantiate(eng::TemplateRef::Named("test/broken_guard"));
+  Step();
+  EXPECT_EQ(eng::Log::Count(templ + ": object 'Guard', field 'Animator.transitions[0]': goes to unknown state 'C'"),
+            1u);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Order of the lifecycle callbacks, activation and enabling, and errors inside callbacks.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,16 @@ class Follower : public eng::Component {
 };
 
 ENG_REGISTER_COMPONENT(Follower, "Follower") { c.Field("target", &Follower::target); }
+
+class Chain : public eng::Component {
+ public:
+  std::vector<eng::Ref<eng::GameObject>> links;
+  void Update() override {
+    for (auto& l : links) l->SetActive(true);
+  }
+};
+
+ENG_REGISTER_COMPONENT(Chain, "Chain") { c.Field("links", &Chain::links); }
 
 size_t IndexOf(const std::string& call) {
   for (size_t i = 0; i < gCalls.size(); ++i)
@@ -125,6 +137,48 @@ TEST_F(LifecycleTest, MissingReferenceEndsTheCallbackAndTheFrameGoesOn) {
   EXPECT_EQ(f->updates, 2);
   EXPECT_TRUE(eng::Log::Contains("error in Update of Follower on object 'follower'"));
   EXPECT_EQ(gCalls, (std::vector<std::string>{"after.Update"}));  // the next component still ran
+}
+
+// A reference met empty in a callback is logged with the file the component's data came from
+// (a template's own file for its copies) and the field that holds it, where before the line
+// named only the object.
+class MissingReferenceLogTest : public LifecycleTest {
+ protected:
+  std::vector<std::string> ContentDirs() const override {
+    return {dataDir + "/content", testsupport::FixtureContent()};
+  }
+};
+
+TEST_F(MissingReferenceLogTest, TheLineNamesTheFileAndTheField) {
+  std::string templ =
+      WriteDataFile("content/templates/test/follower.json", R"({"name": "unset", "components": [{"type": "Follower"}]})");
+  std::string scene = WriteDataFile("refs.json", R"({"objects": [
+      {"id": 1, "name": "target"},
+      {"template": "test/follower"},
+      {"name": "placed", "components": [{"type": "Follower", "target": {"ref": 1}}]},
+      {"name": "chain", "components": [{"type": "Chain", "links": [{"ref": 1}, null]}]}]})");
+  engine->LoadSceneFileNow(scene);
+  Step();
+  EXPECT_TRUE(eng::Log::Contains("error in Update of Follower on object 'unset' (" + templ +
+                                 ", field 'Follower.target'): the reference is not set"));
+  EXPECT_TRUE(eng::Log::Contains("error in Update of Chain on object 'chain' (" + scene +
+                                 ", field 'Chain.links[1]'): the reference is not set"));
+  EXPECT_FALSE(eng::Log::Contains("on object 'placed'"));
+  eng::DestroyImmediate(engine->activeScene()->Find("target"));
+  Step();
+  EXPECT_TRUE(eng::Log::Contains("error in Update of Follower on object 'placed' (" + scene +
+                                 ", field 'Follower.target'): the referenced object has been destroyed"));
+  EXPECT_TRUE(eng::Log::Contains("error in Update of Chain on object 'chain' (" + scene +
+                                 ", field 'Chain.links[0]'): the referenced object has been destroyed"));
+}
+
+// A component made by code has no file; the field is still named.
+TEST_F(MissingReferenceLogTest, ACodeMadeComponentNamesTheField) {
+  eng::Scene& s = NewScene();
+  s.CreateGameObject("loose")->AddComponent<Follower>();
+  Step();
+  EXPECT_TRUE(eng::Log::Contains(
+      "error in Update of Follower on object 'loose' (field 'Follower.target'): the reference is not set"));
 }
 
 }  // namespace

@@ -194,6 +194,67 @@ TEST_F(PhysicsTest, OverlapSphereReturnsEachColliderInRangeOnce) {
   EXPECT_EQ(names(Physics::OverlapSphere({21.45f, 3.0f, 0}, 2.0f)), V{"Post"});
 }
 
+// The filtered queries see exactly the colliders a full overlap would, among those they take:
+// members of a still patch, children of a body and colliders of their own alike.
+TEST_F(PhysicsTest, FilteredQueriesFindWhatTheyAcceptAndNothingElse) {
+  for (int i = 0; i < 6; ++i) Box("Wall", {4.0f * i, 0.5f, 3}, {3, 1, 1})->SetStatic(true);  // one patch
+  GameObject* parked = Box("Parked", {8, 0.5f, 6}, {2, 1, 4});
+  parked->tag = "Vehicle";
+  parked->SetStatic(true);
+  GameObject* car = Box("Car", {0, 0.5f, 8}, {2, 1, 4});
+  car->AddComponent<Rigidbody>()->useGravity = false;
+  GameObject* bumper = Box("Bumper", {0, 0.5f, 10.2f}, {2, 0.5f, 0.4f});
+  bumper->transform().SetParent(&car->transform());
+  bumper->tag = "Vehicle";
+  GameObject* zone = Box("Zone", {16, 0.5f, 8}, {1, 1, 1}, 0, true);
+  zone->tag = "Vehicle";
+  Physics(1);
+  auto vehicle = [](const Collider& c) { return c.gameObject().CompareTag("Vehicle"); };
+  struct Case {
+    Vec3 center;
+    float radius;
+    bool hit;
+    const char* why;
+  };
+  for (const Case& c : std::initializer_list<Case>{{{8, 0.5f, 9}, 1.5f, true, "a patch member's face 1 away"},
+                                                   {{8, 0.5f, 9}, 0.9f, false, "short of the patch member"},
+                                                   {{0, 0.5f, 12}, 1.7f, true, "a body's tagged child"},
+                                                   {{0, 0.5f, 5}, 1.4f, false, "the untagged body, not its child"},
+                                                   {{16, 0.5f, 10}, 1.6f, true, "a trigger on its own"},
+                                                   {{4, 0.5f, 3}, 1.0f, false, "inside an untagged wall"}}) {
+    EXPECT_EQ(Physics::CheckSphere(c.center, c.radius, vehicle), c.hit) << c.why;
+    bool full = false;
+    for (Collider* o : Physics::OverlapSphere(c.center, c.radius)) full = full || vehicle(*o);
+    EXPECT_EQ(full, c.hit) << c.why << ": the full overlap agrees";
+  }
+  // Boxes only: the first wall of the patch and the car touch the box around (0, 0.5, 5); the parked car
+  // and the zone are not.
+  std::vector<std::string> near;
+  for (Collider* c : Physics::CollidersInBox(Bounds::FromCenterSize({0, 0.5f, 5}, {3, 1, 4}), {}))
+    near.push_back(c->gameObject().name);
+  EXPECT_EQ(near, (std::vector<std::string>{"Wall", "Car"}));
+  std::vector<std::string> tagged;
+  for (Collider* c : Physics::CollidersInBox(Bounds::FromCenterSize({8, 0.5f, 8}, {20, 2, 8}), vehicle))
+    tagged.push_back(c->gameObject().name);
+  EXPECT_EQ(tagged, (std::vector<std::string>{"Parked", "Bumper", "Zone"}));
+}
+
+// A trigger pair whose trigger turns solid while they touch leaves as a trigger pair and enters
+// as a solid one at the same step.
+TEST_F(PhysicsTest, APairThatChangesKindLeavesAsOneAndEntersAsTheOther) {
+  std::vector<std::string> events;
+  GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  crate->AddComponent<ContactLog>()->out = &events;
+  crate->AddComponent<Rigidbody>()->useGravity = false;
+  GameObject* zone = Box("Zone", {0.8f, 0.5f, 0}, {1, 1, 1}, 0, true);
+  Physics(3);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter:Zone", "stay:Zone", "stay:Zone"}));
+  events.clear();
+  zone->GetComponent<BoxCollider>()->isTrigger = false;
+  Physics(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"exit:Zone", "collision:Zone"}));
+}
+
 TEST_F(PhysicsTest, FallingBodyLandsAndBothSidesHearTheCollisionWithItsVelocity) {
   GameObject* ground = Ground();
   auto* groundLog = ground->AddComponent<ContactLog>();

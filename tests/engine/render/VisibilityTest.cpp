@@ -92,6 +92,28 @@ TEST_F(VisibilityTest, EnteringAndLeavingTheViewCallsEachChangeOnce) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"box.visible"}));
 }
 
+// A watcher elsewhere hears the same changes as the renderer's own object, at the same passes,
+// resting in the grid or moving; a destroyed renderer tells it nothing more.
+TEST_F(VisibilityTest, AWatcherHearsEachChangeOfTheRendererItWatches) {
+  SeenProbe* p = Box("box", {0, 0, 10});
+  auto* r = p->gameObject().GetComponent<eng::Renderer>();
+  scene->GetSystem<eng::RenderSystem>()->WatchVisibility(*r, [](bool now) { gEvents.push_back(now ? "w.seen" : "w.gone"); });
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.visible", "w.seen"}));
+  Step(40);  // long enough to rest in the grid
+  EXPECT_TRUE(Take().empty());
+  camObj->transform().SetEulerAngles({0, 180, 0});
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.invisible", "w.gone"}));
+  p->transform().SetPosition({0, 0, -10});  // in front of the turned camera again
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"box.visible", "w.seen"}));
+  eng::DestroyImmediate(&p->gameObject());
+  camObj->transform().SetEulerAngles({0, 0, 0});
+  Step(2);
+  EXPECT_TRUE(Take().empty());
+}
+
 // A renderer keeps its world box between calls; every change that moves or reshapes it must
 // still show.
 TEST_F(VisibilityTest, TheWorldBoxFollowsEveryChangeOfPoseAndMesh) {

@@ -11,12 +11,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/mission/DropBonusOnDeath.h"
 #include "game/mission/GameController.h"
 #include "game/screens/BaseMenu.h"
 #include "game/screens/GameUI.h"
+#include "game/screens/LevelsMenu.h"
 #include "packages/character/Health.h"
 #include "support/GameContentFixture.h"
 
@@ -139,6 +141,35 @@ TEST_F(LevelsTest, EveryLevelIsCompleteAndHarderThanTheOneBefore) {
     previous = m;
   }
   for (const eng::LogLine& line : eng::Log::Lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+}
+
+// The level select holds one tile per level of the build: tile j opens build index j + 1 and
+// names that level's district (the baked scene's name, from the recipe's "district").
+TEST_F(LevelsTest, TheLevelSelectShowsEachLevelOfTheBuildWithItsDistrict) {
+  std::vector<std::string> districts;
+  for (int index = 1; index < engine->sceneCount(); ++index) {
+    engine->LoadSceneNow(index);
+    districts.push_back(engine->activeScene()->name());
+    EXPECT_NE(districts.back(), "level" + std::to_string(index)) << "the recipe names no district";
+  }
+  engine->LoadSceneNow(0);
+  engine->Frame(1.0f / 60.0f);
+  auto menus = engine->activeScene()->FindObjectsOfType<game::LevelsMenu>();
+  ASSERT_EQ(menus.size(), 1u);
+  const auto& buttons = menus[0]->levelButtons;
+  ASSERT_EQ(buttons.size(), districts.size());
+  for (size_t j = 0; j < buttons.size(); ++j) {
+    SCOPED_TRACE("tile " + std::to_string(j));
+    const eng::Button& b = buttons[j].Follow();
+    ASSERT_EQ(b.onClick.size(), 1u);
+    EXPECT_EQ(b.onClick[0].handler, "SelectLevel");
+    EXPECT_EQ(b.onClick[0].argument, static_cast<int>(j) + 1);
+    const eng::Transform* label = b.gameObject().transform().Find("Label");
+    const eng::Transform* district = b.gameObject().transform().Find("District");
+    ASSERT_TRUE(label && district);
+    EXPECT_EQ(label->gameObject().GetComponent<eng::Text>()->text, "LEVEL " + std::to_string(j + 1));
+    EXPECT_EQ(district->gameObject().GetComponent<eng::Text>()->text, districts[j]);
+  }
 }
 
 // The hero stands where he starts: no fall through the street and no drop from a roof.

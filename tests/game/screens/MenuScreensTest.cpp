@@ -51,6 +51,9 @@ class MenuScreensTest : public testsupport::GameContentTest {
   std::string LevelLabel(int position) {
     return Get<Text>("Canvas/LevelsMenu/Card/Grid/Level" + std::to_string(position + 1) + "/Label").text;
   }
+  std::string DistrictLabel(int position) {
+    return Get<Text>("Canvas/LevelsMenu/Card/Grid/Level" + std::to_string(position + 1) + "/District").text;
+  }
   bool LevelUsable(int position) { return levels().levelButtons[position]->interactable; }
   void Seconds(float s, float dt = 1.0f / 60.0f) { Step(static_cast<int>(s / dt + 0.5f), dt); }
 };
@@ -76,40 +79,45 @@ TEST_F(MenuScreensTest, FirstStartWithEmptyPreferences) {
   main().PlayButtonEvent();
   EXPECT_EQ(LevelLabel(0), "LEVEL 1");
   EXPECT_TRUE(LevelUsable(0));
-  for (int j = 1; j < 6; ++j) {
+  for (int j = 1; j < static_cast<int>(levels().levelButtons.size()); ++j) {
     EXPECT_EQ(LevelLabel(j), "Locked") << j;
     EXPECT_FALSE(LevelUsable(j)) << j;
   }
 }
 
-TEST_F(MenuScreensTest, LevelButtonsUnlockUpToProgressAndOnlyForLevelsInTheBuild) {
+// The menu's three level tiles (one per level of the build, LevelsTest checks that): the label
+// of a locked tile reads "Locked", its district name stays.
+TEST_F(MenuScreensTest, LevelButtonsUnlockUpToProgress) {
   struct Case {
-    int progress, levelsInBuild, usable;  // usable: buttons 0 .. usable-1 keep their texts
+    int progress, usable;  // usable: buttons 0 .. usable-1 keep their texts
   };
-  for (Case c : {Case{0, 6, 1}, Case{2, 6, 3}, Case{5, 6, 6}, Case{9, 6, 6}, Case{5, 3, 3}, Case{-4, 6, 1}}) {
-    SCOPED_TRACE("progress " + std::to_string(c.progress) + ", levels " + std::to_string(c.levelsInBuild));
+  for (Case c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{9, 3}, Case{-4, 1}}) {
+    SCOPED_TRACE("progress " + std::to_string(c.progress));
     Prefs::DeleteAll();
     Prefs::SetInt("progress", c.progress);
-    LoadMenu(c.levelsInBuild);
+    LoadMenu(3);
     main().PlayButtonEvent();
-    for (int j = 0; j < 6; ++j) {
+    ASSERT_EQ(levels().levelButtons.size(), 3u);
+    for (int j = 0; j < 3; ++j) {
       bool open = j < c.usable;
       EXPECT_EQ(LevelUsable(j), open) << j;
       EXPECT_EQ(LevelLabel(j), open ? "LEVEL " + std::to_string(j + 1) : "Locked") << j;
+      EXPECT_FALSE(DistrictLabel(j).empty()) << j;
+      EXPECT_NE(DistrictLabel(j), "Locked") << j;
     }
   }
 }
 
 TEST_F(MenuScreensTest, ShowingTheLevelSelectAgainNeverUnlocksInTheSameRun) {
-  LoadMenu(6);
+  LoadMenu(3);
   main().PlayButtonEvent();
   Seconds(0.3f);
   levels().BackToMainMenu();
   Seconds(0.3f);
-  Prefs::SetInt("progress", 4);
+  Prefs::SetInt("progress", 2);
   main().PlayButtonEvent();
   EXPECT_FALSE(LevelUsable(1));
-  EXPECT_EQ(LevelLabel(4), "Locked");
+  EXPECT_EQ(LevelLabel(2), "Locked");
 }
 
 TEST_F(MenuScreensTest, TheSoundButtonTogglesTheStoredSettingAndTheMusic) {

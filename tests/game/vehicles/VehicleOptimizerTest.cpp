@@ -43,6 +43,18 @@ TEST_F(VehicleOptimizerTest, UnseenCarsSleepAndWakeWhenSeen) {
   EXPECT_TRUE(Awake(*ahead));
 }
 
+// A sleeping car is woken by the visibility pass when a part comes into view; one put to sleep
+// while in view (no change for the pass to tell) is asked once more and wakes at the next frame.
+TEST_F(VehicleOptimizerTest, ACarPutToSleepInViewWakesAtTheNextFrame) {
+  eng::GameObject* ahead =
+      eng::Instantiate(eng::TemplateRef::Named("cars/sedan"), {2, 0.45f, 20}, eng::Quat::Identity());
+  Step(3);
+  ASSERT_TRUE(Awake(*ahead));
+  ahead->GetComponent<game::VehicleOptimizer>()->SetVehicleActive(false);
+  Step(1);
+  EXPECT_TRUE(Awake(*ahead));
+}
+
 TEST_F(VehicleOptimizerTest, TheHerosCarNeverSleepsAndSleepsOnceHeLeavesItUnseen) {
   eng::GameObject* car = CarAtTheHero();
   Step(5);
