@@ -5,7 +5,8 @@ must draw (its colours read from a screenshot), a tap on PLAY and one on the lev
 start level 1 (the game's log line for it, and a screenshot no longer the menu), and the console
 must show no error. Chromium is driven through its DevTools protocol over a pipe (stdlib only).
 
-Usage: page_in_chromium.py SITE_DIR OUTPUT_DIR
+Usage: page_in_chromium.py SITE_DIR MENU_SCENE OUTPUT_DIR   (MENU_SCENE: content/scenes/menu.json,
+  where the buttons' places are read)
   (exit 77 when the site is not built, scripts/web.sh builds it, or chromium is missing)
 Prints the page's figures: the time from navigation to the menu's first frame and to level 1.
 """
@@ -249,6 +250,37 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def place_in_menu(scene, name):
+    """Where the object `name` sits in the menu, in interface units from the screen's centre
+    (x right, y down), and its size: its own and its parents' anchored positions added up. Every
+    object on the way is centre-anchored or fills its parent, as the menu lays its panels out."""
+    def chain(node, path):
+        if isinstance(node, dict):
+            path = path + ([node] if "name" in node else [])
+            if node.get("name") == name:
+                return path
+            children = node.get("children", node.get("objects", []))
+            return chain(children, path)
+        for child in node if isinstance(node, list) else []:
+            found = chain(child, path)
+            if found:
+                return found
+        return None
+
+    x = y = 0.0
+    size = None
+    for node in chain(scene, []) or fail("the menu has no " + name):
+        for c in node.get("components", []):
+            if c.get("type") != "RectTransform":
+                continue
+            fills = c.get("anchorMin") == [0, 0] and c.get("anchorMax") == [1, 1]
+            if not fills and (c.get("anchorMin") != [0.5, 0.5] or c.get("anchorMax") != [0.5, 0.5]):
+                fail("%s: %s is not centre-anchored; the test cannot place it" % (name, node["name"]))
+            px, py = c.get("anchoredPosition", [0, 0])
+            x, y, size = x + px, y - py, c.get("sizeDelta")
+    return x, y, size
+
+
 def serve(site):
     handler = functools.partial(QuietHandler, directory=site)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
@@ -256,10 +288,8 @@ def serve(site):
     return server
 
 
-def play_button(menu):
-    """The PLAY button's top and bottom rows in the screenshot: the orange run down the picture's
-    middle column, found left of the label (a quarter of the button's width from its centre)."""
-    x = menu.width // 2 - menu.width // 12
+def play_button(menu, x):
+    """The PLAY button's top and bottom rows in the screenshot: the orange run down column `x`."""
     orange = near(PLAY)
     ys = [y for y in range(menu.height // 4, menu.height * 5 // 6) if orange(*menu.pixel(x, y))]
     if not ys:
@@ -271,10 +301,14 @@ def play_button(menu):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__)
         return 2
-    site, out = sys.argv[1], sys.argv[2]
+    site, out = sys.argv[1], sys.argv[3]
+    with open(sys.argv[2]) as f:
+        scene = json.load(f)
+    play_x, play_y, play_size = place_in_menu(scene, "PlayButton")
+    tile_x, tile_y, tile_size = place_in_menu(scene, "Level1")
     if not all(os.path.exists(os.path.join(site, f)) for f in ("index.html", "citygame.js", "citygame.wasm")):
         print("SKIPPED: no browser build in %s (scripts/web.sh builds it)" % site)
         return SKIP
@@ -304,20 +338,21 @@ def main():
                   (background, title, play))
             if background < 0.3 or title < 0.005 or play < 0.03:
                 fail("the menu's colours are missing (menu.png)")
-            # The tile's place follows from the button's: PLAY is 100 units high and 20 below the
-            # centre; the level 1 tile's centre is 230 left of and 44 above the centre.
-            top, bottom = play_button(menu)
-            unit = (bottom - top + 1) / 100.0 / RATIO  # CSS pixels per interface unit
+            # The interface's scale from the button's height on screen, read left of its label;
+            # the tile's place from the menu's layout at that scale.
+            top, bottom = play_button(menu, menu.width // 2 - menu.width // 12)
+            unit = (bottom - top + 1) / float(play_size[1]) / RATIO  # CSS pixels per interface unit
             cx, cy = WIDTH / 2, HEIGHT / 2
-            page.tap(cx, (top + bottom) / 2 / RATIO)
-            tile = (int((cx - 230 * unit) * RATIO), int((cy - 44 * unit) * RATIO))
+            page.tap(cx + play_x * unit, (top + bottom) / 2 / RATIO)
+            tile = (cx + tile_x * unit, cy + tile_y * unit)
+            edge = (int(tile[0] * RATIO), int((tile[1] - 0.4 * tile_size[1] * unit) * RATIO))  # above its label
             # The level panel comes in over a few frames; its level 1 tile is the menu's orange.
             page.wait_for("the level panel's orange level 1 tile", lambda: near(PLAY)(
-                *page.screenshot(os.path.join(out, "levels.png")).pixel(tile[0], tile[1] - int(50 * unit * RATIO))), 60)
+                *page.screenshot(os.path.join(out, "levels.png")).pixel(*edge)), 60)
             page.wait_frames(10)
             loads_before = sum("loaded scene" in text for _, text in page.console())
             tapped_at = page.evaluate("performance.now()")
-            page.tap(cx - 230 * unit, cy - 44 * unit)
+            page.tap(*tile)
             page.wait_for("level 1 to load", lambda: any("(build index 1)" in text for _, text in page.console()), 120)
             level_at = page.evaluate("performance.now()")
             print("the level 1 tile's tap to level 1 loaded: %.0f ms (scenes loaded before: %d)" %
@@ -328,8 +363,12 @@ def main():
             print("level 1: %.1f frames a second over %.1f s" % ((frames_after - frames_before) * 1000.0 /
                                                                   (at_after - at_before), (at_after - at_before) / 1000))
             level = page.screenshot(os.path.join(out, "level1.png"))
-            if level.share(near(BACKGROUND)) > 0.3:
-                fail("level 1's screenshot still shows the menu's background (level1.png)")
+            # Level 1's dark facades are near the menu's night blue, so the test is the drop from
+            # the menu's share of it, not its absence.
+            night = level.share(near(BACKGROUND))
+            print("level 1: the menu's background colour covers %.2f of the screen (the menu: %.2f)" % (night, background))
+            if night > 0.8 * background:
+                fail("level 1's screenshot still looks like the menu (level1.png)")
             problems = [line for line in page.console() if line[0] in ("error", "assert")]
             warnings = [line for line in page.console() if line[0] in ("warning", "warn")]
             for level_name, text in warnings:
