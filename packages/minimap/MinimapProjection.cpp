@@ -1,5 +1,7 @@
 #include "packages/minimap/MinimapProjection.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace minimap {
@@ -27,13 +29,21 @@ MinimapPoint ProjectToMinimap(const MinimapView& view, const Vec3& world, bool c
 
 std::vector<Vec2> ClipToDisc(const std::vector<Vec2>& polygon, float radius) {
   constexpr int kSides = 48;
+  static const auto kNormals = [] {
+    std::array<Vec2, kSides> n;
+    for (int i = 0; i < kSides; ++i) {
+      float a = 2 * kPi * (static_cast<float>(i) + 0.5f) / kSides;
+      n[static_cast<size_t>(i)] = {std::cos(a), std::sin(a)};
+    }
+    return n;
+  }();
   // The polygon's corners lie on the circle, so nothing is left beyond the rim.
   const float edge = radius * std::cos(kPi / kSides);
   std::vector<Vec2> in = polygon, out;
-  for (int i = 0; i < kSides && !in.empty(); ++i) {
-    float a = 2 * kPi * (static_cast<float>(i) + 0.5f) / kSides;
-    Vec2 n{std::cos(a), std::sin(a)};
+  for (const Vec2& n : kNormals) {
     auto side = [&](Vec2 p) { return p.x * n.x + p.y * n.y - edge; };  // > 0 outside
+    // A patch near the rim crosses only a few of the sides: the others cut nothing.
+    if (std::none_of(in.begin(), in.end(), [&](Vec2 p) { return side(p) > 0; })) continue;
     out.clear();
     for (size_t k = 0; k < in.size(); ++k) {
       Vec2 a0 = in[k], b0 = in[(k + 1) % in.size()];
@@ -45,8 +55,8 @@ std::vector<Vec2> ClipToDisc(const std::vector<Vec2>& polygon, float radius) {
       }
     }
     in.swap(out);
+    if (in.size() < 3) return {};
   }
-  if (in.size() < 3) in.clear();
   return in;
 }
 
