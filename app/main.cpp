@@ -84,7 +84,8 @@ void RunHeadless(eng::Engine& engine, const app::Options& o) {
   }
 }
 
-// Real time in a resizable window, until the window closes, the game quits or `seconds` pass.
+// Real time in a resizable window, until the window closes, the game quits or `seconds` pass. The
+// platform drives the frames (in the browser, its animation frame: this function never returns).
 int RunWindowed(eng::Engine& engine, const app::Options& o) {
   if (!eng::GlDevice::Get()) {
     eng::Log::Warning("no window could be opened; running headless");
@@ -96,10 +97,10 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
   long long frames = 0, settledFrames = 0;
   double settledTime = 0;
   constexpr double kSettle = 3;
-  bool running = true;
   ViewReporter report(o.report);
-  while (running && !engine.quitRequested()) {
-    if (!eng::platform::PumpEvents()) running = false;
+  auto frame = [&]() {
+    if (engine.quitRequested()) return false;
+    bool running = eng::platform::PumpEvents();
     double now = eng::platform::Now();
     float dt = static_cast<float>(now - last);
     last = now;
@@ -113,16 +114,19 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
       ++settledFrames;
       settledTime += dt;
     }
-    if (lastFrame) running = false;
-  }
+    return !lastFrame;
+  };
   // The first seconds upload meshes, textures and glyphs; the settled figure leaves them out.
-  auto fps = [](long long n, double t) { return std::to_string(t > 0 ? static_cast<int>(n / t + 0.5) : 0); };
-  if (played > 0)
-    eng::Log::Info("average " + fps(frames, played) + " FPS over " + std::to_string(frames) + " frames, " +
-                   fps(settledFrames, settledTime) + " FPS after the first " +
-                   std::to_string(static_cast<int>(kSettle)) + " s, at quality " +
-                   eng::QualitySettings::Name(eng::QualitySettings::Level()));
-  eng::GlDevice::Close();
+  auto done = [&]() {
+    auto fps = [](long long n, double t) { return std::to_string(t > 0 ? static_cast<int>(n / t + 0.5) : 0); };
+    if (played > 0)
+      eng::Log::Info("average " + fps(frames, played) + " FPS over " + std::to_string(frames) + " frames, " +
+                     fps(settledFrames, settledTime) + " FPS after the first " +
+                     std::to_string(static_cast<int>(kSettle)) + " s, at quality " +
+                     eng::QualitySettings::Name(eng::QualitySettings::Level()));
+    eng::GlDevice::Close();
+  };
+  eng::platform::RunFrames(frame, done);
   return 0;
 }
 

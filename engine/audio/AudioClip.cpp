@@ -10,6 +10,7 @@
 #include "engine/audio/internal/AudioSynth.h"
 #include "engine/core/Content.h"
 #include "engine/core/ContentFile.h"
+#include "engine/platform/Platform.h"
 
 namespace eng {
 namespace {
@@ -38,12 +39,15 @@ AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
 
 AudioClip::AudioClip(std::string name, int channels, int frames, std::function<std::vector<float>()> make)
     : name_(std::move(name)), channels_(channels == 2 ? 2 : 1), frames_(std::max(0, frames)) {
-  making_ = std::async(std::launch::async, [this, make = std::move(make)] {
+  auto made = [this, make = std::move(make)] {
     std::vector<float> s = make();
     s.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels_));  // the length promised
     samples_ = std::move(s);
     ready_.store(true, std::memory_order_release);
-  });
+  };
+  // Where there are no threads (the browser) the clip is made as it loads.
+  if (platform::ThreadsAvailable()) making_ = std::async(std::launch::async, std::move(made));
+  else made();
 }
 
 AudioClip::~AudioClip() {

@@ -1,10 +1,12 @@
 #pragma once
 // What the game needs from the machine it runs on, in one place: start-up, the window and its GL
 // context, the window's events, the sound output, the clock, the folder for the player's data
-// and whether there is a screen. GlDevice (engine/render) draws into the window, AudioDevice
-// (engine/audio) mixes into the sound output. The desktop build's implementation is on SDL
-// (engine/platform/SdlPlatform.cpp); a second platform brings its own file in its place, and
-// nothing above the engine changes.
+// and whether there is a screen, and who drives the windowed frames. GlDevice (engine/render)
+// draws into the window, AudioDevice (engine/audio) mixes into the sound output. The window, its
+// events and the sound are SDL's on both platforms (engine/platform/SdlPlatform.cpp); the rest is
+// the desktop's (DesktopPlatform.cpp) or the browser's (WebPlatform.cpp, the emscripten build),
+// and nothing above the engine changes.
+#include <functional>
 #include <string>
 
 namespace eng::platform {
@@ -20,6 +22,9 @@ void CloseWindow();
 void DrawableSize(int& w, int& h);  // pixels of the window's surface
 void ResizeWindow(int w, int h);
 void PresentWindow();  // shows what was drawn since the last call
+// The name of what draws, where GL's own name hides it (the browser says "WebKit WebGL" and tells
+// the real one through WEBGL_debug_renderer_info); empty where GL_RENDERER says it.
+std::string RendererName();
 
 // The sound output: stereo float frames at `rate` frames a second, pulled on the platform's
 // audio thread by `fill` (`frames` frames into `out`). Opens it through the driver `driver`
@@ -32,7 +37,8 @@ void CloseAudio();
 std::string NamedAudioDriver();
 
 // Reads the window's events since the last call, handing its keyboard, mouse and touches to
-// Input (none when `feedInput` is false: the bot plays). False once the player closed the window.
+// Input (none when `feedInput` is false: the bot plays), positions in the surface's pixels.
+// False once the player closed the window.
 bool PumpEvents(bool feedInput = true);
 // Seconds on a steady clock (real time, for the windowed loop).
 double Now();
@@ -41,5 +47,12 @@ double Now();
 std::string DefaultDataDir();
 // Whether there is a display to open a window on.
 bool DisplayAvailable();
+// Whether work may go to threads of its own (not in the browser, whose page runs one thread).
+bool ThreadsAvailable();
+
+// Runs the windowed frames: `frame` once per displayed frame until it returns false, then `done`.
+// On the desktop a loop (the call returns after `done`); in the browser the page's animation
+// frame calls `frame` (the call never returns: the caller's locals stay alive for both).
+void RunFrames(const std::function<bool()>& frame, const std::function<void()>& done);
 
 }  // namespace eng::platform

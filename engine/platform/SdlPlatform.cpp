@@ -1,8 +1,10 @@
+// The window, its events and the sound output through SDL, on the desktop and in the browser
+// (SDL's emscripten back end: the canvas, WebGL 2, Web Audio). What differs between the two is in
+// DesktopPlatform.cpp and WebPlatform.cpp.
 #include "engine/platform/Platform.h"
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -98,8 +100,17 @@ eng::Key MouseKey(Uint8 button) {
   }
 }
 
-// One SDL event to Input; `windowW/H` scale touch positions (SDL gives 0..1).
-void FeedEvent(const SDL_Event& e, int windowW, int windowH) {
+// Where the window's events land on its surface: SDL gives mouse positions in window units and
+// touches as 0..1 of the window; the interface lays out in the surface's pixels, which differ
+// from window units on a high-density screen (the browser at a pixel ratio of 3).
+struct EventScale {
+  float x = 1, y = 1;  // surface pixels per window unit
+  int surfaceW = 0, surfaceH = 0;
+  eng::Vec2 Mouse(int mx, int my) const { return {mx * x, my * y}; }
+};
+
+// One SDL event to Input.
+void FeedEvent(const SDL_Event& e, const EventScale& scale) {
   using eng::Input;
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -108,10 +119,10 @@ void FeedEvent(const SDL_Event& e, int windowW, int windowH) {
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      Input::QueueMouseMotion({float(e.motion.x), float(e.motion.y)});
+      Input::QueueMouseMotion(scale.Mouse(e.motion.x, e.motion.y));
       // Dragged with the left button, the mouse moves its press as a finger would (the stick).
       if (e.motion.state & SDL_BUTTON_LMASK)
-        Input::QueuePointer({0, eng::PointerPhase::Move, {float(e.motion.x), float(e.motion.y)}});
+        Input::QueuePointer({0, eng::PointerPhase::Move, scale.Mouse(e.motion.x, e.motion.y)});
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -119,8 +130,8 @@ void FeedEvent(const SDL_Event& e, int windowW, int windowH) {
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
       Input::QueueKey(MouseKey(e.button.button), down);
       if (e.button.button == SDL_BUTTON_LEFT)
-        Input::QueuePointer(
-            {0, down ? eng::PointerPhase::Down : eng::PointerPhase::Up, {float(e.button.x), float(e.button.y)}});
+        Input::QueuePointer({0, down ? eng::PointerPhase::Down : eng::PointerPhase::Up,
+                             scale.Mouse(e.button.x, e.button.y)});
       break;
     }
     case SDL_FINGERDOWN:
@@ -130,7 +141,7 @@ void FeedEvent(const SDL_Event& e, int windowW, int windowH) {
                                 : e.type == SDL_FINGERUP ? eng::PointerPhase::Up
                                                          : eng::PointerPhase::Move;
       int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
-      Input::QueuePointer({id, phase, {e.tfinger.x * windowW, e.tfinger.y * windowH}});
+      Input::QueuePointer({id, phase, {e.tfinger.x * scale.surfaceW, e.tfinger.y * scale.surfaceH}});
       break;
     }
     default:
@@ -139,8 +150,6 @@ void FeedEvent(const SDL_Event& e, int windowW, int windowH) {
 }
 
 }  // namespace
-
-void Start() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
 
 bool OpenWindow(bool offscreen, int width, int height, const std::string& title, std::string& error) {
   if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -157,6 +166,10 @@ bool OpenWindow(bool offscreen, int width, int height, const std::string& title,
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (!offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+#ifdef __EMSCRIPTEN__
+  // The canvas takes the page's size (the page styles it) at the device's pixel ratio.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w) return fail("no window could be made");
   SDL_GLContext c = SDL_GL_CreateContext(w);
@@ -164,7 +177,9 @@ bool OpenWindow(bool offscreen, int width, int height, const std::string& title,
     SDL_DestroyWindow(w);
     return fail("no GLES 3 context could be made");
   }
-  SDL_GL_SetSwapInterval(offscreen ? 0 : 1);
+#ifndef __EMSCRIPTEN__
+  SDL_GL_SetSwapInterval(offscreen ? 0 : 1);  // in the browser its animation frame paces the frames
+#endif
   gWindow = w;
   gContext = c;
   return true;
@@ -227,29 +242,20 @@ std::string NamedAudioDriver() {
 }
 
 bool PumpEvents(bool feedInput) {
-  int w = 0, h = 0;
-  if (gWindow) SDL_GetWindowSize(gWindow, &w, &h);
+  EventScale scale;
+  if (gWindow) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(gWindow, &w, &h);
+    SDL_GL_GetDrawableSize(gWindow, &scale.surfaceW, &scale.surfaceH);
+    if (w > 0 && h > 0) scale = {float(scale.surfaceW) / w, float(scale.surfaceH) / h, scale.surfaceW, scale.surfaceH};
+  }
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
-    if (feedInput) FeedEvent(e, w, h);
+    if (feedInput) FeedEvent(e, scale);
   }
   return open;
-}
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-std::string DefaultDataDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/citygame";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/citygame";
-  return "citygame-data";
-}
-
-bool DisplayAvailable() {
-  const char* d = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (d && *d) || (w && *w);
 }
 
 }  // namespace eng::platform

@@ -55,7 +55,8 @@ GlDevice* GlDevice::Open(RenderMode mode, int width, int height, const std::stri
   gDevice = new GlDevice();
   ++gGeneration;
   gDevice->mode_ = mode;
-  std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string renderer = platform::RendererName();
+  if (renderer.empty()) renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   QualitySettings::ChooseFor(renderer);
   Log::Info("drawing with " + renderer + (mode == RenderMode::Offscreen ? " (off screen)" : "") + ", quality " +
             QualitySettings::Name(QualitySettings::Level()));

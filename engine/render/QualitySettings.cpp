@@ -39,7 +39,7 @@ QualityLevel QualitySettings::AutoLevelFor(const std::string& glRenderer) {
   std::string name = glRenderer;
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
     if (name.find(soft) != std::string::npos) return QualityLevel::Low;
   return QualityLevel::High;
 }

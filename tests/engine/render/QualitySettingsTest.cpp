@@ -21,6 +21,10 @@ TEST_F(QualitySettingsTest, SoftwareRenderersGetLowEverythingElseHigh) {
   EXPECT_EQ(QualitySettings::AutoLevelFor("llvmpipe (LLVM 15.0.6, 256 bits)"), QualityLevel::Low);
   EXPECT_EQ(QualitySettings::AutoLevelFor("softpipe"), QualityLevel::Low);
   EXPECT_EQ(QualitySettings::AutoLevelFor("Mesa SWRAST"), QualityLevel::Low);
+  // Chromium's software WebGL, as the browser names it unmasked
+  EXPECT_EQ(QualitySettings::AutoLevelFor("ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), "
+                                          "SwiftShader driver)"),
+            QualityLevel::Low);
   EXPECT_EQ(QualitySettings::AutoLevelFor("Mali-G78"), QualityLevel::High);
   EXPECT_EQ(QualitySettings::AutoLevelFor("Adreno (TM) 650"), QualityLevel::High);
   EXPECT_EQ(QualitySettings::AutoLevelFor(""), QualityLevel::High);
