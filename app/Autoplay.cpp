@@ -77,24 +77,39 @@ std::string Autoplay::SummaryLine() const {
 }
 
 int Autoplay::Run(float frameDt, double maxSeconds, const std::function<bool()>& betweenFrames) {
-  double realCap = maxSeconds * 2 + 60;  // a level stuck in pause still ends
-  double real = 0;
-  while (outcome_ == AutoplayOutcome::Running && !engine_.quitRequested()) {
-    if (stats_.gameTime >= maxSeconds || real >= realCap) break;
-    BeforeFrame(frameDt);
-    if (outcome_ != AutoplayOutcome::Running) break;
-    engine_.Frame(frameDt);
-    real += frameDt;
+  while (Step(frameDt, maxSeconds)) {
     if (betweenFrames && !betweenFrames()) {
-      log_ << "autoplay: stopped (the window was closed)\n";
-      break;
-    }
-    heroMissingFor_ = perception_.hero() ? 0 : heroMissingFor_ + frameDt;
-    if (heroMissingFor_ > 10) {
-      log_ << "autoplay: the scene '" << levelName_ << "' has no hero (an object tagged Player) to play\n";
+      WindowClosed();
       break;
     }
   }
+  return Finish(maxSeconds);
+}
+
+bool Autoplay::Step(float frameDt, double maxSeconds) {
+  // The hero's absence is judged after the caller's work between frames, before the next frame.
+  if (framesRun_ > 0) {
+    heroMissingFor_ = perception_.hero() ? 0 : heroMissingFor_ + lastFrameDt_;
+    if (heroMissingFor_ > 10) {
+      log_ << "autoplay: the scene '" << levelName_ << "' has no hero (an object tagged Player) to play\n";
+      return false;
+    }
+  }
+  if (outcome_ != AutoplayOutcome::Running || engine_.quitRequested()) return false;
+  double realCap = maxSeconds * 2 + 60;  // a level stuck in pause still ends
+  if (stats_.gameTime >= maxSeconds || real_ >= realCap) return false;
+  BeforeFrame(frameDt);
+  if (outcome_ != AutoplayOutcome::Running) return false;
+  engine_.Frame(frameDt);
+  real_ += frameDt;
+  lastFrameDt_ = frameDt;
+  ++framesRun_;
+  return true;
+}
+
+void Autoplay::WindowClosed() { log_ << "autoplay: stopped (the window was closed)\n"; }
+
+int Autoplay::Finish(double maxSeconds) {
   controls_.ReleaseAll();
   controls_.Flush();
   log_ << SummaryLine() << "\n";

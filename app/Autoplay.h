@@ -45,6 +45,13 @@ class Autoplay {
   // Returns the process exit code: 0 won, 1 lost, 3 out of time. `betweenFrames`, when given,
   // runs after each frame (a window's events and pacing); returning false ends the run.
   int Run(float frameDt, double maxSeconds, const std::function<bool()>& betweenFrames = {});
+  // The same run a frame at a time, for a caller whose frames are driven from outside (the
+  // page's animation frame): Step plays one frame and is false once the run has ended (nothing
+  // was played then); Finish logs the summary and returns the exit code as Run does.
+  bool Step(float frameDt, double maxSeconds);
+  int Finish(double maxSeconds);
+  // Logs that the run stopped because the player closed the window (before Finish).
+  void WindowClosed();
 
   AutoplayOutcome outcome() const { return outcome_; }
   const AutoplayStats& stats() const { return stats_; }
@@ -72,6 +79,9 @@ class Autoplay {
   eng::Scene* scene_ = nullptr;  // the scene being played
   std::string levelName_;
   float heroMissingFor_ = 0;  // seconds of frames without a hero in the scene
+  double real_ = 0;           // seconds of frame time played, paused frames too
+  float lastFrameDt_ = 0;     // seconds: the last frame's time
+  long long framesRun_ = 0;
 
   AutoplayControls controls_;
   AutoplayRoute route_{controls_};

@@ -3,14 +3,12 @@
 #include <csignal>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -90,7 +88,7 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
   if (!eng::GlDevice::Get()) {
     eng::Log::Warning("no window could be opened; running headless");
     RunHeadless(engine, o);
-    return 0;
+    return ExitStatus(0);
   }
   double last = eng::platform::Now();
   double played = 0;
@@ -125,9 +123,9 @@ int RunWindowed(eng::Engine& engine, const app::Options& o) {
                      std::to_string(static_cast<int>(kSettle)) + " s, at quality " +
                      eng::QualitySettings::Name(eng::QualitySettings::Level()));
     eng::GlDevice::Close();
+    return ExitStatus(0);
   };
-  eng::platform::RunFrames(frame, done);
-  return 0;
+  return eng::platform::RunFrames(frame, done);
 }
 
 eng::EngineConfig MakeConfig(const app::Options& o, bool headless) {
@@ -169,52 +167,59 @@ bool LoadFirstScene(eng::Engine& engine, const app::Options& o) {
   return true;
 }
 
-// The bot plays at the fixed frame time: headless as fast as the machine allows, in a window in
-// real time (the player's own input is ignored, the window can be closed).
+// Headless, the bot's frames of one call run for at most this long, in seconds: in the browser
+// the page's animation frame calls again, so the page stays responsive between calls.
+constexpr double kHeadlessCallSeconds = 0.05;
+
+// The bot plays at the fixed frame time: headless as fast as the machine allows (several frames a
+// call, none drawn), in a window in real time, one frame a call (the player's own input is
+// ignored, the window can be closed). The platform drives the calls (in the browser, its animation
+// frame: this function never returns there).
 int RunAutoplay(eng::Engine& engine, const app::Options& o, bool headless) {
   app::Autoplay bot(engine, std::cout, o.seed);
-  std::function<bool()> windowFrame;
-  if (!headless && eng::GlDevice::Get()) {
-    auto next = std::chrono::steady_clock::now();
-    windowFrame = [&o, next]() mutable {
-      if (!eng::platform::PumpEvents(false)) return false;
-      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(o.frameDt));
-      std::this_thread::sleep_until(next);
-      return true;
-    };
-  }
+  const double maxSeconds = o.seconds.value_or(900.0);
   ViewReporter report(o.report);
   double played = 0;
-  auto betweenFrames = [&]() {
+  auto step = [&]() {
+    if (!bot.Step(o.frameDt, maxSeconds)) return false;
     played += o.frameDt;
     report.After(engine, played);
-    return !windowFrame || windowFrame();
+    return true;
   };
-  int code = bot.Run(o.frameDt, o.seconds.value_or(900.0), betweenFrames);
-  // A picture of how the run ended (the win panel, the lose panel): two drawn frames, as in
-  // headless runs, so the on-screen readouts show drawn figures.
-  if (!o.screenshot.empty()) {
-    if (!eng::GlDevice::Get() &&
-        !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine.config().windowWidth, engine.config().windowHeight))
-      std::cerr << "citygame: no off-screen drawing is possible here; no screenshot\n";
-    engine.Frame(o.frameDt);
-    CaptureThisFrame(o.screenshot);
-    engine.Frame(o.frameDt);
-  }
-  eng::GlDevice::Close();
-  return code;
+  const bool windowed = !headless && eng::GlDevice::Get();
+  auto frame = [&]() {
+    if (windowed) {
+      if (!step()) return false;
+      if (eng::platform::PumpEvents(false)) return true;
+      bot.WindowClosed();
+      return false;
+    }
+    double until = eng::platform::Now() + kHeadlessCallSeconds;
+    do {
+      if (!step()) return false;
+    } while (eng::platform::Now() < until);
+    return true;
+  };
+  auto done = [&]() {
+    int code = bot.Finish(maxSeconds);
+    // A picture of how the run ended (the win panel, the lose panel): two drawn frames, as in
+    // headless runs, so the on-screen readouts show drawn figures.
+    if (!o.screenshot.empty()) {
+      if (!eng::GlDevice::Get() &&
+          !eng::GlDevice::Open(eng::RenderMode::Offscreen, engine.config().windowWidth, engine.config().windowHeight))
+        std::cerr << "citygame: no off-screen drawing is possible here; no screenshot\n";
+      engine.Frame(o.frameDt);
+      CaptureThisFrame(o.screenshot);
+      engine.Frame(o.frameDt);
+    }
+    eng::GlDevice::Close();
+    return ExitStatus(code);
+  };
+  return eng::platform::RunFrames(frame, done, windowed ? o.frameDt : 0.0);
 }
 
-}  // namespace
-
-// SIGTERM and SIGINT end the run at the end of the current frame, in every run mode (the
-// platform's start turns SDL's own handlers off: they would only close the window). The executable caught them
-// before it loaded this library; `interrupted` is its mark, set by its handler, which the engine
-// reads as its own: a signal while the libraries loaded or the classes registered still ends the
-// run cleanly, before its first frame.
-extern "C" __attribute__((visibility("default"))) int citygame_main(int argc, char** argv,
-                                                                    volatile std::sig_atomic_t* interrupted) {
-  eng::Engine::WatchInterruptFlag(interrupted);
+// The run the command line asks for; its exit status.
+int RunGame(int argc, char** argv) {
   app::ParseResult parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.error.empty()) {
     std::cerr << "citygame: " << parsed.error << "\n\n" << app::Usage();
@@ -252,8 +257,24 @@ extern "C" __attribute__((visibility("default"))) int citygame_main(int argc, ch
     return ExitStatus(runner.RunFile(o.script));
   }
   if (!LoadFirstScene(engine, o)) return 1;
-  if (o.autoplay) return ExitStatus(RunAutoplay(engine, o, headless));
-  if (headless) RunHeadless(engine, o);
-  else RunWindowed(engine, o);
+  if (o.autoplay) return RunAutoplay(engine, o, headless);
+  if (!headless) return RunWindowed(engine, o);
+  RunHeadless(engine, o);
   return ExitStatus(0);
+}
+
+}  // namespace
+
+// SIGTERM and SIGINT end the run at the end of the current frame, in every run mode (the
+// platform's start turns SDL's own handlers off: they would only close the window). The executable caught them
+// before it loaded this library; `interrupted` is its mark, set by its handler, which the engine
+// reads as its own: a signal while the libraries loaded or the classes registered still ends the
+// run cleanly, before its first frame. A run whose frames the platform drives reports its own end
+// (in the browser this returns only for runs that need no frames of the page).
+extern "C" __attribute__((visibility("default"))) int citygame_main(int argc, char** argv,
+                                                                    volatile std::sig_atomic_t* interrupted) {
+  eng::Engine::WatchInterruptFlag(interrupted);
+  int code = RunGame(argc, argv);
+  eng::platform::ReportExit(code);
+  return code;
 }

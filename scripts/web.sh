@@ -115,4 +115,11 @@ cmake --build "$WEB/game" -j "$JOBS" --target citygame >>"$WEB/game.log" 2>&1 ||
 rm -rf "$SITE" && mkdir -p "$SITE"
 cp "$WEB/game/app/citygame.js" "$WEB/game/app/citygame.wasm" "$WEB/game/app/citygame.data" "$SITE/"
 cp "$ROOT"/web/page/* "$SITE/"
+python3 "$ROOT/web/make_icon.py" 192 "$SITE/icon-192.png"
+python3 "$ROOT/web/make_icon.py" 512 "$SITE/icon-512.png"
+# The service worker keeps every file of this build under the build's own name (its files' hash).
+files=$(cd "$SITE" && ls | grep -v '^sw\.js$')
+build=$(cd "$SITE" && cat $files | sha256sum | cut -c1-16)
+list=$(printf '"%s", ' "./" $files | sed 's/, $//')
+sed -i "s|@BUILD@|$build|; s|@FILES@|$list|" "$SITE/sw.js"
 echo "web: the page is in $SITE ($(du -sh "$SITE" | cut -f1)); scripts/web.sh serve serves it"

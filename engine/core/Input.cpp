@@ -45,7 +45,7 @@ const char* const kKeyNames[] = {"None",        "A",
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 
 struct QueuedEvent {
-  enum Kind { KeyEvent, Pointer, Motion } kind;
+  enum Kind { KeyEvent, Pointer, Motion, Hidden } kind;
   Key key = Key::None;
   bool down = false;
   PointerEvent pointer;
@@ -58,6 +58,7 @@ struct InputState {
   std::map<int, Vec2> pointersDown;
   std::set<int> consumed;
   Vec2 mouse, mousePrev;
+  bool hidden = false;  // the window was hidden before this frame
 };
 InputState& S() {
   static InputState s;
@@ -102,11 +103,14 @@ Vec2 Input::mousePosition() { return S().mouse; }
 Vec2 Input::mouseDelta() { return S().mouse - S().mousePrev; }
 void Input::MarkPointerConsumed(int id) { S().consumed.insert(id); }
 bool Input::IsPointerConsumed(int id) { return S().consumed.count(id) > 0; }
+bool Input::WindowHidden() { return S().hidden; }
 
 void Input::QueueKey(Key k, bool down) {
   if (k == Key::None || k == Key::Count) return;
   S().queue.push_back({QueuedEvent::KeyEvent, k, down, {}});
 }
+
+void Input::QueueWindowHidden() { S().queue.push_back({QueuedEvent::Hidden, Key::None, false, {}}); }
 
 void Input::QueuePointer(const PointerEvent& e) { S().queue.push_back({QueuedEvent::Pointer, Key::None, false, e}); }
 
@@ -121,6 +125,7 @@ void Input::BeginFrame() {
   s.wentDown.fill(false);
   s.wentUp.fill(false);
   s.events.clear();
+  s.hidden = false;
   s.mousePrev = s.mouse;
   // Pointers lifted last frame stop being "down" now; consumption lasts while a pointer is held.
   for (auto it = s.consumed.begin(); it != s.consumed.end();)
@@ -144,6 +149,9 @@ void Input::BeginFrame() {
           s.pointersDown[0] = s.mouse;
           s.events.push_back({0, PointerPhase::Move, s.mouse});
         }
+        break;
+      case QueuedEvent::Hidden:
+        s.hidden = true;
         break;
     }
   }

@@ -109,11 +109,15 @@ class Input {
   // Pointer events that the UI took this frame are marked so that game look controls skip them.
   static void MarkPointerConsumed(int id);
   static bool IsPointerConsumed(int id);
+  // The window was hidden since the last frame (a phone locked, another tab or app came in front):
+  // the game pauses, as the player cannot see it.
+  static bool WindowHidden();
 
   // Feeding (window, scenario runner, bot) ---------------------------------------
   static void QueueKey(Key k, bool down);
   static void QueuePointer(const PointerEvent& e);
   static void QueueMouseMotion(Vec2 position);
+  static void QueueWindowHidden();
   // Applies the queued events; called by the engine at the start of each frame.
   static void BeginFrame();
   static void Reset();

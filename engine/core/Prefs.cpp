@@ -11,6 +11,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace eng {
 namespace {
@@ -145,7 +146,8 @@ void Prefs::Save() {
   // The file is replaced whole and flushed; the first step that fails says why (a full disk, a
   // read-only folder).
   std::string failure = WriteFileAtomically(s.file, text, AtomicWrite{TempPrefix(s.file), 0, true});
-  if (!failure.empty())
+  if (failure.empty()) platform::DataDirChanged();
+  else
     Log::Error("preferences could not be written to " + s.file + " (" + failure + "); the previous file is unchanged");
 }
 

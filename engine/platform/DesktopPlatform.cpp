@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "engine/platform/Platform.h"
 
@@ -29,10 +30,23 @@ std::string RendererName() { return ""; }
 
 bool ThreadsAvailable() { return true; }
 
-void RunFrames(const std::function<bool()>& frame, const std::function<void()>& done) {
+// A desktop GL context stays as long as its window.
+bool TakeContextRestored() { return false; }
+
+int RunFrames(const std::function<bool()>& frame, const std::function<int()>& done, double pace) {
+  auto next = std::chrono::steady_clock::now();
   while (frame()) {
+    if (pace <= 0) continue;
+    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(pace));
+    std::this_thread::sleep_until(next);
   }
-  done();
+  return done();
 }
+
+void ReportExit(int) {}
+
+void DataDirChanged() {}
+
+void OfferDownload(const std::string&) {}
 
 }  // namespace eng::platform

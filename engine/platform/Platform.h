@@ -22,6 +22,9 @@ void CloseWindow();
 void DrawableSize(int& w, int& h);  // pixels of the window's surface
 void ResizeWindow(int w, int h);
 void PresentWindow();  // shows what was drawn since the last call
+// True once after the window's GL context was lost and given back (a phone's browser takes it
+// when memory runs short or the page sleeps): every GL object made before is gone.
+bool TakeContextRestored();
 // The name of what draws, where GL's own name hides it (the browser says "WebKit WebGL" and tells
 // the real one through WEBGL_debug_renderer_info); empty where GL_RENDERER says it.
 std::string RendererName();
@@ -43,16 +46,32 @@ bool PumpEvents(bool feedInput = true);
 // Seconds on a steady clock (real time, for the windowed loop).
 double Now();
 // Where preferences and screenshots go when the command line names no folder (on the desktop
-// $XDG_DATA_HOME/citygame, else ~/.local/share/citygame, else ./citygame-data).
+// $XDG_DATA_HOME/citygame, else ~/.local/share/citygame, else ./citygame-data; in the browser the
+// folder the page keeps in IndexedDB).
 std::string DefaultDataDir();
 // Whether there is a display to open a window on.
 bool DisplayAvailable();
 // Whether work may go to threads of its own (not in the browser, whose page runs one thread).
 bool ThreadsAvailable();
 
-// Runs the windowed frames: `frame` once per displayed frame until it returns false, then `done`.
-// On the desktop a loop (the call returns after `done`); in the browser the page's animation
-// frame calls `frame` (the call never returns: the caller's locals stay alive for both).
-void RunFrames(const std::function<bool()>& frame, const std::function<void()>& done);
+// Runs the frames of a run: `frame` until it returns false, then `done`, whose value is the run's
+// exit status. On the desktop a loop, starting a frame every `pace` seconds when it is given (a
+// frame done early waits), that returns done's value; in the browser the page's animation frame
+// calls `frame` (`pace` is the display's there) and the call never returns: the caller's locals
+// stay alive for both, and done's value goes to ReportExit.
+int RunFrames(const std::function<bool()>& frame, const std::function<int()>& done, double pace = 0);
+
+// The run has ended with exit status `code`: the page records it for whoever watches the page
+// (a test reads it); on the desktop the process exits with it, and this does nothing.
+void ReportExit(int code);
+
+// A file in the data folder was replaced: the browser copies the folder to the page's lasting
+// storage (IndexedDB), one copy after another, so the stored folder always holds whole files;
+// on the desktop the file system keeps it already.
+void DataDirChanged();
+
+// Offers the file at `path` to the player as a download (the browser, where the data folder is
+// out of the player's reach: the screenshot key); the desktop's data folder is in reach already.
+void OfferDownload(const std::string& path);
 
 }  // namespace eng::platform

@@ -144,6 +144,12 @@ void FeedEvent(const SDL_Event& e, const EventScale& scale) {
       Input::QueuePointer({id, phase, {e.tfinger.x * scale.surfaceW, e.tfinger.y * scale.surfaceH}});
       break;
     }
+    case SDL_WINDOWEVENT:
+      // The browser sends HIDDEN when its tab is hidden or the phone locks; a desktop window
+      // minimised is the same to the player.
+      if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        Input::QueueWindowHidden();
+      break;
     default:
       break;
   }
@@ -152,7 +158,9 @@ void FeedEvent(const SDL_Event& e, const EventScale& scale) {
 }  // namespace
 
 bool OpenWindow(bool offscreen, int width, int height, const std::string& title, std::string& error) {
+#ifndef __EMSCRIPTEN__
   if (offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#endif  // the page's canvas is the browser's only surface: pictures of a headless run are drawn there
   auto fail = [&error](const std::string& what) {
     error = what + " (" + SDL_GetError() + ")";
     return false;

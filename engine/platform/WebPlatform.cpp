@@ -1,6 +1,7 @@
 // The browser's side of the platform (the emscripten build): the page's animation frame drives
 // the windowed frames, the page's clock, one thread, and the page always has its canvas to draw on.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "engine/platform/Platform.h"
 
@@ -9,14 +10,35 @@ namespace {
 
 struct FrameLoop {
   std::function<bool()> frame;
-  std::function<void()> done;
+  std::function<int()> done;
 };
+
+bool gContextRestored = false;
+
+// A lost context can come back only if its loss is accepted (the event's default prevented).
+EM_BOOL ContextLost(int, const void*, void*) {
+  EM_ASM({ out("citygame: the WebGL context was lost; drawing resumes when the browser gives it back"); });
+  return EM_TRUE;
+}
+
+EM_BOOL ContextRestored(int, const void*, void*) {
+  // emscripten's GL layer turns its default extensions on again for the new context's life.
+  EM_ASM({
+    if (GL.currentContext) {
+      GL.currentContext.initExtensionsDone = false;
+      GL.initExtensions(GL.currentContext);
+    }
+    out("citygame: the WebGL context is back; every GL resource is made again");
+  });
+  gContextRestored = true;
+  return EM_TRUE;
+}
 
 void OneFrame(void* arg) {
   auto* loop = static_cast<FrameLoop*>(arg);
   if (loop->frame()) return;
   emscripten_cancel_main_loop();
-  loop->done();
+  ReportExit(loop->done());
 }
 
 }  // namespace
@@ -25,8 +47,38 @@ void Start() {}
 
 double Now() { return emscripten_get_now() / 1000.0; }
 
-// The page's file system; nothing in it outlives the page yet.
+// Kept in IndexedDB: web/runtime/data_folder.js mounts it before the game starts.
 std::string DefaultDataDir() { return "/citygame-data"; }
+
+void DataDirChanged() {
+  EM_ASM({ Module["citygameStoreData"](); });
+}
+
+void OfferDownload(const std::string& path) {
+  EM_ASM(
+      {
+        var path = UTF8ToString($0);
+        var bytes = FS.readFile(path);
+        var link = document.createElement("a");
+        link.href = URL.createObjectURL(new Blob([bytes], {type: "image/png"}));
+        link.download = path.substring(path.lastIndexOf("/") + 1);
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
+      },
+      path.c_str());
+}
+
+void ReportExit(int code) {
+  // Module.citygameExit for a test to read; the console line for a person reading the console.
+  EM_ASM(
+      {
+        Module["citygameExit"] = $0;
+        out("citygame: exit status " + $0);
+      },
+      code);
+}
 
 std::string RendererName() {
   // The current WebGL context's unmasked renderer ("... SwiftShader ..." for software), if told.
@@ -43,16 +95,29 @@ std::string RendererName() {
 
 bool DisplayAvailable() { return true; }
 
+bool TakeContextRestored() {
+  static bool watching = false;
+  if (!watching) {
+    watching = true;
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, ContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, ContextRestored);
+  }
+  bool restored = gContextRestored;
+  gContextRestored = false;
+  return restored;
+}
+
 // The page is built without threads (they would need a cross-origin isolated page).
 bool ThreadsAvailable() { return false; }
 
-void RunFrames(const std::function<bool()>& frame, const std::function<void()>& done) {
+int RunFrames(const std::function<bool()>& frame, const std::function<int()>& done, double) {
   // Lives as long as the page: the browser calls OneFrame after this function has been left.
   static FrameLoop loop;
   loop = {frame, done};
   // 0 frames a second: the browser's animation frame; simulating the infinite loop keeps the
   // caller's stack (and so the engine it holds) as it is.
   emscripten_set_main_loop_arg(OneFrame, &loop, 0, 1);
+  return 0;  // not reached
 }
 
 }  // namespace eng::platform

@@ -4,6 +4,7 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace eng {
 
@@ -22,5 +23,7 @@ bool File::WriteAllBytes(const std::string& path, const std::vector<uint8_t>& by
   Log::Error("cannot write the file " + path + " (" + failure + ")");
   return false;
 }
+
+void File::OfferToPlayer(const std::string& path) { platform::OfferDownload(path); }
 
 }  // namespace eng

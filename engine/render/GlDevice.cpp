@@ -150,7 +150,22 @@ void GlDevice::Resolve() {
   glBlitFramebuffer(0, 0, fbW_, fbH_, 0, 0, fbW_, fbH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
+// Every GL object of the old context is gone: the device's framebuffers and resources are made
+// anew on their next use, and the textures, meshes and render textures of the scene see the new
+// generation and upload again.
+void GlDevice::ForgetLostContext() {
+  ++gGeneration;
+  resources_.clear();
+  msFbo_ = msColor_ = msDepth_ = resolvedFbo_ = resolvedColor_ = 0;
+  sceneFbo_ = sceneColor_ = sceneDepth_ = 0;
+  fbW_ = fbH_ = sceneW_ = sceneH_ = 0;
+}
+
 void GlDevice::Present() {
+  if (platform::TakeContextRestored()) {
+    ForgetLostContext();
+    return;  // what was drawn went to the lost context
+  }
   // A single-sampled screen goes to the window as it is; a multisampled one is resolved first.
   screenFramebuffer();
   if (fbSamples_ > 0) Resolve();

@@ -26,6 +26,7 @@ class GlDevice {
   RenderMode mode() const { return mode_; }
   // Size of the drawable surface in pixels.
   void DrawableSize(int& w, int& h) const;
+  // Shows the frame; after a lost context came back, makes every GL object anew instead.
   void Present();
   // Changes the surface size (off screen: the platform makes the surface anew).
   void Resize(int w, int h);
@@ -63,6 +64,7 @@ class GlDevice {
  private:
   GlDevice() = default;
   void Resolve();
+  void ForgetLostContext();
   int fbW_ = 0, fbH_ = 0;
   unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;           // multisampled screen
   unsigned resolvedFbo_ = 0, resolvedColor_ = 0;             // single-sampled copy

@@ -58,8 +58,10 @@ void ScreenshotHandler::OnPostRender(Camera& camera) {
   try {
     Texture2D image(rt->width(), rt->height(), TextureFormat::ARGB32, false);
     image.ReadPixels(0, 0, rt->width(), rt->height(), 0, 0);
-    if (File::WriteAllBytes(path, image.EncodeToPNG())) Log::Info("Saved CameraScreenshot.png");
-    else Log::Error("screenshot: could not write " + path);
+    if (File::WriteAllBytes(path, image.EncodeToPNG())) {
+      Log::Info("Saved CameraScreenshot.png");
+      File::OfferToPlayer(path);
+    } else Log::Error("screenshot: could not write " + path);
   } catch (const std::exception& e) { Log::Error("screenshot: could not save " + path + ": " + e.what()); }
   RenderTexture::ReleaseTemporary(rt);
   camera.targetTexture = nullptr;

@@ -55,9 +55,13 @@ void GameUI::Start() {
 void GameUI::Update() {
   // Escape or P pauses and resumes, as the pause and resume buttons do; not under a lose or win
   // panel or the continue offer, whose own buttons lead on.
+  // A hidden window (a phone locked, a call came) pauses, under the same conditions.
+  bool paused = panels.pausePanel && panels.pausePanel->activeSelf();
+  bool mayPause = panels.pausePanel && (paused || !isGameOver || freeWalk_);
   if (eng::Input::GetKeyDown(eng::Key::Escape) || eng::Input::GetKeyDown(eng::Key::P)) {
-    bool paused = panels.pausePanel && panels.pausePanel->activeSelf();
-    if (panels.pausePanel && (paused || !isGameOver || freeWalk_)) SetPaused(!paused);
+    if (mayPause) SetPaused(!paused);
+  } else if (eng::Input::WindowHidden() && mayPause && !paused) {
+    SetPaused(true);
   }
   eng::GameObject* car = AIContoller::DrivenCar();
   bool drives = car != nullptr;

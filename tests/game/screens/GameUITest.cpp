@@ -187,6 +187,29 @@ TEST_F(GameUITest, EscapeAndPPauseAndResumeButNotUnderAPanel) {
   EXPECT_FALSE(ui->panels.pausePanel->activeSelf());
 }
 
+// A hidden window (a phone locked, the browser's tab hidden) pauses; shown again it stays paused
+// (the player resumes); a second hiding does not resume; under the continue offer it does nothing.
+TEST_F(GameUITest, AHiddenWindowPausesButNeverResumes) {
+  Go();
+  auto hide = [&]() {
+    eng::Input::QueueWindowHidden();
+    Step();
+  };
+  hide();
+  EXPECT_EQ(eng::Time::timeScale(), 0.0f);
+  EXPECT_TRUE(ui->panels.pausePanel->activeSelf());
+  Step(5);
+  hide();
+  EXPECT_TRUE(ui->panels.pausePanel->activeSelf());
+  ui->SetPaused(false);
+  Step();
+  EXPECT_FALSE(ui->panels.pausePanel->activeSelf());
+  EXPECT_FALSE(eng::Input::WindowHidden());  // one frame's news
+  ui->OnGameOver(false, 2.0f);
+  hide();
+  EXPECT_FALSE(ui->panels.pausePanel->activeSelf());
+}
+
 TEST_F(GameUITest, PauseSilencesAndStopsTimeAndResumeFollowsTheSoundSetting) {
   for (int sound : {1, 0}) {
     eng::Prefs::SetInt("sound", sound);
