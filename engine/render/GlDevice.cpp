@@ -63,8 +63,13 @@ GlDevice* GlDevice::Open(RenderMode mode, int width, int height, const std::stri
   return gDevice;
 }
 
-GlDevice* GlDevice::Get() { return gDevice; }
-unsigned long GlDevice::Generation() { return gDevice ? gGeneration : 0; }
+// A context the browser gave back is noticed before anything of the frame draws or uploads (its
+// event arrives between frames): every caller asks for the device or its generation first.
+GlDevice* GlDevice::Get() {
+  if (gDevice && platform::TakeContextRestored()) gDevice->ForgetLostContext();
+  return gDevice;
+}
+unsigned long GlDevice::Generation() { return Get() ? gGeneration : 0; }
 
 void GlDevice::Close() {
   if (!gDevice) return;
@@ -162,10 +167,6 @@ void GlDevice::ForgetLostContext() {
 }
 
 void GlDevice::Present() {
-  if (platform::TakeContextRestored()) {
-    ForgetLostContext();
-    return;  // what was drawn went to the lost context
-  }
   // A single-sampled screen goes to the window as it is; a multisampled one is resolved first.
   screenFramebuffer();
   if (fbSamples_ > 0) Resolve();

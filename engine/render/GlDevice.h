@@ -18,7 +18,9 @@ class GlDevice {
   // surface). Returns the open device, or nullptr for RenderMode::None or when no GL context can
   // be made (the reason is logged; the game then runs with the null back end).
   static GlDevice* Open(RenderMode mode, int width, int height, const std::string& title = "City Game");
-  static GlDevice* Get();  // nullptr when drawing is off
+  // nullptr when drawing is off. After the platform's context was lost and given back, the first
+  // call starts a new generation: the device's own framebuffers and resources are made anew.
+  static GlDevice* Get();
   static void Close();
   // Changes each time a device opens; GL objects made under another generation are gone.
   static unsigned long Generation();
@@ -26,7 +28,6 @@ class GlDevice {
   RenderMode mode() const { return mode_; }
   // Size of the drawable surface in pixels.
   void DrawableSize(int& w, int& h) const;
-  // Shows the frame; after a lost context came back, makes every GL object anew instead.
   void Present();
   // Changes the surface size (off screen: the platform makes the surface anew).
   void Resize(int w, int h);

@@ -31,16 +31,15 @@ void HUDFPS::Start() {
   timeleft = updateInterval;
 }
 
+// Each frame's rate is taken from its real time: the scaled frame time is cut at the engine's
+// longest simulated frame (Time's maximumDeltaTime, a third of a second), so time scale over
+// frame time would read 3.00 FPS for any slower frame (a software-drawn page does such frames).
 void HUDFPS::Update() {
+  float real = Time::unscaledDeltaTime();
+  if (real <= 0) return;
+  float rate = 1.0f / real;
   float dt = Time::deltaTime();
-  float rate;
-  if (dt > 0) {
-    rate = Time::timeScale() / dt;
-  } else {
-    dt = Time::unscaledDeltaTime();  // paused: count the frame on real time
-    if (dt <= 0) return;
-    rate = 1.0f / dt;
-  }
+  if (dt <= 0) dt = real;  // paused: the countdown runs on real time
   timeleft -= dt;
   accum += rate;
   ++frames;

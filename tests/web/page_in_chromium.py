@@ -149,14 +149,19 @@ def main():
             if walked < 1.0:
                 fail("the stick did not move the hero (from %s to %s)" % (start, end))
 
-            # Another tab in front hides this one (a phone locks): the pause panel opens.
-            other = browser.call("Target.createTarget", url="about:blank")["targetId"]
-            time.sleep(1.0)
-            browser.call("Target.closeTarget", targetId=other)
-            page.call("Page.bringToFront")
+            # The tab hidden (a phone locks) and shown again: the pause panel opens. Headless
+            # chromium never hides a tab, so the page's document says hidden and sends the
+            # browser's visibilitychange event, as a hidden tab's does.
+            for hidden in (True, False):
+                page.evaluate("for (const [name, value] of [['hidden', %s], ['visibilityState', '%s']])"
+                              "  Object.defineProperty(document, name, {value, configurable: true});"
+                              "document.dispatchEvent(new Event('visibilitychange')); 1" %
+                              ("true" if hidden else "false", "hidden" if hidden else "visible"))
+                page.wait_frames(2)
             page.wait_for("the pause panel after the tab was hidden",
                           lambda: (view(page) or {}).get("paused") == "1", 30)
             print("the tab hidden and shown again: the pause panel is open")
+            page.screenshot(os.path.join(out, "paused_by_hidden_tab.png"))
 
             # The context lost and given back: the paused picture is drawn again.
             page.wait_frames(10)
@@ -164,6 +169,11 @@ def main():
             page.evaluate("window.citygameLose = Module.canvas.getContext('webgl2').getExtension('WEBGL_lose_context');"
                           "citygameLose.loseContext(); 1")
             page.wait_for("the context lost", lambda: any("context was lost" in t for t in page.lines()), 30)
+            page.wait_frames(3)
+            gone = same_picture(before, page.screenshot(os.path.join(out, "context_lost.png")))
+            print("while the context is lost: %.2f of the picture as before" % gone)
+            if gone > 0.9:
+                fail("the picture stayed while the context was lost: the test would not see a failed restore")
             page.evaluate("citygameLose.restoreContext(); 1")
             page.wait_for("the context back", lambda: any("context is back" in t for t in page.lines()), 30)
             page.wait_frames(10)
@@ -176,7 +186,8 @@ def main():
             problems = console_problems(page)
             for level_name, text in problems:
                 print("console %s: %s" % (level_name, text))
-            errors = [text for level_name, text in problems if level_name in ("error", "assert")]
+            # WebGL's own warnings mean a call the game made was wrong (a handle of a lost context).
+            errors = [text for level_name, text in problems if level_name in ("error", "assert") or "WebGL" in text]
             if errors:
                 fail("console errors:\n  " + "\n  ".join(errors))
             print("passed: the menu drew, taps started level 1, the stick walked the hero, the hidden tab paused, "

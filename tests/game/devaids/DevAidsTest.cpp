@@ -50,6 +50,9 @@ TEST_F(DevAidsTest, TheReadoutIsTheMeanFrameRateInRealFramesPerSecond) {
            Case{"half speed at 30 real frames a second", 0.5f, {1 / 30.0f}, "30.00 FPS"},
            Case{"mean of the rates, not frames over time", 1, {0.25f, 0.125f, 0.125f}, "6.67 FPS"},
            Case{"paused: frames count on real time", 0, {1 / 60.0f}, "60.00 FPS"},
+           // Slower than the engine's longest simulated frame (a third of a second): the
+           // readout still shows the real rate, not the clamp's 3.00.
+           Case{"two real frames a second", 1, {0.5f}, "2.00 FPS"},
        }) {
     SCOPED_TRACE(c.name);
     HUDFPS& fps = Readout();
