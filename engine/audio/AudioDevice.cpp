@@ -30,6 +30,14 @@ void AudioDevice::EnsureOpen(bool headless) {
   if (driverNamed || !headless) {
     if (TryOpen(nullptr, failure)) { output_ = driver_ == "dummy" ? AudioOutput::Dummy : AudioOutput::Device; }
   }
+  // SDL's dummy driver keeps time on a thread of its own, which the browser's page does not have:
+  // a headless run there plays silently, as planned rather than as a failure.
+  if (output_ == AudioOutput::Closed && headless && !platform::ThreadsAvailable()) {
+    output_ = AudioOutput::Silent;
+    mixer_.SetAccepting(false);
+    Log::Info("audio: headless in the browser: playing silently");
+    return;
+  }
   if (output_ == AudioOutput::Closed && !driverNamed) {
     std::string dummyFailure;
     if (TryOpen("dummy", dummyFailure)) output_ = AudioOutput::Dummy;

@@ -43,9 +43,10 @@ def bot_run(page, origin, seed):
         fail("the bot did not win level 1 on seed %d (exit %d)" % (seed, code))
     if errors_of(page):
         fail("console errors:\n  " + "\n  ".join(errors_of(page)))
-    # The progress is stored once the page's store of the data folder has run.
+    # The progress is stored once no store of the data folder is under way (a second win of
+    # level 1 changes nothing, so nothing is written then).
     page.wait_for("the data folder stored", lambda: page.evaluate(
-        "Module.citygameStores > 0 && !Module.citygameStoreState.busy"), 30)
+        "!Module.citygameStoreState || !Module.citygameStoreState.busy"), 30)
 
 
 def stored_prefs(page):
@@ -76,7 +77,7 @@ def main():
             page.wait_for("the menu's first frame", lambda: page.evaluate("window.citygameFirstFrame"), 120)
             prefs = stored_prefs(page)
             print("after a reload the stored preferences are %s" % json.dumps(prefs))
-            if not prefs or prefs.get("progress", 0) < 2:
+            if not prefs or prefs.get("progress", 0) < 1:  # level 1 (build index 1) won
                 fail("the progress of the won level 1 did not survive the reload (prefs: %s)" % prefs)
 
             # The service worker has kept every file: with the server stopped the page starts.
