@@ -1,6 +1,6 @@
-// The window, its events and the sound output through SDL, on the desktop and in the browser
-// (SDL's emscripten back end: the canvas, WebGL 2, Web Audio). What differs between the two is in
-// DesktopPlatform.cpp and WebPlatform.cpp.
+// The window, its events and (on the desktop) the sound output through SDL, on the desktop and in
+// the browser (SDL's emscripten back end: the canvas, WebGL 2, touches). What differs between the
+// two is in DesktopPlatform.cpp and WebPlatform.cpp.
 #include "engine/platform/Platform.h"
 
 #include <SDL.h>
@@ -18,6 +18,7 @@ namespace {
 
 SDL_Window* gWindow = nullptr;
 SDL_GLContext gContext = nullptr;
+#ifndef __EMSCRIPTEN__
 SDL_AudioDeviceID gAudio = 0;
 AudioFill gFill = nullptr;
 
@@ -45,6 +46,7 @@ class QuietAlsa {
 #endif
   }
 };
+#endif  // !__EMSCRIPTEN__
 
 eng::Key MapKey(SDL_Keycode k) {
   using eng::Key;
@@ -205,6 +207,9 @@ void DrawableSize(int& w, int& h) { SDL_GL_GetDrawableSize(gWindow, &w, &h); }
 void ResizeWindow(int w, int h) { SDL_SetWindowSize(gWindow, w, h); }
 void PresentWindow() { SDL_GL_SwapWindow(gWindow); }
 
+#ifndef __EMSCRIPTEN__
+// The browser's sound output is its own (WebPlatform.cpp): SDL's there is a ScriptProcessorNode,
+// which browsers have deprecated.
 bool OpenAudio(const char* driver, int rate, AudioFill fill, void* user, std::string& opened, std::string& error) {
   if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -248,6 +253,7 @@ std::string NamedAudioDriver() {
   const char* named = std::getenv("SDL_AUDIODRIVER");
   return named ? named : "";
 }
+#endif
 
 bool PumpEvents(bool feedInput) {
   EventScale scale;

@@ -5,6 +5,8 @@
 
 #include "engine/platform/Platform.h"
 
+#include <vector>
+
 namespace eng::platform {
 namespace {
 
@@ -14,6 +16,11 @@ struct FrameLoop {
 };
 
 bool gContextRestored = false;
+
+// The sound output: web/runtime/sound_output.js pulls the mixer through citygame_web_mix.
+AudioFill gFill = nullptr;
+void* gFillUser = nullptr;
+std::vector<float> gMixed;  // interleaved stereo frames of the last pull
 
 // A lost context can come back only if its loss is accepted (the event's default prevented).
 EM_BOOL ContextLost(int, const void*, void*) {
@@ -43,7 +50,33 @@ void OneFrame(void* arg) {
 
 }  // namespace
 
+// The page's sound timer asks for `frames` stereo frames; where they are (silence when closed).
+extern "C" EMSCRIPTEN_KEEPALIVE float* citygame_web_mix(int frames) {
+  gMixed.assign(static_cast<size_t>(frames) * 2, 0.0f);
+  if (gFill) gFill(gFillUser, gMixed.data(), frames);
+  return gMixed.data();
+}
+
 void Start() {}
+
+bool OpenAudio(const char* driver, int rate, AudioFill fill, void* user, std::string& opened, std::string& error) {
+  if (driver && std::string(driver) == "dummy") {
+    error = "the page has no dummy sound driver (it would need a thread)";
+    return false;
+  }
+  gFill = fill;
+  gFillUser = user;
+  EM_ASM({ Module["citygameSound"].open($0); }, rate);
+  opened = "web audio";
+  return true;
+}
+
+void CloseAudio() {
+  EM_ASM({ Module["citygameSound"].close(); });
+  gFill = nullptr;
+}
+
+std::string NamedAudioDriver() { return ""; }
 
 double Now() { return emscripten_get_now() / 1000.0; }
 

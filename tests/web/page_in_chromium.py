@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The page played by touch in headless chromium at a phone's size (844 x 390 at a pixel ratio of
 3): the menu draws (its colours read from a screenshot), taps on PLAY and the level 1 tile start
-level 1, a finger on the on-screen stick walks the hero (the game's view report), the tab hidden
+level 1 and start the sound, a finger on the on-screen stick walks the hero (the game's view
+report), the tab hidden
 opens the pause panel, a lost WebGL context given back draws the same picture again, and the
 console shows no error. Prints the page's figures (page load to the menu's first frame and to
 level 1's, level 1's frame rate) and leaves its screenshots in OUTPUT_DIR.
@@ -121,6 +122,12 @@ def main():
             frames_after, at_after = page.evaluate("[window.citygameFrames, performance.now()]")
             print("level 1: %.1f frames a second over %.1f s (quality Low)" % (
                 (frames_after - frames_before) * 1000.0 / (at_after - at_before), (at_after - at_before) / 1000))
+            # The taps were the browser's gestures: the sound's worklet plays the mixer's frames.
+            sound = page.wait_for("the sound output", lambda: page.evaluate("Module.citygameSoundFrames"), 30)
+            peak = page.evaluate("Module.citygameSoundPeak")
+            print("sound: %d frames went to the page's audio worklet, peak %.3f" % (sound, peak))
+            if peak < 0.01:
+                fail("the sound that went out is silent (level 1 plays music and street sounds)")
             level = page.screenshot(os.path.join(out, "level1.png"))
             # Level 1's dark facades are near the menu's night blue, so the test is the drop from
             # the menu's share of it, not its absence.
