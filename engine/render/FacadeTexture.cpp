@@ -41,6 +41,9 @@ Color Pane(Color glass, int col, int row, int by, int paneTop) {
   return BayNoise(row, col + 17) < 0.4f ? Lit(c) : c;
 }
 
+// A shop window: most are lit after dark, some shops have closed.
+Color ShopGlass(int col) { return BayNoise(col, 99) < 0.7f ? Lit(kShop) : kShop; }
+
 // Classic ground storey: pillars between the bays, a plinth, a shop window or a door with a
 // transom, a sign band at the top.
 Color ClassicShop(int col, int bx, int by) {
@@ -50,12 +53,12 @@ Color ClassicShop(int col, int bx, int by) {
   if (col % 2 == 1) {
     if (Inside(bx, by, 22, 4, 42, 40)) return kDoor;
     if (Inside(bx, by, 20, 4, 44, 42)) return kTrim;
-    if (by >= 42 && by < 48) return Lit(kShop);  // transom
+    if (by >= 42 && by < 48) return ShopGlass(col);  // transom
     return kWall;
   }
   if (by >= 36 && by < 39) return kTrim;  // transom bar
   if (bx >= 31 && bx < 33) return kTrim;  // mullion
-  if (by >= 4 && by < 48) return Lit(kShop);
+  if (by >= 4 && by < 48) return ShopGlass(col);
   return kWall;
 }
 
@@ -73,7 +76,7 @@ Color OldTownShop(int col, int bx, int by) {
   if (by < 4) return kTrim;  // stone plinth
   int dx = bx - 32;  // the arches round off towards their crown
   if (col % 2 == 0) {
-    if (Inside(bx, by, 18, 6, 46, 52) && by < 52 - (dx * dx) / 40) return by < 10 ? kTrim : Lit(kShop);
+    if (Inside(bx, by, 18, 6, 46, 52) && by < 52 - (dx * dx) / 40) return by < 10 ? kTrim : ShopGlass(col);
     return kWall;
   }
   if (Inside(bx, by, 20, 4, 44, 50) && by < 50 - (dx * dx) / 36) return (bx == 32 || bx == 31) ? kDoor : kWood;

@@ -125,8 +125,9 @@ void main() {
     col = albedo * light + toLinear(uSunColor) * highlight;
   }
   // After dark: lamp heads and headlights give off their colour, and the texture's night mask
-  // (alpha 0) lights windows.
-  col += uLightsOn * (albedo * uEmission * vGlow * 1.6 + toLinear(uWindowLight) * (1.0 - texel.a));
+  // (alpha 0) lights windows, brighter where the pane is (so frames and blinds still show).
+  float pane = 0.35 + dot(texel.rgb, vec3(0.9));
+  col += uLightsOn * (albedo * uEmission * vGlow * 1.6 + toLinear(uWindowLight) * (1.0 - texel.a) * pane);
   if (uFogRange.z > 0.5) {
     float dist = length(vWorld - uCamPos);
     float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);

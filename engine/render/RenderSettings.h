@@ -19,7 +19,7 @@ class RenderSettings : public Component {
   // Dusk and night: windows marked in the facade atlas light up in windowLightColor, materials
   // with an emission glow (lamp heads, headlights) and night-only lights (Light::nightOnly) shine.
   bool lightsOn = false;
-  Color windowLightColor{0.95f, 0.72f, 0.38f, 1};
+  Color windowLightColor{0.86f, 0.66f, 0.38f, 1};
 };
 
 }  // namespace eng

@@ -145,6 +145,18 @@ TEST_F(CityKitTest, EveryThemeKeepsTheTownsDressingRulesAndRoadPieces) {
     SCOPED_TRACE(name);
     city::CityTheme theme = city::CityTheme::Load(name + ".json");  // templates and rules exist
     EXPECT_EQ(ruled(theme), townRules);
+    // Every list has the town's shape (as many visuals, the same chances where a placed visual
+    // ends the list), so a recipe's seed draws the same numbers in every district: its trees,
+    // lamps and street props stand where they stand in the town, clear of the parked cars.
+    for (const auto& [marker, visuals] : town.markers) {
+      const std::vector<city::ThemeVisual>& own = theme.markers[marker];
+      ASSERT_EQ(own.size(), visuals.size()) << marker;
+      for (size_t i = 0; i < own.size(); ++i) {
+        EXPECT_EQ(own[i].consume, visuals[i].consume) << marker << "[" << i << "]";
+        EXPECT_EQ(own[i].selectionRule.empty(), visuals[i].selectionRule.empty()) << marker << "[" << i << "]";
+        if (own[i].consume || marker.rfind("Road", 0) == 0) EXPECT_EQ(own[i].chance, visuals[i].chance) << marker << "[" << i << "]";
+      }
+    }
     for (const char* marker : {"House", "Park", "CityWall"}) EXPECT_FALSE(theme.markers[marker].empty()) << marker;
     // Street props stay on the sidewalks of straight roads.
     int props = 0;
