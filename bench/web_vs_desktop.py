@@ -36,7 +36,7 @@ def browser_figures(site, cores, out):
     server = serve(site)
     origin = "http://127.0.0.1:%d" % server.server_address[1]
     figures = {}
-    with tempfile.TemporaryDirectory() as profile:
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
         browser = Chromium(binary, profile, os.path.join(out, "chromium.log"), prefix=("taskset", "-c", cores))
         try:
             page = Page(browser, "about:blank")

@@ -150,6 +150,8 @@ class Chromium:
         return reply.get("result", {})
 
     def stop(self):
+        """Ends chromium (its helper processes may still be writing the profile for a moment:
+        the tests' profile folders are removed with errors ignored)."""
         self.proc.terminate()
         try:
             self.proc.wait(10)

@@ -65,7 +65,7 @@ def main():
     server = serve(site)
     port = server.server_address[1]
     origin = "http://127.0.0.1:%d" % port
-    with tempfile.TemporaryDirectory() as profile:
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
         browser = Chromium(binary, profile, os.path.join(out, "chromium.log"))
         try:
             page = Page(browser, "about:blank")

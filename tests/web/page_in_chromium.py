@@ -111,7 +111,7 @@ def main():
     os.makedirs(out, exist_ok=True)
     server = serve(site)
     url = "http://127.0.0.1:%d/index.html?seed=3&report=0.25" % server.server_address[1]
-    with tempfile.TemporaryDirectory() as profile:
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
         browser = Chromium(binary, profile, os.path.join(out, "chromium.log"))
         try:
             page = Page(browser, url)

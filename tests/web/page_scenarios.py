@@ -29,7 +29,7 @@ def main():
     server = serve(site)
     origin = "http://127.0.0.1:%d" % server.server_address[1]
     failed = []
-    with tempfile.TemporaryDirectory() as profile:
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
         browser = Chromium(binary, profile, os.path.join(out, "chromium.log"))
         try:
             page = Page(browser, "about:blank")
