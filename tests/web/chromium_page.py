@@ -321,6 +321,18 @@ def console_problems(page):
     return [line for line in page.console() if line[0] in ("error", "assert", "warning", "warn")]
 
 
+def console_errors(page):
+    """What fails a test: the console's errors, and WebGL's own warnings (a call the game made was
+    wrong, such as a handle of a lost context)."""
+    return [text for level, text in console_problems(page) if level in ("error", "assert") or "WebGL" in text]
+
+
+def fail_on_console_errors(page):
+    errors = console_errors(page)
+    if errors:
+        fail("console errors:\n  " + "\n  ".join(errors))
+
+
 def play_button(menu, x):
     """The PLAY button's top and bottom rows in the screenshot: the orange run down column `x`."""
     orange = near(PLAY)

@@ -16,14 +16,10 @@ import socket
 import sys
 import tempfile
 
-from chromium_page import Chromium, Page, chromium_or_skip, console_problems, fail, serve
+from chromium_page import Chromium, Page, chromium_or_skip, fail, fail_on_console_errors, serve
 
 SEEDS = (1, 2)
 FRAME_DT = 1.0 / 60.0  # the bot's default frame time
-
-
-def errors_of(page):
-    return [text for level, text in console_problems(page) if level in ("error", "assert")]
 
 
 def bot_run(page, origin, seed):
@@ -41,8 +37,7 @@ def bot_run(page, origin, seed):
           (seed, frames, busy / 1000.0, busy / frames), flush=True)
     if code != 0:
         fail("the bot did not win level 1 on seed %d (exit %d)" % (seed, code))
-    if errors_of(page):
-        fail("console errors:\n  " + "\n  ".join(errors_of(page)))
+    fail_on_console_errors(page)
     # The progress is stored once no store of the data folder is under way (a second win of
     # level 1 changes nothing, so nothing is written then).
     page.wait_for("the data folder stored", lambda: page.evaluate(
@@ -97,8 +92,7 @@ def main():
                   page.evaluate("window.citygameFirstFrame"))
             if stored_prefs(page) != prefs:
                 fail("the offline visit did not see the stored preferences")
-            if errors_of(page):
-                fail("console errors:\n  " + "\n  ".join(errors_of(page)))
+            fail_on_console_errors(page)
             print("passed: the bot won level 1 on seeds %s in the page, the progress survived a reload, the page "
                   "started offline" % ", ".join(map(str, SEEDS)))
             return 0

@@ -18,7 +18,7 @@ import tempfile
 import time
 
 from chromium_page import (BACKGROUND, HEIGHT, PLAY, RATIO, TITLE, WIDTH, Chromium, Page, chromium_or_skip,
-                           console_problems, fail, near, place_in_menu, play_button, serve)
+                           console_problems, fail, fail_on_console_errors, near, place_in_menu, play_button, serve)
 
 
 def stick_centre(content):
@@ -190,13 +190,9 @@ def main():
             if same < 0.9:
                 fail("the picture after the context came back differs (paused.png, paused_after_context_loss.png)")
 
-            problems = console_problems(page)
-            for level_name, text in problems:
+            for level_name, text in console_problems(page):
                 print("console %s: %s" % (level_name, text))
-            # WebGL's own warnings mean a call the game made was wrong (a handle of a lost context).
-            errors = [text for level_name, text in problems if level_name in ("error", "assert") or "WebGL" in text]
-            if errors:
-                fail("console errors:\n  " + "\n  ".join(errors))
+            fail_on_console_errors(page)
             print("passed: the menu drew, taps started level 1, the stick walked the hero, the hidden tab paused, "
                   "the lost context came back, no console error")
             return 0

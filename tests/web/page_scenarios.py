@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-from chromium_page import Chromium, Page, chromium_or_skip, console_problems, fail, serve
+from chromium_page import Chromium, Page, chromium_or_skip, console_errors, fail, serve
 
 EXPECTED = 0  # the native suite's status for every scenario file
 
@@ -45,7 +45,7 @@ def main():
                 summary = next((t for t in reversed(lines) if "expectations held" in t), lines[-1] if lines else "")
                 print("%-36s exit %d (native: %d) in %5.1f s  %s" % (name, code, EXPECTED, time.time() - started,
                                                                    summary), flush=True)
-                errors = [t for level, t in console_problems(page) if level in ("error", "assert")]
+                errors = console_errors(page)
                 if code != EXPECTED or errors:
                     failed.append(name)
                     for t in [t for t in lines if ":" in t and "expect" in t.lower()][-5:] + errors[-5:]:
