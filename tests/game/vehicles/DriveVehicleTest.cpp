@@ -217,29 +217,36 @@ TEST_F(DriveVehicleTest, WhileDrivingHisPartsAreOffAndTheAimLockIsReleased) {
   EXPECT_FALSE(parts.myRigidbody->isKinematic);
 }
 
-// A two-wheeler's handle cannot be used: touching it with a request only hides the button.
-TEST_F(DriveVehicleTest, ATwoWheelersHandleOnlyHidesTheButton) {
-  eng::GameObject* bike = scene->CreateGameObject("Bike");
-  bike->transform().SetPosition({0.9f, 0, 0});
-  auto* parts = bike->AddComponent<game::BikeComponents>();
-  eng::GameObject* handle = scene->CreateGameObject("Handle", &bike->transform());
-  handle->tag = "HandleTrigger";
-  handle->transform().SetLocalPosition({-0.9f, 0.9f, 0});
-  auto* box = handle->AddComponent<eng::BoxCollider>();
-  box->isTrigger = true;
-  box->size = {1, 1.6f, 1};
-  eng::GameObject* seat = scene->CreateGameObject("Seat", &bike->transform());
-  parts->handleTrigger = handle;
-  parts->sitPoint = seat;
+// A two-wheeler is ridden as a car is driven: the hero sits astride (recorded as riding a
+// two-wheeler), the throttle takes it down the street upright, and he gets off on his feet.
+TEST_F(DriveVehicleTest, TheHeroRidesTheMotorbikeAndGetsOff) {
+  eng::GameObject* bike = CarAtTheHero(0, "cars/motorbike");
+  KeepAwake(*bike);
+  ASSERT_NE(bike->GetComponent<game::BikeComponents>(), nullptr);
   Step(5);
   EXPECT_TRUE(getIn->activeSelf());
   TouchIn();
+  ExpectDriving(*bike);
   EXPECT_TRUE(drive->gettingOnBike);
-  EXPECT_FALSE(drive->gettingOnCar);
-  EXPECT_FALSE(getIn->activeSelf());
-  EXPECT_EQ(hero->transform().parent(), nullptr);
-  EXPECT_FALSE(chase->enabled());
-  EXPECT_TRUE(hero->GetComponent<character::PlayerInput>()->enabled());
+  EXPECT_EQ(drive->bikeComponents.Get(), bike->GetComponent<game::BikeComponents>());
+  EXPECT_EQ(drive->m_BikeControl.Get(), bike->GetComponent<traffic::VehicleControl>());
+
+  hub->controlMode = traffic::ControlMode::Simple;
+  eng::Vec3 start = bike->transform().position();
+  eng::Input::QueueKey(eng::Key::W, true);
+  Step(180);
+  eng::Input::QueueKey(eng::Key::W, false);
+  float ridden = eng::Distance(eng::Flat(bike->transform().position()), eng::Flat(start));
+  EXPECT_GT(ridden, 8.0f) << "three seconds of throttle";
+  EXPECT_GT(eng::Dot(bike->transform().up(), eng::Vec3::Up()), 0.95f) << "it stays upright";
+  Step(120);  // rolls to a stop
+  EXPECT_GT(eng::Dot(bike->transform().up(), eng::Vec3::Up()), 0.95f) << "and stands when stopped";
+
+  hub->controlMode = traffic::ControlMode::Touch;
+  TouchOut();
+  ExpectOnFoot(*bike);
+  EXPECT_FALSE(drive->gettingOnBike);
+  EXPECT_LT(std::fabs(hero->transform().position().y), 0.3f) << "on his feet on the ground";
 }
 
 // Walking away from the door hides the button again.
