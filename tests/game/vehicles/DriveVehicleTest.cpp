@@ -3,6 +3,7 @@
 // upright beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "packages/character/ItemHandler.h"
 #include "packages/character/LocomotionHandler.h"
 #include "packages/character/PlayerInput.h"
+#include "packages/traffic/TwoWheelerBalance.h"
 #include "tests/game/vehicles/VehiclesFixture.h"
 
 namespace {
@@ -248,6 +250,37 @@ TEST_F(DriveVehicleTest, TheHeroRidesTheMotorbikeAndGetsOff) {
   EXPECT_FALSE(drive->gettingOnBike);
   EXPECT_LT(std::fabs(hero->transform().position().y), 0.3f) << "on his feet on the ground";
 }
+
+// A motorbike standing at the kerb's edge (its right pair of wheels 0.2 up on the pavement, which
+// tilts the wheels' line by some 24 degrees) is held up by its rider's balance and, once off the
+// kerb, stands straight again; without the balance it leans on past the kerb's tilt.
+class MotorbikeOnTheKerbTest : public DriveVehicleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MotorbikeOnTheKerbTest, StandsUprightOnlyWithItsBalance) {
+  bool balanced = GetParam();
+  eng::GameObject* kerb = scene->CreateGameObject("Kerb");
+  kerb->transform().SetPosition({6.0f, 0.1f, 0});
+  kerb->AddComponent<eng::BoxCollider>()->size = {10, 0.2f, 10};  // its edge runs along x = 1
+  eng::GameObject* bike =
+      eng::Instantiate(eng::TemplateRef::Named("cars/motorbike"), {1.0f, 0.6f, 0}, eng::Quat::Identity());
+  KeepAwake(*bike);
+  if (!balanced) eng::DestroyImmediate(bike->GetComponent<traffic::TwoWheelerBalance>());
+  auto lean = [&] { return std::acos(std::clamp(eng::Dot(bike->transform().up(), eng::Vec3::Up()), -1.0f, 1.0f)) / eng::kDeg2Rad; };
+  Step(180);
+  float onTheKerb = lean();
+  kerb->transform().SetPosition({6.0f, -5.0f, 0});  // the kerb is gone: flat street under both wheels
+  Step(180);
+  float offTheKerb = lean();
+  if (balanced) {
+    EXPECT_LT(onTheKerb, 26.0f);
+    EXPECT_LT(offTheKerb, 3.0f);
+  } else {
+    EXPECT_GT(onTheKerb, 28.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Balance, MotorbikeOnTheKerbTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "balanced" : "unbalanced"; });
 
 // Walking away from the door hides the button again.
 TEST_F(DriveVehicleTest, WalkingAwayFromTheHandleHidesTheButton) {
