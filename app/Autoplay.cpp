@@ -184,19 +184,22 @@ void Autoplay::Unstick(const HeroSight& hero, float dt) {
 
 // In a car, the drive; then cover; then, armed and wanting no health, a car to a far wave; on
 // the way somewhere with no enemy near, the hook when it is quicker; then the fight unless a
-// pickup is wanted more (unarmed, or the target is more than 12 m off), else the pickup, else
-// waiting.
+// pickup is wanted more (unarmed, or the target is more than 12 m off and not running at him
+// with a blade), else the pickup, else waiting.
 AutoplayActivity Autoplay::Decide(eng::Scene& scene, const HeroSight& hero, float dt, TargetSight& target) {
   std::optional<Vec3> wave;
   if (target.enemy) wave = target.enemy->transform().position();
   if (AutoplayDriving::InCar(hero)) return driving_.Step(scene, hero, wave, dt).value_or(AutoplayActivity::Driving);
   float seenAt = target.seen ? target.distance : 1e9f;
-  PickupNeeds needs = pickups_.WhatIsNeeded(hero, perception_.NearestEnemyDistance(hero.pos), seenAt);
+  PickupNeeds needs =
+      pickups_.WhatIsNeeded(hero, perception_.NearestEnemyDistance(hero.pos), seenAt, perception_.ArmouredEnemyAlive());
   PickupGoal goal = PickupGoal::None;
   std::optional<Vec3> pickup = pickups_.Next(scene, hero, needs, dt, stats_.gameTime, goal);
   fight_.CheckCover(hero, target, dt);
   if (fight_.inCover() && target.enemy && hero.armed) return fight_.TakeCover(hero, target, dt);
-  bool fight = target.enemy && !(pickup && (!hero.armed || target.distance > 12));
+  // One running at him with a blade is not turned away from for a pickup: it would catch him.
+  bool rushed = hero.armed && target.enemy && target.seen && target.distance < 25 && FightsHandToHand(*target.enemy);
+  bool fight = target.enemy && (rushed || !(pickup && (!hero.armed || target.distance > 12)));
   // Armed and not hurt, a car to a far wave comes before topping up.
   bool drive = target.enemy && hero.armed && goal != PickupGoal::Health;
   if (drive && !hook_.busy())

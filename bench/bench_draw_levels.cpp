@@ -137,6 +137,20 @@ std::vector<Figures> DrawLevel(const std::string& file, eng::QualityLevel qualit
 
 }  // namespace
 
+// Every level of the build ("levels/NAME.json" after the menu), so a new level is measured too.
+std::vector<std::string> LevelsOfTheBuild() {
+  eng::EngineConfig config;
+  config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
+  eng::Engine engine(config);
+  engine.LoadBuildList();
+  std::vector<std::string> levels;
+  for (const std::string& scene : engine.buildList()) {
+    std::string name = scene.substr(scene.rfind('/') + 1);
+    if (scene.rfind("levels/", 0) == 0 && name.size() > 5) levels.push_back(name.substr(0, name.size() - 5));
+  }
+  return levels;
+}
+
 int main(int argc, char** argv) {
   int frames = argc > 1 ? std::atoi(argv[1]) : 20;
   std::string only = argc > 2 ? argv[2] : "";
@@ -146,8 +160,8 @@ int main(int argc, char** argv) {
   std::printf("levels drawn off screen at %d x %d, %d frames a view, llvmpipe threads: %s\n", kWidth, kHeight,
               frames, threads ? threads : "default");
   std::string baked = CITYGAME_BAKED_CONTENT_DIR;
-  for (const char* level : {"level1", "level2", "level3"}) {
-    if (!only.empty() && std::string(level).rfind(only, 0) != 0) continue;
+  for (const std::string& level : LevelsOfTheBuild()) {
+    if (!only.empty() && level.rfind(only, 0) != 0) continue;
     for (eng::QualityLevel q : {eng::QualityLevel::Low, eng::QualityLevel::High}) {
       std::vector<View> views;
       std::vector<Figures> f = DrawLevel(baked + "/levels/" + level + ".json", q, frames, pictures, level, views);
@@ -156,7 +170,7 @@ int main(int argc, char** argv) {
       size_t busiest = 0;
       int mostTriangles = 0;
       for (size_t i = 0; i < f.size(); ++i) {
-        std::printf("  %s %-4s %-10s %4d draws %7d triangles %7.2f ms\n", level, eng::QualitySettings::Name(q),
+        std::printf("  %s %-4s %-10s %4d draws %7d triangles %7.2f ms\n", level.c_str(), eng::QualitySettings::Name(q),
                     views[i].name.c_str(), f[i].drawCalls, f[i].triangles, f[i].ms);
         total += f[i].ms;
         if (f[i].drawCalls > f[busiest].drawCalls) busiest = i;
@@ -164,7 +178,7 @@ int main(int argc, char** argv) {
       }
       double mean = total / static_cast<double>(f.size());
       std::printf("%s %-4s busiest view %s: %d draws, %d triangles; most triangles %d; mean %.2f ms/frame (%.1f FPS)\n",
-                  level, eng::QualitySettings::Name(q), views[busiest].name.c_str(), f[busiest].drawCalls,
+                  level.c_str(), eng::QualitySettings::Name(q), views[busiest].name.c_str(), f[busiest].drawCalls,
                   f[busiest].triangles, mostTriangles, mean, 1000.0 / mean);
     }
   }

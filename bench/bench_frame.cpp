@@ -1,6 +1,7 @@
 // Headless frame cost, no drawing, 20 cars and 20 pedestrians: each shipped level and level 3's
 // mission on a city of four times the area (its own spawner and navigation mesh), 1,200 frames
-// at 1/60 s after a second of warm-up. Prints ms per frame.
+// at 1/60 s after a second of warm-up. Prints ms per frame, each shipped level's against level 1
+// and the wide city's against level 3.
 //   build/bench/bench_frame [frames] [only]   (only: run the levels whose name starts with it)
 #include <chrono>
 #include <cstdio>
@@ -16,7 +17,7 @@
 namespace {
 
 struct Level {
-  const char* name;
+  std::string name;
   std::string file;
 };
 
@@ -45,19 +46,22 @@ int main(int argc, char** argv) {
   std::string only = argc > 2 ? argv[2] : "";
   eng::Log::SetEcho(false);
   std::string baked = CITYGAME_BAKED_CONTENT_DIR;
-  std::vector<Level> levels = {{"level1", baked + "/levels/level1.json"},
-                               {"level2", baked + "/levels/level2.json"},
-                               {"level3", baked + "/levels/level3.json"},
-                               {"level3, 4x area", std::string(BENCH_CONTENT_DIR) + "/levels/level3_wide.json"}};
+  std::vector<Level> levels;
+  for (int n = 1; n <= 6; ++n)
+    levels.push_back({"level" + std::to_string(n), baked + "/levels/level" + std::to_string(n) + ".json"});
+  levels.push_back({"level3, 4x area", std::string(BENCH_CONTENT_DIR) + "/levels/level3_wide.json"});
   std::printf("headless frame cost, no drawing, %d frames\n", frames);
-  double small = 0;
+  double first = 0, third = 0;
   for (const Level& l : levels) {
-    if (!only.empty() && std::string(l.name).rfind(only, 0) != 0) continue;
-    std::printf("%-16s", l.name);
+    if (!only.empty() && l.name.rfind(only, 0) != 0) continue;
+    std::printf("%-16s", l.name.c_str());
     double ms = MsPerFrame(l.file, frames);
     std::printf("  %.3f ms/frame", ms);
-    if (std::string(l.name) == "level3") small = ms;
-    else if (small > 0) std::printf("  (%.2fx level3)", ms / small);
+    bool wide = l.name == "level3, 4x area";
+    if (l.name == "level1") first = ms;
+    else if (!wide && first > 0) std::printf("  (%.2fx level1)", ms / first);
+    if (l.name == "level3") third = ms;
+    if (wide && third > 0) std::printf("  (%.2fx level3)", ms / third);
     std::printf("\n");
   }
   return 0;

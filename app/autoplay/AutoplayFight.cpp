@@ -23,6 +23,8 @@ using eng::Vec3;
 
 namespace {
 constexpr float kLongGunReach = 32.0f;  // metres: the fighting distance with a gun that reaches 60 m or more
+constexpr float kRusherAlarm = 25.0f;   // metres: an enemy running at the hero this near is shot first
+constexpr float kRusherRoom = 12.0f;    // metres: the hero backs away from one nearer than this
 }
 
 AutoplayFight::AutoplayFight(AutoplayPerception& perception, AutoplayControls& controls, AutoplayRoute& route,
@@ -61,8 +63,10 @@ void AutoplayFight::ManageWeapon(const HeroSight& hero, bool bareHands) {
 // Visible enemies count as nearer, so the bot does not walk past a gunman to chase one behind
 // a wall.
 TargetSight AutoplayFight::ChooseTarget(const HeroSight& hero) {
-  eng::GameObject* chosen = nullptr;
-  if (eng::GameObject* current = target_.Get();
+  eng::GameObject* chosen = RusherInSight(hero);
+  if (chosen) {
+    target_ = chosen;
+  } else if (eng::GameObject* current = target_.Get();
       current && AliveHealth(*current) && current->activeInHierarchy() && perception_.InSight(hero.eye, *current)) {
     chosen = current;
   } else {
@@ -86,10 +90,32 @@ TargetSight AutoplayFight::ChooseTarget(const HeroSight& hero) {
   return t;
 }
 
-// Each time the enemies lose and find the hero they need a moment before they fire.
+// The nearest enemy in sight within kRusherAlarm that fights hand to hand: it is on its way to
+// strike, so it goes before any gunman.
+eng::GameObject* AutoplayFight::RusherInSight(const HeroSight& hero) const {
+  eng::GameObject* nearest = nullptr;
+  float best = kRusherAlarm;
+  for (character::Health* h : perception_.LiveEnemies()) {
+    eng::GameObject& enemy = h->gameObject();
+    if (!enemy.activeInHierarchy() || !FightsHandToHand(enemy)) continue;
+    float d = Distance(hero.pos, enemy.transform().position());
+    if (d < best && perception_.InSight(hero.eye, enemy)) {
+      best = d;
+      nearest = &enemy;
+    }
+  }
+  return nearest;
+}
+
+// Each time the enemies lose and find the hero they need a moment before they fire. Cover is no
+// use against an enemy running at him with a blade: he stands and shoots it.
 void AutoplayFight::CheckCover(const HeroSight& hero, const TargetSight& target, float dt) {
   coverClock_ -= dt;
   if (!hero.armed || !target.enemy || coverClock_ > 0) return;
+  if (FightsHandToHand(*target.enemy)) {
+    inCover_ = false;
+    return;
+  }
   int seeing = perception_.EnemiesSeeingHero(hero.pos, 25.0f);
   bool pressed = seeing >= 2 || (seeing == 1 && hero.health->HealthAmount() < hero.health->maxHealth * 0.5f);
   if (inCover_) {
@@ -124,7 +150,8 @@ AutoplayActivity AutoplayFight::Engage(const HeroSight& hero, const TargetSight&
   bool close = target.distance < engage;
   controls_.TurnCamera(hero.hero, *hero.cam, chest, dt);
   if (target.seen && close) {
-    Strafe(engage, target.distance, hero.armed, dt);
+    if (hero.armed && FightsHandToHand(enemy)) KeepAway(target.distance, dt);
+    else Strafe(engage, target.distance, hero.armed, dt);
     FireIfOnTarget(hero, enemy, range);
     return AutoplayActivity::Fighting;
   }
@@ -146,6 +173,17 @@ void AutoplayFight::Strafe(float engage, float distance, bool armed, float dt) {
   if (armed && distance < engage * 0.3f) controls_.Hold(Key::S);
   if (armed && distance > engage * 0.8f) controls_.Hold(Key::W);
   if (!armed) controls_.Hold(Key::W);
+}
+
+// Backs away from an enemy that strikes at arm's reach while it is near, sidestepping as it comes.
+void AutoplayFight::KeepAway(float distance, float dt) {
+  strafeIn_ -= dt;
+  if (strafeIn_ <= 0) {
+    strafeDir_ = std::uniform_int_distribution<int>(0, 1)(rng_) ? 1 : -1;
+    strafeIn_ = std::uniform_real_distribution<float>(0.7f, 1.6f)(rng_);
+  }
+  if (distance < kRusherRoom) controls_.Hold(Key::S);
+  else controls_.Hold(strafeDir_ > 0 ? Key::D : Key::A);
 }
 
 // The nearest walkable spot 3 to 8.5 m away, a path under 12 m off, that no live enemy can see.

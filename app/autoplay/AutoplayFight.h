@@ -43,8 +43,9 @@ class AutoplayFight {
   // The other side for the next strafe (after a jump over what blocked the hero).
   void SwitchStrafeSide() { strafeDir_ = -strafeDir_; }
 
-  // The enemy already under fire while it stays in sight, else the nearest one in sight, else
-  // the nearest one (hidden enemies count as 30 m farther).
+  // An enemy running at the hero with a blade within 25 m and in sight, else the enemy already
+  // under fire while it stays in sight, else the nearest one in sight, else the nearest one
+  // (hidden enemies count as 30 m farther).
   TargetSight ChooseTarget(const HeroSight& hero);
   // Every so often: into cover when two or more gunmen see the hero (or one, when he is below
   // half health), out again to fight after a short while.
@@ -57,6 +58,8 @@ class AutoplayFight {
 
  private:
   void Strafe(float engage, float distance, bool armed, float dt);
+  void KeepAway(float distance, float dt);
+  eng::GameObject* RusherInSight(const HeroSight& hero) const;
   std::optional<eng::Vec3> FindCover(const eng::Vec3& from) const;
   void FireIfOnTarget(const HeroSight& hero, eng::GameObject& enemy, float range);
 

@@ -106,6 +106,18 @@ float AutoplayPerception::NearestEnemyDistance(const Vec3& from) const {
   return nearest;
 }
 
+bool AutoplayPerception::ArmouredEnemyAlive() const {
+  for (character::Health* h : LiveEnemies())
+    if (h->ShieldAmount() > 0) return true;
+  return false;
+}
+
+bool FightsHandToHand(const eng::GameObject& enemy) {
+  const auto* inv = enemy.GetComponentInChildren<character::Inventory>();
+  const character::ItemType* held = inv ? inv->EquippedType() : nullptr;
+  return held && held->action == character::WeaponAction::Melee && held->name != inv->bareHands;
+}
+
 int AutoplayPerception::EnemiesSeeingHero(const Vec3& pos, float within) const {
   int seeing = 0;
   for (character::Health* h : LiveEnemies())

@@ -28,6 +28,9 @@ constexpr float kChestHeight = 1.2f;  // metres above a character's feet: where 
 character::Health* AliveHealth(eng::GameObject& o);
 // How much a weapon is worth in a fight: damage per second, rockets and close-range weapons low.
 float WeaponScore(const character::ItemType& t);
+// Whether the enemy fights hand to hand by choice: a blade in hand, not bare fists it fell back
+// on when its rounds ran out. Such an enemy runs at the hero.
+bool FightsHandToHand(const eng::GameObject& enemy);
 // The best weapon the inventory can fire now (bare hands when nothing else).
 const character::ItemType* BestWeapon(const character::Inventory& inv);
 
@@ -64,6 +67,9 @@ class AutoplayPerception {
   int EnemiesSeeingHero(const eng::Vec3& pos, float within) const;
   // Whether no live enemy's eyes reach `point`.
   bool HiddenFromEnemies(const eng::Vec3& point) const;
+  // Whether some live enemy still wears armour (its shield not shot away): such a one takes
+  // many more rounds to bring down.
+  bool ArmouredEnemyAlive() const;
 
   // Whether the ray from `eye` to the enemy's chest meets that enemy first.
   bool InSight(const eng::Vec3& eye, eng::GameObject& enemy) const;

@@ -57,7 +57,8 @@ bool GivesRoundsForCarriedGun(const character::ItemPickup& p, const character::I
 }  // namespace
 
 // Calm has some slack both ways, so a gunman at the edge of it does not flip the plan each frame.
-PickupNeeds AutoplayPickups::WhatIsNeeded(const HeroSight& hero, float nearestEnemy, float seenEnemyAt) {
+PickupNeeds AutoplayPickups::WhatIsNeeded(const HeroSight& hero, float nearestEnemy, float seenEnemyAt,
+                                          bool armouredEnemy) {
   if (calm_ && (nearestEnemy < kCalmDistance * 0.7f || seenEnemyAt < kCalmDistance * 1.2f)) calm_ = false;
   else if (!calm_ && nearestEnemy > kCalmDistance && seenEnemyAt > kCalmDistance * 1.6f) calm_ = true;
   const character::Health& health = *hero.health;
@@ -65,7 +66,9 @@ PickupNeeds AutoplayPickups::WhatIsNeeded(const HeroSight& hero, float nearestEn
   PickupNeeds n;
   n.health = health.HealthAmount() < health.maxHealth * (calm_ ? kTopUpShare : kHurtShare);
   n.armour = calm_ && health.ShieldAmount() < health.maxShield * kLowShieldShare;
-  n.ammo = best && best->NeedsAmmo() && hero.inv->GetItemCount(best->ammo) < best->magazineSize * (calm_ ? 3 : 1);
+  // An armoured enemy takes rounds through its shield first: twice the stock while one lives.
+  int magazines = (calm_ ? 3 : 1) * (armouredEnemy ? 2 : 1);
+  n.ammo = best && best->NeedsAmmo() && hero.inv->GetItemCount(best->ammo) < best->magazineSize * magazines;
   n.reach = calm_ ? 1e9f : kPickupReach;
   return n;
 }

@@ -37,8 +37,9 @@ class AutoplayPickups {
 
   // Health when hurt; while no enemy is near (`nearestEnemy` metres, `seenEnemyAt` metres to
   // the target when in sight, else 1e9), a top-up of health and armour from anywhere; rounds
-  // for the guns carried when the best one runs low.
-  PickupNeeds WhatIsNeeded(const HeroSight& hero, float nearestEnemy, float seenEnemyAt);
+  // for the guns carried when the best one runs low (twice the rounds while an
+  // `armouredEnemy` lives).
+  PickupNeeds WhatIsNeeded(const HeroSight& hero, float nearestEnemy, float seenEnemyAt, bool armouredEnemy);
   // The pickup to head for this frame and its goal, keeping patience with the one headed for:
   // `dt` seconds of this frame, `gameTime` for the log.
   std::optional<eng::Vec3> Next(eng::Scene& scene, const HeroSight& hero, const PickupNeeds& needs, float dt,

@@ -216,8 +216,8 @@ std::shared_ptr<Mesh> Mesh::Named(const std::string& name) {
   if (name == "box") m = Box();
   else if (name == "plane") m = Plane(4);
   else if (name == "quad") m = Quad();
-  else if (name == "cylinder") (m = Cylinder())->simpler = Cylinder(10);
-  else if (name == "sphere") (m = Sphere())->simpler = Sphere(10, 7);
+  else if (name == "cylinder") (m = Cylinder())->simpler = Cylinder(6);
+  else if (name == "sphere") (m = Sphere())->simpler = Sphere(8, 5);
   else if (name == "capsule") (m = Capsule())->simpler = Capsule(10, 3);
   else return nullptr;
   cache[name] = m;

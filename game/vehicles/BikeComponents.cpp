@@ -4,9 +4,6 @@
 
 namespace game {
 
-ENG_REGISTER_COMPONENT(BikeComponents, "BikeComponents") {
-  c.Field("handleTrigger", &BikeComponents::handleTrigger);
-  c.Field("sitPoint", &BikeComponents::sitPoint);
-}
+ENG_REGISTER_COMPONENT(BikeComponents, "BikeComponents") { c.Base<CarComponents>(); }
 
 }  // namespace game

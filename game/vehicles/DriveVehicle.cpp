@@ -124,27 +124,22 @@ void DriveVehicle::OnTriggerStay(eng::Collider& other) {
   pressPending_ = pressOffered_ = false;
   if (hub.controlMode == ControlMode::Touch) hub.driving = true;
 
+  // A two-wheeler is a car to the seat, the controls and the chase camera (its parts are a
+  // car's); it is also recorded as the two-wheeler ridden, so a rider can be told from a driver.
   if (auto* car = root.GetComponent<CarComponents>()) {
+    auto* bike = dynamic_cast<BikeComponents*>(car);
     carComponents = car;
+    bikeComponents = bike;
     m_AIVehicle = root.GetComponent<traffic::AIVehicle>();
     m_VehicleControl = root.GetComponent<traffic::VehicleControl>();
+    m_BikeControl = bike ? m_VehicleControl.Get() : nullptr;
     door = car->door;
     handleTrigger = car->handleTrigger;
     sitPoint = car->sitPoint;
     gettingOnCar = true;
-    gettingOnBike = false;
+    gettingOnBike = bike != nullptr;
     if (hub.getInButton) hub.getInButton->SetActive(false);
     SetDriverInCar(true);
-  }
-  if (auto* bike = root.GetComponent<BikeComponents>()) {
-    bikeComponents = bike;
-    m_AIVehicle = root.GetComponent<traffic::AIVehicle>();
-    m_BikeControl = root.GetComponent<traffic::VehicleControl>();
-    handleTrigger = bike->handleTrigger;
-    sitPoint = bike->sitPoint;
-    gettingOnCar = false;
-    gettingOnBike = true;
-    if (hub.getInButton) hub.getInButton->SetActive(false);
   }
 }
 
@@ -204,6 +199,7 @@ void DriveVehicle::SetDriverInCar(bool inCar) {
   animator.Play(animator.GetCurrentAnimatorStateInfo(0).name, 0, 0.0f);
   if (m_AIVehicle) m_AIVehicle->vehicleStatus = traffic::VehicleStatus::EmptyOn;
   gettingOnCar = false;
+  gettingOnBike = false;
   leaveFrom_ = handleTrigger ? handleTrigger->transform().position() : hero.position();
   eng::Transform* car = handleTrigger ? &handleTrigger->transform().root() : nullptr;
   // Off the seat and back where he belongs in the scene (the level kit), upright.

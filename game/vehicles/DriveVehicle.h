@@ -34,8 +34,8 @@ class BikeComponents;
 class DriveVehicle : public eng::Component {
  public:
   CharacterComponents characterComponents;
-  bool gettingOnCar = false;   // true while the hero sits in a car
-  bool gettingOnBike = false;  // the handle touched last was a two-wheeler's
+  bool gettingOnCar = false;   // true while the hero sits in a car or on a two-wheeler
+  bool gettingOnBike = false;  // true while the vehicle he sits on is a two-wheeler
   eng::Ref<eng::Animator> m_Animator;
   eng::Ref<CarComponents> carComponents;
   eng::Ref<BikeComponents> bikeComponents;

@@ -31,6 +31,10 @@ class Game:
 
     def __init__(self, binary, display, data_dir, log_path):
         env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        # The software rasterizer waits for all its threads each frame; on a busy machine a thread
+        # per core makes frames stall for seconds behind other work, so it gets two, like a phone's
+        # big cores.
+        env.setdefault("LP_NUM_THREADS", "2")
         self.log = open(log_path, "w")
         self.proc = subprocess.Popen(
             [binary, "--scene", "1", "--seed", "3", "--quality", "low", "--report", "0.1", "--data-dir", data_dir],
@@ -66,6 +70,17 @@ class Game:
                 return s
             time.sleep(0.05)
         fail("timed out waiting for %s; last view: %s" % (what, self.state()))
+
+    def clock(self):
+        """The game's own time from its view report: a busy machine can stall a frame for
+        seconds, and a step timed by the wall clock would then end before the game saw it."""
+        return float(self.state().get("t", "0"))
+
+    def hold_for(self, seconds, until=lambda s: False, wall_limit=20.0):
+        """Waits until `seconds` of game time have passed or `until` holds."""
+        begin, end = self.clock(), time.time() + wall_limit
+        while self.clock() - begin < seconds and time.time() < end and not until(self.state()):
+            time.sleep(0.05)
 
     def stop(self):
         if self.proc.poll() is None:
@@ -219,8 +234,8 @@ def main():
             return int(s["speed"]) if s["speed"].isdigit() else 0
 
         desk.xdo("keydown", "w")
-        top, began = 0, time.time()
-        while time.time() - began < 3.0:
+        top, began, wall_end = 0, game.clock(), time.time() + 20
+        while game.clock() - began < 3.0 and time.time() < wall_end:
             s = game.state()
             top = max(top, speed_of(s))
             x = float(s["hero"].split(",")[0])
@@ -238,19 +253,14 @@ def main():
         # and the car turns with it.
         desk.xdo("keyup", "w")
         desk.xdo("keydown", "s")
-        end = time.time() + 2.5
-        while time.time() < end and speed_of(game.state()) > 25:
-            time.sleep(0.05)
+        game.hold_for(2.5, until=lambda s: speed_of(s) <= 25)
         desk.xdo("keyup", "s")
         wheel, headings = [], [float(game.state()["heading"])]
         for key, side in (("a", -1), ("d", 1)):
-            # Held until the wheel is well over (a loaded machine draws and reports late), then a
-            # little longer so that the car turns with it.
+            # Held until the wheel is well over, then a little longer so that the car turns with it.
             desk.xdo("keydown", key)
-            end = time.time() + 1.5
-            while time.time() < end and float(game.state()["steer"]) * side <= 0.5:
-                time.sleep(0.05)
-            time.sleep(0.3)
+            game.hold_for(1.5, until=lambda s: float(s["steer"]) * side > 0.5)
+            game.hold_for(0.6)
             wheel.append(float(game.state()["steer"]))
             desk.xdo("keyup", key)
             headings.append(float(game.state()["heading"]))
@@ -261,7 +271,7 @@ def main():
         desk.screenshot("4-steered")
         print("steering: A put the wheel at %.2f, D at %.2f; the car turned %.0f and %.0f degrees" %
               (wheel[0], wheel[1], turned[0], turned[1]), flush=True)
-        time.sleep(1.5)  # rolls to a stop
+        game.hold_for(1.5)  # rolls to a stop
 
         desk.press("f")
         game.wait_for("the hero out of the car", lambda s: s["drives"] == "0", 5)
@@ -302,9 +312,7 @@ def main():
             start = game.hero()
             desk.screenshot("6-hook-target")
             desk.press("g")
-            end = time.time() + 5
-            while time.time() < end and game.state()["hook"] != "pulling":
-                time.sleep(0.05)
+            game.hold_for(5, until=lambda s: s["hook"] == "pulling")
             if game.state()["hook"] == "pulling":
                 break
             game.wait_for("the hook back at the launcher", lambda s: s["hook"] == "rest", 5)

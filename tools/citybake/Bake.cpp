@@ -307,6 +307,10 @@ int RunBake(const BakeOptions& options, std::ostream& out, std::ostream& err, Ba
     summary.sceneFile = (levels / (recipe.name + ".json")).string();
     files.push_back({levels / (recipe.name + ".json"), LevelSceneText(s, recipe, objects, navFile, summary)});
     files.push_back({fs::path(options.outDir) / navFile, std::string(nav.blob.begin(), nav.blob.end())});
+    // The level select's picture of the district, beside the scene.
+    std::vector<unsigned char> picture = DrawTilePicture(s, builder.model());
+    if (picture.empty()) return fail("the level picture could not be encoded", 2);
+    files.push_back({levels / (recipe.name + "_map.png"), std::string(picture.begin(), picture.end())});
     summary.cells = builder.model().cells.width() * builder.model().cells.length();
     summary.navPolygons = nav.polygons;
     summary.navBaked = nav.baked;

@@ -212,15 +212,24 @@ MapMark MapMarkOf(const std::string& templateName) {
   return tree ? MapMark::Tree : light ? MapMark::Light : MapMark::None;
 }
 
-std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityModel& model,
-                                   const std::vector<TrafficEntry>& traffic) {
+namespace {
+
+// Where a world point falls on a picture of `s` pixels a cell, +x to the right and +z up.
+struct MapFrame {
+  int s, L;
+  float csx, csz;
+  float X(const eng::Vec3& p) const { return (p.x / csx + 0.5f) * static_cast<float>(s); }
+  float Y(const eng::Vec3& p) const { return (static_cast<float>(L) - (p.z / csz + 0.5f)) * static_cast<float>(s); }
+};
+
+// The ground of every cell (roads with their kerbs, blocks, parks, the wall) and the placed
+// buildings in their own colours; with `marks`, trees, lights, props and zebra stripes too.
+Canvas DrawCity(const eng::Scene& scene, const city::CityModel& model, const MapFrame& f, bool marks) {
   const city::CellGrid& cells = model.cells;
-  int W = cells.width(), L = cells.length();
-  int s = std::clamp(1024 / std::max(1, std::max(W, L)), 4, 24);  // pixels per cell
+  int W = cells.width(), L = cells.length(), s = f.s;
   Canvas canvas(W * s, L * s, {20, 20, 24});
-  const float csx = model.config.cellSize.x, csz = model.config.cellSize.y;
-  auto px = [&](const eng::Vec3& p) { return (p.x / csx + 0.5f) * static_cast<float>(s); };
-  auto py = [&](const eng::Vec3& p) { return (static_cast<float>(L) - (p.z / csz + 0.5f)) * static_cast<float>(s); };
+  auto px = [&](const eng::Vec3& p) { return f.X(p); };
+  auto py = [&](const eng::Vec3& p) { return f.Y(p); };
 
   const Rgb road{58, 58, 64}, walk{170, 170, 165}, park{76, 150, 64}, wall{120, 92, 64}, user{120, 80, 150};
   int curb = std::max(1, s / 6);
@@ -253,7 +262,6 @@ std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityMode
     }
 
   // Placed visuals: buildings in their own colour, trees, lights and zebra stripes where they stand.
-  std::map<std::string, Rgb> buildingColour;
   for (const auto& o : scene.objects()) {
     if (!o || o->IsDestroyed()) continue;
     auto* rec = o->GetComponent<city::CityPlacementRecord>();
@@ -267,6 +275,8 @@ std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityMode
       eng::Vec3 bp = b->position();
       canvas.Rect(static_cast<int>(px(bp - half)), static_cast<int>(py(bp + half)), static_cast<int>(px(bp + half)),
                   static_cast<int>(py(bp - half)), c);
+    } else if (!marks) {
+      continue;
     } else if (MapMarkOf(t) == MapMark::Tree) {
       canvas.Dot(px(p), py(p), std::max(1, s / 6), {30, 96, 40});
     } else if (MapMarkOf(t) == MapMark::Light) {
@@ -280,6 +290,29 @@ std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityMode
                   static_cast<int>(py(sp)) + r + 1, {240, 240, 240});
     }
   }
+  return canvas;
+}
+
+MapFrame FrameOf(const city::CityModel& model, int s) {
+  return {s, model.cells.length(), model.config.cellSize.x, model.config.cellSize.y};
+}
+
+}  // namespace
+
+std::vector<unsigned char> DrawTilePicture(const eng::Scene& scene, const city::CityModel& model) {
+  int side = std::max(1, std::max(model.cells.width(), model.cells.length()));
+  int s = std::clamp(kTilePicturePixels / side, 2, 8);
+  return DrawCity(scene, model, FrameOf(model, s), false).Png();
+}
+
+std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityModel& model,
+                                   const std::vector<TrafficEntry>& traffic) {
+  int W = model.cells.width(), L = model.cells.length();
+  int s = std::clamp(1024 / std::max(1, std::max(W, L)), 4, 24);  // pixels per cell
+  MapFrame frame = FrameOf(model, s);
+  Canvas canvas = DrawCity(scene, model, frame, true);
+  auto px = [&](const eng::Vec3& p) { return frame.X(p); };
+  auto py = [&](const eng::Vec3& p) { return frame.Y(p); };
 
   // Traffic network: links, then nodes and junctions on top.
   std::map<int, const TrafficEntry*> byId;

@@ -42,4 +42,9 @@ MapMark MapMarkOf(const std::string& templateName);
 std::vector<unsigned char> DrawMap(const eng::Scene& scene, const city::CityModel& model,
                                    const std::vector<TrafficEntry>& traffic);
 
+// The level select's picture of the level: the same ground and buildings, no traffic or street
+// furniture, at about kTilePicturePixels along the longer side (PNG bytes, empty on failure).
+constexpr int kTilePicturePixels = 160;
+std::vector<unsigned char> DrawTilePicture(const eng::Scene& scene, const city::CityModel& model);
+
 }  // namespace citybake

@@ -1,5 +1,6 @@
-// docs/levels.md tells a designer what each level holds; its two tables (the cities and the
-// waves) must say what the recipes set and what the game loads from the bake, row for row.
+// docs/levels.md tells a designer what each level holds; its tables (the cities, the waves and
+// the streets' car and pedestrian mix) must say what the recipes set and what the game loads
+// from the bake, row for row.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/mission/GameController.h"
+#include "game/population/AIContoller.h"
 #include "support/GameContentFixture.h"
 
 namespace {
@@ -96,10 +98,12 @@ TEST_F(LevelDocsTest, TheLevelTablesSayWhatTheRecipesAndTheBakedLevelsHold) {
   const std::string doc = ReadText(source / "docs" / "levels.md");
   const std::vector<Row> cities = Table(doc, {"index", "scene", "recipe", "district", "city (cells)", "seed", "parks"});
   const std::vector<Row> waves = Table(doc, {"level", "wave", "enemies", "health", "kinds", "text"});
+  const std::vector<Row> streets = Table(doc, {"level", "cars", "pedestrians"});
   ASSERT_FALSE(cities.empty()) << "docs/levels.md: no city table";
   ASSERT_FALSE(waves.empty()) << "docs/levels.md: no wave table";
+  ASSERT_FALSE(streets.empty()) << "docs/levels.md: no table of the streets' cars and pedestrians";
 
-  std::vector<Row> expectedCities, expectedWaves;
+  std::vector<Row> expectedCities, expectedWaves, expectedStreets;
   for (int index = 1; index < engine->sceneCount(); ++index) {
     const std::string scene = engine->buildList()[static_cast<size_t>(index)];
     const std::string name = fs::path(scene).stem().string();
@@ -115,6 +119,12 @@ TEST_F(LevelDocsTest, TheLevelTablesSayWhatTheRecipesAndTheBakedLevelsHold) {
     engine->LoadSceneNow(index);
     auto controllers = engine->activeScene()->FindObjectsOfType<game::GameController>();
     ASSERT_EQ(controllers.size(), 1u);
+    auto traffic = engine->activeScene()->FindObjectsOfType<game::AIContoller>();
+    ASSERT_EQ(traffic.size(), 1u);
+    std::vector<std::string> cars, people;
+    for (const eng::TemplateRef& t : traffic[0]->vehiclesPrefabs) cars.push_back(t.name);
+    for (const eng::TemplateRef& t : traffic[0]->humansPrefabs) people.push_back(t.name);
+    expectedStreets.push_back({level, Kinds(cars), Kinds(people)});
     const std::vector<game::WaveSettings>& loaded = controllers[0]->waves;
     const nlohmann::json& written = RecipeWaves(recipe);
     ASSERT_EQ(loaded.size(), written.size());
@@ -132,6 +142,7 @@ TEST_F(LevelDocsTest, TheLevelTablesSayWhatTheRecipesAndTheBakedLevelsHold) {
   }
   EXPECT_EQ(cities, expectedCities);
   EXPECT_EQ(waves, expectedWaves);
+  EXPECT_EQ(streets, expectedStreets);
 }
 
 }  // namespace

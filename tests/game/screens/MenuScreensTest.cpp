@@ -85,20 +85,20 @@ TEST_F(MenuScreensTest, FirstStartWithEmptyPreferences) {
   }
 }
 
-// The menu's three level tiles (one per level of the build, LevelsTest checks that): the label
-// of a locked tile reads "Locked", its district name stays.
+// The menu's six level tiles (one per level of the build, LevelsTest checks that): the label
+// of a locked tile reads "Locked", its district name and picture stay.
 TEST_F(MenuScreensTest, LevelButtonsUnlockUpToProgress) {
   struct Case {
     int progress, usable;  // usable: buttons 0 .. usable-1 keep their texts
   };
-  for (Case c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{9, 3}, Case{-4, 1}}) {
+  for (Case c : {Case{0, 1}, Case{1, 2}, Case{3, 4}, Case{5, 6}, Case{9, 6}, Case{-4, 1}}) {
     SCOPED_TRACE("progress " + std::to_string(c.progress));
     Prefs::DeleteAll();
     Prefs::SetInt("progress", c.progress);
-    LoadMenu(3);
+    LoadMenu(6);
     main().PlayButtonEvent();
-    ASSERT_EQ(levels().levelButtons.size(), 3u);
-    for (int j = 0; j < 3; ++j) {
+    ASSERT_EQ(levels().levelButtons.size(), 6u);
+    for (int j = 0; j < 6; ++j) {
       bool open = j < c.usable;
       EXPECT_EQ(LevelUsable(j), open) << j;
       EXPECT_EQ(LevelLabel(j), open ? "LEVEL " + std::to_string(j + 1) : "Locked") << j;

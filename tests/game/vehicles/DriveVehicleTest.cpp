@@ -3,6 +3,7 @@
 // upright beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "packages/character/ItemHandler.h"
 #include "packages/character/LocomotionHandler.h"
 #include "packages/character/PlayerInput.h"
+#include "packages/traffic/TwoWheelerBalance.h"
 #include "tests/game/vehicles/VehiclesFixture.h"
 
 namespace {
@@ -217,30 +219,68 @@ TEST_F(DriveVehicleTest, WhileDrivingHisPartsAreOffAndTheAimLockIsReleased) {
   EXPECT_FALSE(parts.myRigidbody->isKinematic);
 }
 
-// A two-wheeler's handle cannot be used: touching it with a request only hides the button.
-TEST_F(DriveVehicleTest, ATwoWheelersHandleOnlyHidesTheButton) {
-  eng::GameObject* bike = scene->CreateGameObject("Bike");
-  bike->transform().SetPosition({0.9f, 0, 0});
-  auto* parts = bike->AddComponent<game::BikeComponents>();
-  eng::GameObject* handle = scene->CreateGameObject("Handle", &bike->transform());
-  handle->tag = "HandleTrigger";
-  handle->transform().SetLocalPosition({-0.9f, 0.9f, 0});
-  auto* box = handle->AddComponent<eng::BoxCollider>();
-  box->isTrigger = true;
-  box->size = {1, 1.6f, 1};
-  eng::GameObject* seat = scene->CreateGameObject("Seat", &bike->transform());
-  parts->handleTrigger = handle;
-  parts->sitPoint = seat;
+// A two-wheeler is ridden as a car is driven: the hero sits astride (recorded as riding a
+// two-wheeler), the throttle takes it down the street upright, and he gets off on his feet.
+TEST_F(DriveVehicleTest, TheHeroRidesTheMotorbikeAndGetsOff) {
+  eng::GameObject* bike = CarAtTheHero(0, "cars/motorbike");
+  KeepAwake(*bike);
+  ASSERT_NE(bike->GetComponent<game::BikeComponents>(), nullptr);
   Step(5);
   EXPECT_TRUE(getIn->activeSelf());
   TouchIn();
+  ExpectDriving(*bike);
   EXPECT_TRUE(drive->gettingOnBike);
-  EXPECT_FALSE(drive->gettingOnCar);
-  EXPECT_FALSE(getIn->activeSelf());
-  EXPECT_EQ(hero->transform().parent(), nullptr);
-  EXPECT_FALSE(chase->enabled());
-  EXPECT_TRUE(hero->GetComponent<character::PlayerInput>()->enabled());
+  EXPECT_EQ(drive->bikeComponents.Get(), bike->GetComponent<game::BikeComponents>());
+  EXPECT_EQ(drive->m_BikeControl.Get(), bike->GetComponent<traffic::VehicleControl>());
+
+  hub->controlMode = traffic::ControlMode::Simple;
+  eng::Vec3 start = bike->transform().position();
+  eng::Input::QueueKey(eng::Key::W, true);
+  Step(180);
+  eng::Input::QueueKey(eng::Key::W, false);
+  float ridden = eng::Distance(eng::Flat(bike->transform().position()), eng::Flat(start));
+  EXPECT_GT(ridden, 8.0f) << "three seconds of throttle";
+  EXPECT_GT(eng::Dot(bike->transform().up(), eng::Vec3::Up()), 0.95f) << "it stays upright";
+  Step(120);  // rolls to a stop
+  EXPECT_GT(eng::Dot(bike->transform().up(), eng::Vec3::Up()), 0.95f) << "and stands when stopped";
+
+  hub->controlMode = traffic::ControlMode::Touch;
+  TouchOut();
+  ExpectOnFoot(*bike);
+  EXPECT_FALSE(drive->gettingOnBike);
+  EXPECT_LT(std::fabs(hero->transform().position().y), 0.3f) << "on his feet on the ground";
 }
+
+// A motorbike standing at the kerb's edge (its right pair of wheels 0.2 up on the pavement, which
+// tilts the wheels' line by some 24 degrees) is held up by its rider's balance and, once off the
+// kerb, stands straight again; without the balance it leans on past the kerb's tilt.
+class MotorbikeOnTheKerbTest : public DriveVehicleTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MotorbikeOnTheKerbTest, StandsUprightOnlyWithItsBalance) {
+  bool balanced = GetParam();
+  eng::GameObject* kerb = scene->CreateGameObject("Kerb");
+  kerb->transform().SetPosition({6.0f, 0.1f, 0});
+  kerb->AddComponent<eng::BoxCollider>()->size = {10, 0.2f, 10};  // its edge runs along x = 1
+  eng::GameObject* bike =
+      eng::Instantiate(eng::TemplateRef::Named("cars/motorbike"), {1.0f, 0.6f, 0}, eng::Quat::Identity());
+  KeepAwake(*bike);
+  if (!balanced) eng::DestroyImmediate(bike->GetComponent<traffic::TwoWheelerBalance>());
+  auto lean = [&] { return std::acos(std::clamp(eng::Dot(bike->transform().up(), eng::Vec3::Up()), -1.0f, 1.0f)) / eng::kDeg2Rad; };
+  Step(180);
+  float onTheKerb = lean();
+  kerb->transform().SetPosition({6.0f, -5.0f, 0});  // the kerb is gone: flat street under both wheels
+  Step(180);
+  float offTheKerb = lean();
+  if (balanced) {
+    EXPECT_LT(onTheKerb, 26.0f);
+    EXPECT_LT(offTheKerb, 3.0f);
+  } else {
+    EXPECT_GT(onTheKerb, 28.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Balance, MotorbikeOnTheKerbTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "balanced" : "unbalanced"; });
 
 // Walking away from the door hides the button again.
 TEST_F(DriveVehicleTest, WalkingAwayFromTheHandleHidesTheButton) {
