@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/traversal/Rope.h"
 
 namespace game {
@@ -101,7 +102,12 @@ void Grapplinghook::Update() {
 
   if (Fired && !hooked) {
     eng::Transform& hook = Hook->transform();
-    hook.SetPosition(hook.position() + hook.forward() * (eng::Time::deltaTime() * HookTravelSpeed));
+    float step = eng::Time::deltaTime() * HookTravelSpeed;
+    if (const eng::Collider* met = HookableAlong(hook.position(), hook.forward(), step)) {
+      hooked = true;
+      HookedObject = &met->gameObject();
+    }
+    hook.SetPosition(hook.position() + hook.forward() * step);
     CurrentDistance = eng::Distance(transform().position(), hook.position());
   }
 
@@ -115,6 +121,23 @@ void Grapplinghook::Update() {
   }
 
   IsObjectnearby();
+}
+
+// The hook's ball swept along this frame's flight: at a low frame rate it moves a metre or more
+// a frame and would jump over a lamp post's head or a mast between two overlap tests, though the
+// reticle showed it in range. A hookable thing met first catches it, as its trigger would, and
+// `length` becomes the way to it.
+const eng::Collider* Grapplinghook::HookableAlong(const eng::Vec3& from, const eng::Vec3& dir, float& length) const {
+  if (length <= 0) return nullptr;
+  const auto* ball = Hook->GetComponent<eng::SphereCollider>();
+  float radius = ball ? ball->radius : 0.3f;
+  eng::RaycastHit hit;
+  if (!eng::Physics::SphereCast(&gameObject(), from, radius, dir, hit, length, eng::kDefaultRaycastLayers,
+                                eng::QueryTriggerInteraction::Collide))
+    return nullptr;
+  if (!hit.collider || !hit.collider->gameObject().CompareTag("Hookable")) return nullptr;
+  length = hit.distance;  // the hook stops where it meets it
+  return hit.collider;
 }
 
 void Grapplinghook::GivePerOrLetGo() {

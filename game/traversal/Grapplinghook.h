@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 
 namespace eng {
+class Collider;
 class Rigidbody;
 }  // namespace eng
 
@@ -66,6 +67,7 @@ class Grapplinghook : public eng::Component {
  private:
   void Pull();
   float RoomAlong(const eng::Vec3& from, const eng::Vec3& dir, float length) const;
+  const eng::Collider* HookableAlong(const eng::Vec3& from, const eng::Vec3& dir, float& length) const;
   void Arrive(const eng::Vec3& hookPoint, const eng::Vec3& pullStep);
   eng::Rigidbody& Body() const;
 

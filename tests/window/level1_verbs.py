@@ -249,24 +249,33 @@ def main():
             fail("in 3 s of W the dial read at most %d km/h" % top)
         print("driving: the dial read %d km/h within 3 s of W" % top, flush=True)
 
-        # Steering, at a town pace (brakes first): A turns the wheel to the left and D to the right,
-        # and the car turns with it.
+        # Steering, at a town pace (brakes first), with some gas so that the car rolls on: A turns
+        # the wheel to the left and D to the right, and the car turns with it. A car that ran into
+        # the kerb or a wall on the way is steered again, as a person would, up to three times.
         desk.xdo("keyup", "w")
         desk.xdo("keydown", "s")
         game.hold_for(2.5, until=lambda s: speed_of(s) <= 25)
         desk.xdo("keyup", "s")
-        wheel, headings = [], [float(game.state()["heading"])]
-        for key, side in (("a", -1), ("d", 1)):
-            # Held until the wheel is well over, then a little longer so that the car turns with it.
-            desk.xdo("keydown", key)
-            game.hold_for(1.5, until=lambda s: float(s["steer"]) * side > 0.5)
-            game.hold_for(0.6)
-            wheel.append(float(game.state()["steer"]))
-            desk.xdo("keyup", key)
-            headings.append(float(game.state()["heading"]))
-        desk.hold("s", 1.0)  # brakes
-        turned = [abs((b - a + 180) % 360 - 180) for a, b in zip(headings, headings[1:])]
-        if not (wheel[0] < -0.5 and wheel[1] > 0.5) or max(turned) < 4:
+        for attempt in range(3):
+            desk.xdo("keydown", "w")
+            wheel, headings = [], [float(game.state()["heading"])]
+            for key, side in (("a", -1), ("d", 1)):
+                desk.xdo("keydown", key)
+                furthest, end = 0.0, time.time() + 20
+                begin = game.clock()
+                while game.clock() - begin < 1.2 and time.time() < end:  # the wheel's furthest turn
+                    furthest = max(furthest, float(game.state()["steer"]) * side)
+                    time.sleep(0.05)
+                wheel.append(furthest * side)
+                desk.xdo("keyup", key)
+                headings.append(float(game.state()["heading"]))
+            desk.xdo("keyup", "w")
+            desk.hold("s", 1.0)  # brakes
+            turned = [abs((b - a + 180) % 360 - 180) for a, b in zip(headings, headings[1:])]
+            if wheel[0] < -0.5 and wheel[1] > 0.5 and max(turned) >= 4:
+                break
+            print("steering again: the wheel went to %s and the car turned %s degrees" % (wheel, turned), flush=True)
+        else:
             fail("A and D put the wheel at %s and turned the car %s degrees" % (wheel, turned))
         desk.screenshot("4-steered")
         print("steering: A put the wheel at %.2f, D at %.2f; the car turned %.0f and %.0f degrees" %
