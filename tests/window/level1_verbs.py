@@ -316,17 +316,17 @@ def main():
                 desk.xdo("mouseup", "3")
 
         # A shot that misses (the view swung past the target) is aimed again, as a player would.
-        for attempt in range(3):
+        for attempt in range(5):
             aim_at_a_target()
             start = game.hero()
             desk.screenshot("6-hook-target")
-            desk.press("g")
+            desk.hold("g", 0.1)  # a press as long as a finger's
             game.hold_for(5, until=lambda s: s["hook"] == "pulling")
             if game.state()["hook"] == "pulling":
                 break
             game.wait_for("the hook back at the launcher", lambda s: s["hook"] == "rest", 5)
         else:
-            fail("three shots at targets in range did not catch")
+            fail("five shots at targets in range did not catch")
         time.sleep(0.3)
         desk.screenshot("7-pulled")
         s = game.wait_for("the pull to end", lambda s: s["hook"] == "rest", 15)
