@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/MovingIslands.h"
 #include "engine/physics/internal/StaticColliderGroup.h"
 
 namespace eng {
@@ -95,7 +96,13 @@ void ApplyMaterial(const Collider& c, btCollisionObject& o) {
 // tree, and with it the order in which pairs are found and solved, depends on that order.
 class SteppedWorld : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+               btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    m_islandManager->~btSimulationIslandManager();  // made by the base, owned by it
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(MovingIslands), 16)) MovingIslands(mayMove_);
+  }
 
   // A resting kinematic body of ours (a sleeping car): its box was set when it last moved.
   static bool Resting(const btRigidBody* b) {
@@ -111,13 +118,16 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
     } else {
       added_.push_back(o);
     }
+    if (btRigidBody::upcast(o) || !o->isStaticOrKinematicObject()) mayMove_.push_back(o);
   }
   void removeRigidBody(btRigidBody* b) override {
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+    mayMove_.erase(std::remove(mayMove_.begin(), mayMove_.end(), b), mayMove_.end());
     btDiscreteDynamicsWorld::removeRigidBody(b);
   }
   void removeCollisionObject(btCollisionObject* o) override {  // bodies go on to removeRigidBody
     added_.erase(std::remove(added_.begin(), added_.end(), o), added_.end());
+    mayMove_.erase(std::remove(mayMove_.begin(), mayMove_.end(), o), mayMove_.end());
     btDiscreteDynamicsWorld::removeCollisionObject(o);
   }
 
@@ -156,6 +166,7 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
   std::vector<btRigidBody*> bodies_;       // every rigid body in the world
   std::vector<btCollisionObject*> added_;  // other objects not refreshed by a step yet
   std::vector<btCollisionObject*> order_;
+  std::vector<btCollisionObject*> mayMove_;  // what the islands are made of
 };
 
 template <class T>
