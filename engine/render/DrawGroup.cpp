@@ -15,7 +15,8 @@ std::vector<DrawGroup::Member> DrawGroup::CurrentMembers() {
     const std::shared_ptr<Mesh>& mesh = r->sharedMesh();
     const Material* m = r->sharedMaterial() ? r->sharedMaterial().get() : &kDefault;
     if (!mesh || m->color.a < 1) continue;  // see-through surfaces are drawn one by one, sorted
-    out.push_back({r, mesh.get(), m, m->color, m->tiling, m->mainTexture.get(), m->lit, m->glossiness});
+    out.push_back({r, mesh.get(), m, m->color, m->tiling, m->mainTexture.get(), m->lit, m->glossiness, m->offset,
+                   m->emission});
   }
   return out;
 }
@@ -38,10 +39,12 @@ void DrawGroup::Refresh() {
       draws_.back()->material->color = Color::White();
       draws_.back()->material->tiling = {1, 1};
       draws_.back()->material->glossiness = 1;
+      draws_.back()->material->offset = {0, 0};
+      draws_.back()->material->emission = 1;
       parts.emplace_back();
     }
     draws_[i]->parts.push_back(Ref<MeshRenderer>(m.renderer));
-    parts[i].push_back({m.renderer->sharedMesh(), {m.color, m.tiling, m.glossiness}});
+    parts[i].push_back({m.renderer->sharedMesh(), {m.color, m.tiling, m.glossiness, m.offset, m.emission}});
     m.renderer->group_ = this;
     marked_.push_back(Ref<MeshRenderer>(m.renderer));
   }

@@ -2,7 +2,7 @@
 // Draws the mesh renderers under its object (its own included) in one draw per texture and
 // lighting instead of one draw each: put on the root of a car or a character made of separate
 // pieces. Members are the opaque mesh renderers that are on and not static; their colours,
-// tiling and gloss are baked into a part-merged mesh (PartMesh) that follows every member's
+// tiling, offset, gloss and emission are baked into a part-merged mesh (PartMesh) that follows every member's
 // own pose each frame, so wheels turn and weapons swing without a rebuild. The merged meshes are
 // made again when the members, a member's mesh or its material change. The render system draws
 // a group when a camera (or the sun's shadow) would draw one of its members, and refreshes it
@@ -48,6 +48,8 @@ class DrawGroup : public Component {
     Texture2D* texture;
     bool lit;
     float glossiness;
+    Vec2 offset;
+    float emission;
     bool operator==(const Member&) const = default;
   };
   void Release();

@@ -17,6 +17,7 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in float aPart;
 layout(location = 5) in float aGloss;
+layout(location = 6) in float aGlow;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
@@ -29,6 +30,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out float vGloss;
+out float vGlow;
 void main() {
   vec4 w;
   if (uPartCount > 0) {
@@ -47,6 +49,7 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vGloss = aGloss;
+  vGlow = aGlow;
   vShadow = uShadowMat * w;
   gl_Position = uViewProj * w;
 }
@@ -59,12 +62,17 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in float vGloss;
+in float vGlow;
 in vec4 vShadow;
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowOn;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec2 uTiling;
+uniform vec2 uOffset;
+uniform float uEmission;
+uniform float uLightsOn;
+uniform vec3 uWindowLight;
 uniform float uLit;
 uniform float uGloss;
 uniform vec3 uSunDir;
@@ -92,7 +100,8 @@ float sunShadow() {
   return mix(1.0, s, fade);
 }
 void main() {
-  vec4 base = texture(uTex, vUv * uTiling) * uColor * vColor;
+  vec4 texel = texture(uTex, vUv * uTiling + uOffset);
+  vec4 base = vec4(texel.rgb, 1.0) * uColor * vColor;
   vec3 albedo = toLinear(base.rgb);
   vec3 col = albedo;
   if (uLit > 0.5) {
@@ -115,6 +124,10 @@ void main() {
     }
     col = albedo * light + toLinear(uSunColor) * highlight;
   }
+  // After dark: lamp heads and headlights give off their colour, and the texture's night mask
+  // (alpha 0) lights windows, brighter where the pane is (so frames and blinds still show).
+  float pane = 0.35 + dot(texel.rgb, vec3(0.9));
+  col += uLightsOn * (albedo * uEmission * vGlow * 1.6 + toLinear(uWindowLight) * (1.0 - texel.a) * pane);
   if (uFogRange.z > 0.5) {
     float dist = length(vWorld - uCamPos);
     float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
@@ -262,6 +275,10 @@ GlPrograms* Programs() {
   l.color = u(l.id, "uColor");
   l.tex = u(l.id, "uTex");
   l.tiling = u(l.id, "uTiling");
+  l.offset = u(l.id, "uOffset");
+  l.emission = u(l.id, "uEmission");
+  l.lightsOn = u(l.id, "uLightsOn");
+  l.windowLight = u(l.id, "uWindowLight");
   l.lit = u(l.id, "uLit");
   l.gloss = u(l.id, "uGloss");
   l.sunDir = u(l.id, "uSunDir");

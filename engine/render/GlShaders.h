@@ -6,7 +6,7 @@ namespace eng {
 
 struct LitProgram {
   unsigned id = 0;
-  int viewProj, model, normalMat, color, tex, tiling, lit, gloss, sunDir, sunColor, ambSky, ambGround, fogColor,
+  int viewProj, model, normalMat, color, tex, tiling, offset, emission, lightsOn, windowLight, lit, gloss, sunDir, sunColor, ambSky, ambGround, fogColor,
       fogRange, camPos, pointPos, pointColor, pointRange, pointCount, shadowMat, shadowMap, shadowOn,
       parts, partCount;  // the part matrices of a part-merged mesh (PartMesh), 0 parts for one model matrix
 };

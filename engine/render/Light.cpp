@@ -14,6 +14,7 @@ ENG_REGISTER_COMPONENT(Light, "Light") {
   c.Field("intensity", &Light::intensity);
   c.Field("range", &Light::range);
   c.Field("shadows", &Light::shadows);
+  c.Field("nightOnly", &Light::nightOnly);
 }
 
 }  // namespace eng

@@ -14,6 +14,7 @@ class Light : public Component {
   float intensity = 1;
   float range = 10;     // point lights, world units
   bool shadows = true;  // the sun casts shadows over the area in front of the camera
+  bool nightOnly = false;  // shines only while the scene's lights are on (RenderSettings::lightsOn): headlights
 };
 
 }  // namespace eng

@@ -8,7 +8,7 @@ void FieldCodec<MaterialRef>::Load(MaterialRef& v, const nlohmann::json& j, Load
     return;
   }
   if (!j.is_object())
-    ctx.Fail("expected a material {\"color\", \"texture\", \"tiling\", \"lit\", \"glossiness\"}, got " +
+    ctx.Fail("expected a material {\"color\", \"texture\", \"tiling\", \"offset\", \"lit\", \"glossiness\", \"emission\"}, got " +
              eng::ShortDump(j));
   auto m = std::make_shared<Material>();
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -17,13 +17,18 @@ void FieldCodec<MaterialRef>::Load(MaterialRef& v, const nlohmann::json& j, Load
     else if (it.key() == "tiling") FieldCodec<Vec2>::Load(m->tiling, it.value(), ctx);
     else if (it.key() == "lit") FieldCodec<bool>::Load(m->lit, it.value(), ctx);
     else if (it.key() == "glossiness") FieldCodec<float>::Load(m->glossiness, it.value(), ctx);
+    else if (it.key() == "offset") FieldCodec<Vec2>::Load(m->offset, it.value(), ctx);
+    else if (it.key() == "emission") {
+      FieldCodec<float>::Load(m->emission, it.value(), ctx);
+      if (!(m->emission >= 0 && m->emission <= 1)) ctx.Fail("emission must lie in [0, 1]");
+    }
     else if (it.key() == "texture") {
       FieldCodec<std::string>::Load(m->mainTextureName, it.value(), ctx);
       try {
         m->mainTexture = Texture2D::Named(m->mainTextureName);
       } catch (const std::exception& e) { ctx.Fail(e.what()); }
     } else {
-      ctx.Fail("a material has no setting '" + it.key() + "' (color, texture, tiling, lit, glossiness)");
+      ctx.Fail("a material has no setting '" + it.key() + "' (color, texture, tiling, offset, lit, glossiness, emission)");
     }
   }
   v = m;
@@ -34,6 +39,8 @@ nlohmann::json FieldCodec<MaterialRef>::Save(const MaterialRef& v) {
   nlohmann::json j = {{"color", FieldCodec<Color>::Save(v->color)}, {"lit", v->lit}};
   if (!v->mainTextureName.empty()) j["texture"] = v->mainTextureName;
   if (!(v->tiling == Vec2{1, 1})) j["tiling"] = FieldCodec<Vec2>::Save(v->tiling);
+  if (!(v->offset == Vec2{0, 0})) j["offset"] = FieldCodec<Vec2>::Save(v->offset);
+  if (v->emission != 0) j["emission"] = v->emission;
   return j;
 }
 

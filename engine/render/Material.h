@@ -2,6 +2,7 @@
 // How a surface looks: colour, main texture with tiling, lit or unlit, shininess. Scene data
 // writes a material inline on a renderer:
 //   "material": {"color": "#c84a3c", "texture": "builtin:checker", "tiling": [4, 4], "lit": true}
+// The texture coordinates are uv * tiling + offset (the offset picks a region of an atlas).
 // Copies of a template share their material; a renderer's material() makes its own instance.
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@ class Material {
   Vec2 tiling{1, 1};
   bool lit = true;
   float glossiness = 0.2f;  // [0, 1] strength of the sun's highlight
+  Vec2 offset{0, 0};        // added to the tiled texture coordinates
+  // [0, 1]: how much of its own colour it gives off while the scene's lights are on
+  // (RenderSettings::lightsOn): lamp heads, headlights. Nothing by day.
+  float emission = 0;
 
   std::shared_ptr<Material> Clone() const { return std::make_shared<Material>(*this); }
   void SetMainTexture(std::shared_ptr<Texture2D> t) {

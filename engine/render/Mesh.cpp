@@ -47,8 +47,9 @@ void Mesh::Append(const Mesh& other, const Mat4& m, const MergeLook& look, float
     const Vec3& p = in.position;
     v.position = affine ? Vec3{Dot(r0, p) + t.x, Dot(r1, p) + t.y, Dot(r2, p) + t.z} : m.MultiplyPoint(p);
     v.normal = Vec3{Dot(r0, in.normal), Dot(r1, in.normal), Dot(r2, in.normal)}.Normalized();
-    v.uv = {in.uv.x * look.uvScale.x, in.uv.y * look.uvScale.y};
+    v.uv = {in.uv.x * look.uvScale.x + look.uvOffset.x, in.uv.y * look.uvScale.y + look.uvOffset.y};
     v.gloss *= look.gloss;
+    v.glow *= look.glow;
     v.color = Color(in.color.r * tint.r, in.color.g * tint.g, in.color.b * tint.b, in.color.a * tint.a);
     v.part = part;
     bounds_.min = Min(bounds_.min, v.position);
@@ -255,6 +256,8 @@ void Mesh::Bind() {
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, part)));
     glEnableVertexAttribArray(5);
     glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, gloss)));
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, glow)));
     uploaded_ = true;
   }
 }

@@ -19,14 +19,17 @@ struct Vertex {
   Color color = Color::White();
   float part = 0;   // which matrix of a part-merged draw moves it (PartMesh); 0 otherwise
   float gloss = 1;  // times the material's glossiness: merged surfaces keep their own
+  float glow = 1;   // times the material's emission: merged surfaces keep their own
 };
 
-// How a merged member looks: its colour, tiling and gloss go into its vertices, so that members
-// that differ in them still merge.
+// How a merged member looks: its colour, tiling, atlas offset, gloss and emission go into its
+// vertices, so that members that differ in them still merge.
 struct MergeLook {
   Color tint = Color::White();
   Vec2 uvScale{1, 1};
   float gloss = 1;
+  Vec2 uvOffset{0, 0};
+  float glow = 1;
 };
 
 class Mesh {

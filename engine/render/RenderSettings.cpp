@@ -13,6 +13,8 @@ ENG_REGISTER_COMPONENT(RenderSettings, "RenderSettings") {
   c.Field("fogEndDistance", &RenderSettings::fogEndDistance);
   c.Field("skyZenithColor", &RenderSettings::skyZenithColor);
   c.Field("skyHorizonColor", &RenderSettings::skyHorizonColor);
+  c.Field("lightsOn", &RenderSettings::lightsOn);
+  c.Field("windowLightColor", &RenderSettings::windowLightColor);
 }
 
 }  // namespace eng

@@ -16,6 +16,10 @@ class RenderSettings : public Component {
   float fogEndDistance = 220;
   Color skyZenithColor{0.26f, 0.48f, 0.82f, 1};
   Color skyHorizonColor{0.75f, 0.84f, 0.93f, 1};
+  // Dusk and night: windows marked in the facade atlas light up in windowLightColor, materials
+  // with an emission glow (lamp heads, headlights) and night-only lights (Light::nightOnly) shine.
+  bool lightsOn = false;
+  Color windowLightColor{0.86f, 0.66f, 0.38f, 1};
 };
 
 }  // namespace eng

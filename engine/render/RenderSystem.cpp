@@ -153,7 +153,8 @@ void AppendMember(Mesh& mesh, MeshRenderer& r, bool simpler = false) {
   const Mesh& shape = simpler && r.sharedMesh()->simpler ? *r.sharedMesh()->simpler : *r.sharedMesh();
   const Material& look = m ? *m : DefaultMaterial();
   size_t first = mesh.indices.size();
-  mesh.Append(shape, r.transform().localToWorldMatrix(), {look.color, look.tiling, look.glossiness});
+  mesh.Append(shape, r.transform().localToWorldMatrix(),
+              {look.color, look.tiling, look.glossiness, look.offset, look.emission});
   mesh.DropUndersides(first, kGroundHeight);
 }
 
@@ -217,6 +218,8 @@ void RenderSystem::JoinBatch(MeshRenderer& r) {
     batches_.back()->material->color = Color::White();
     batches_.back()->material->tiling = {1, 1};
     batches_.back()->material->glossiness = 1;
+    batches_.back()->material->offset = {0, 0};
+    batches_.back()->material->emission = 1;
     batches_.back()->key = key;
   }
   Batch& batch = *batches_[i];
@@ -600,6 +603,8 @@ void DrawLit(const LitProgram& L, const DrawList& list, const DrawItem& d) {
   }
   glUniform4f(L.color, color.r, color.g, color.b, color.a);
   glUniform2f(L.tiling, m.tiling.x, m.tiling.y);
+  glUniform2f(L.offset, m.offset.x, m.offset.y);
+  glUniform1f(L.emission, m.emission);
   glUniform1f(L.lit, m.lit ? 1.0f : 0.0f);
   glUniform1f(L.gloss, m.glossiness);
   Texture2D* tex = m.mainTexture ? m.mainTexture.get() : Texture2D::White().get();
@@ -692,6 +697,7 @@ void RenderSystem::GatherLights(CameraPass& pass) {
   LightSetup& ls = pass.ls;
   if (RenderSettings* rs = scene().FindObjectOfType<RenderSettings>()) ls.settings = rs;
   for (Light* l : scene().FindObjectsOfType<Light>()) {
+    if (l->nightOnly && !ls.settings->lightsOn) continue;
     Color c(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
     if (l->type == LightType::Directional && !pass.haveSun) {
       ls.sunDir = -l->transform().forward();
@@ -750,6 +756,8 @@ void RenderSystem::UseLitProgram(const CameraPass& pass) {
   Rgb(L.ambSky, s.ambientSkyColor);
   Rgb(L.ambGround, s.ambientGroundColor);
   Rgb(L.fogColor, s.fogColor);
+  glUniform1f(L.lightsOn, s.lightsOn ? 1.0f : 0.0f);
+  Rgb(L.windowLight, s.windowLightColor);
   glUniform3f(L.fogRange, pass.fogStart, pass.fogEnd, pass.fog ? 1.0f : 0.0f);
   glUniform3f(L.camPos, pass.camPos.x, pass.camPos.y, pass.camPos.z);
   float pp[12], pc[12];

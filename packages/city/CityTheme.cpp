@@ -103,9 +103,16 @@ CityTheme CityTheme::Parse(const std::string& text, const std::string& file) {
   if (!j.is_object() || !j.contains("markers") || !j["markers"].is_object())
     r.Fail("markers", "a theme needs \"markers\": {marker name: [visuals]}");
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "markers" && it.key() != "name" && it.key() != "comment") r.Fail(it.key(), "unknown theme key");
+    if (it.key() != "markers" && it.key() != "name" && it.key() != "comment" && it.key() != "lighting")
+      r.Fail(it.key(), "unknown theme key (expected markers, lighting, name, comment)");
   CityTheme theme;
   theme.file = file;
+  if (j.contains("lighting")) {
+    theme.lighting = r.ReadString(j["lighting"], "lighting");
+    try {
+      eng::TemplateRef::Named(theme.lighting);
+    } catch (const eng::SceneDataError& e) { r.Fail("lighting", std::string("unknown template: ") + e.what()); }
+  }
   for (auto it = j["markers"].begin(); it != j["markers"].end(); ++it) {
     std::string p = "markers." + it.key();
     if (!it.value().is_array()) r.Fail(p, "expected an array of visuals");

@@ -6,6 +6,8 @@
 //                                       "scale": [x,y,z]},
 //                            "transformRule": "ZebraCrossingTransformRule"}, ...]}}
 // Visuals of a marker are tried in list order; "consume" stops the list once that visual is placed.
+// "lighting" (optional) names the template of the district's light: its sun, sky, ambient, fog
+// and whether the lights are on (RenderSettings); the bake puts one copy into the level scene.
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@ struct ThemeVisual {
 struct CityTheme {
   std::string file;
   std::map<std::string, std::vector<ThemeVisual>> markers;
+  std::string lighting;  // template name, empty for none
 
   // Reads and checks a theme content file: every template must exist and every rule class be
   // registered. Raises CityDataError naming the file, field and line.

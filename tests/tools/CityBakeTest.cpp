@@ -318,12 +318,14 @@ TEST_F(CityBakeTest, RecipeWaypointsGoThroughTheTrafficPassAndAreWrittenOnceWith
   ASSERT_EQ(Bake(WriteRecipe("lot", kLotRecipe), dir + "/lot"), 0) << stderrText;
   const nlohmann::json written = nlohmann::json::parse(ReadFile(dir + "/lot/levels/lot.json"));
   const nlohmann::json& objects = written["objects"];
-  ASSERT_GE(objects.size(), 4u);
+  ASSERT_GE(objects.size(), 5u);
   // The sign holds no waypoint and comes out exactly as the recipe has it; the lot comes next.
   EXPECT_EQ(objects[0], nlohmann::json::parse(kLotRecipe)["objects"][0]);
   EXPECT_EQ(objects[1]["name"], "Lot");
   EXPECT_EQ(objects[2]["name"], "NavMesh");
-  EXPECT_EQ(objects[3]["name"], "GridTownBuilder");
+  // The theme's light, then the city.
+  EXPECT_EQ(objects[3], nlohmann::json({{"name", "Lighting"}, {"template", "lighting/day"}}));
+  EXPECT_EQ(objects[4]["name"], "GridTownBuilder");
   std::map<std::string, int> names;
   std::map<int64_t, int> ids;
   CountObjects(objects, names, ids);

@@ -18,6 +18,7 @@
 #include "game/population/WaypointGenerator.h"
 #include "packages/city/CityLayout.h"
 #include "packages/city/CityPlacementRecord.h"
+#include "packages/city/CityTheme.h"
 #include "packages/city/GridCityBuilder.h"
 #include "packages/city/Waypoint.h"
 #include "packages/traffic/TrafficNode.h"
@@ -212,6 +213,8 @@ std::string LevelSceneText(eng::Scene& s, const Recipe& recipe, const RecipeObje
     wo.leading.push_back({objects.roots[i], objects.holdsWaypoint[i] ? nlohmann::json() : recipe.objects[i]});
   wo.leading.push_back(
       {nullptr, {{"name", "NavMesh"}, {"components", {{{"type", "NavMeshData"}, {"file", navFile}}}}}});
+  if (const std::string lighting = city::CityTheme::Load(recipe.theme).lighting; !lighting.empty())
+    wo.leading.push_back({nullptr, {{"name", "Lighting"}, {"template", lighting}}});
   wo.keptIds = objects.ids;
   wo.templateOf = objects.templateCopies;
   wo.firstId = MaxId(recipe.objects) + 1;

@@ -9,11 +9,13 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawGroup.h"
+#include "engine/render/FacadeTexture.h"
 #include "engine/render/File.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Gui.h"
@@ -305,3 +307,60 @@ TEST_F(OffscreenDrawingTest, LowQualityDrawsNothingPastTheDrawDistance) {
 }
 
 }  // namespace
+
+namespace {
+
+// Brightness (0 to 765) at a pixel of what the camera drew.
+int BrightnessAt(const Png& p, int x, int y) { return p.At(x, y)[0] + p.At(x, y)[1] + p.At(x, y)[2]; }
+
+}  // namespace
+
+// After dark (RenderSettings.lightsOn) a material's emission and the facade atlas's lit windows
+// glow, and they still do inside one merged static batch; by day both read as their plain colour.
+TEST_F(OffscreenDrawingTest, AtNightEmissiveSurfacesAndLitWindowsGlowInsideTheirStaticBatch) {
+  scene->FindObjectOfType<eng::Light>()->intensity = 0;  // a moonless night: only what glows shows
+  auto* night = camObj->AddComponent<eng::RenderSettings>();
+  night->ambientSkyColor = night->ambientGroundColor = eng::Color(0, 0, 0, 1);
+  night->fog = false;
+  auto box = [&](eng::Vec3 p, float emission, eng::Vec2 tiling) {
+    eng::MeshRenderer* r = RedBox(p, true);
+    auto m = std::make_shared<eng::Material>(*r->sharedMaterial());
+    m->lit = true;
+    m->emission = emission;
+    m->tiling = tiling;
+    m->SetMainTexture(eng::Texture2D::Named("builtin:facade"));
+    r->SetSharedMaterial(m);
+    r->transform().SetLocalScale({1.6f, 1.6f, 1.6f});
+  };
+  camObj->transform().SetPosition({10, 0, 0});  // the three boxes in one cell of the batch grid
+  box({8, 0, 6}, 1, {0, 0});                                                 // a lamp head: plain, glowing
+  box({10, 0, 6}, 0, {0, 0});                                                // a plain wall
+  box({12, 0, 6}, 0, {1, 4.0f / eng::kFacadeRows});                          // four storeys of windows
+  scene->GetSystem<eng::RenderSystem>()->RebuildStaticBatches();
+  ASSERT_EQ(scene->GetSystem<eng::RenderSystem>()->staticBatchCount(), 1);
+
+  auto draw = [&](bool lightsOn) {
+    night->lightsOn = lightsOn;
+    auto* rb = camObj->GetComponent<ReadBack>() ? camObj->GetComponent<ReadBack>() : camObj->AddComponent<ReadBack>();
+    rb->file = dataDir + (lightsOn ? "/night.png" : "/dark.png");
+    camera->targetTexture = eng::RenderTexture::GetTemporary(320, 200, 16);
+    Step();
+    return Load(dataDir + (lightsOn ? "/night.png" : "/dark.png"));
+  };
+  // The share of a box's pixels brighter than a dim glow.
+  auto glowing = [](const Png& p, int x0, int x1) {
+    int bright = 0, all = 0;
+    for (int y = 86; y < 114; ++y)
+      for (int x = x0; x < x1; ++x, ++all) bright += BrightnessAt(p, x, y) > 90;
+    return static_cast<float>(bright) / static_cast<float>(all);
+  };
+  Png dark = draw(false), lit = draw(true);
+  ASSERT_TRUE(dark.px && lit.px);
+  const int lamp[2] = {90, 114}, wall[2] = {148, 172}, windows[2] = {206, 230};
+  for (const int* b : {lamp, wall, windows}) EXPECT_LT(glowing(dark, b[0], b[1]), 0.02f) << b[0];
+  EXPECT_GT(glowing(lit, lamp[0], lamp[1]), 0.9f) << "the lamp head glows";
+  EXPECT_LT(glowing(lit, wall[0], wall[1]), 0.02f) << "a plain wall stays dark";
+  float w = glowing(lit, windows[0], windows[1]);
+  EXPECT_GT(w, 0.02f) << "some windows are lit";
+  EXPECT_LT(w, 0.6f) << "not every window is lit";
+}

@@ -150,6 +150,7 @@ TEST_F(GameUITest, AFailedVideoShowsTheLosePanelAndAContinuedRunOffersNoMore) {
   EXPECT_FALSE(engine->sceneRequested());
 
   // A run that began with a continue reload: the next death goes straight to the lose panel.
+  TearDown();
   SetUp();
   eng::Prefs::SetInt("continue", 1);
   Go();
@@ -201,6 +202,7 @@ TEST_F(GameUITest, PauseSilencesAndStopsTimeAndResumeFollowsTheSoundSetting) {
     ui->SetPaused(false);
     EXPECT_EQ(eng::Time::timeScale(), 1.0f);
     EXPECT_EQ(static_cast<float>(eng::AudioListener::volume), sound == 1 ? 1.0f : 0.0f);
+    TearDown();
     SetUp();
   }
 }
