@@ -771,6 +771,9 @@ void PhysicsWorld::ForEachPartInBox(const btCollisionObject* o, const btVector3&
 std::vector<PhysicsWorld::Contact> PhysicsWorld::GatherContacts() {
   ++contactStep_;
   std::vector<Contact> noLongerTriggers;
+  // A manifold's points mostly belong to one pair: the pair of the last point is kept at hand.
+  PairKey lastKey{};
+  Contact* last = nullptr;
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -784,8 +787,15 @@ std::vector<PhysicsWorld::Contact> PhysicsWorld::GatherContacts() {
       bool swapped = c0->serial_ > c1->serial_;
       Collider* a = swapped ? c1 : c0;
       Collider* b = swapped ? c0 : c1;
-      auto [it, added] = pairs_.try_emplace({a->serial_, b->serial_});
-      Contact& contact = it->second;
+      PairKey key{a->serial_, b->serial_};
+      bool added = false;
+      if (!last || key != lastKey) {
+        auto [it, fresh] = pairs_.try_emplace(key);
+        added = fresh;
+        last = &it->second;
+        lastKey = key;
+      }
+      Contact& contact = *last;
       bool trigger = a->isTrigger || b->isTrigger;
       if (added) {
         contact.a = a;
