@@ -1,6 +1,7 @@
 // Headless frame cost, no drawing, 20 cars and 20 pedestrians: each shipped level and level 3's
 // mission on a city of four times the area (its own spawner and navigation mesh), 1,200 frames
-// at 1/60 s after a second of warm-up. Prints ms per frame.
+// at 1/60 s after a second of warm-up. Prints ms per frame. The hero's camera stands still, then
+// (the rows marked "turning") turns at 30 degrees a second as a player looking round would.
 //   build/bench/bench_frame [frames] [only]   (only: run the levels whose name starts with it)
 #include <chrono>
 #include <cstdio>
@@ -12,15 +13,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Template.h"
+#include "packages/character/OrbitCamera.h"
 
 namespace {
 
 struct Level {
   const char* name;
   std::string file;
+  bool turning = false;
 };
 
-double MsPerFrame(const std::string& file, int frames) {
+double MsPerFrame(const std::string& file, int frames, bool turning) {
   eng::EngineConfig config;
   // The benchmark's own folder first: the wide city's navigation mesh is baked there.
   config.contentDirs = {BENCH_CONTENT_DIR, CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
@@ -31,8 +34,12 @@ double MsPerFrame(const std::string& file, int frames) {
   eng::Prefs::SetInt("maxhumans", 20);
   engine.LoadSceneFileNow(file);
   for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60);
+  auto* camera = engine.activeScene()->FindObjectOfType<character::OrbitCamera>();
   auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) engine.Frame(1.0f / 60);
+  for (int i = 0; i < frames; ++i) {
+    if (turning && camera) camera->Look({0.5f, 0});
+    engine.Frame(1.0f / 60);
+  }
   std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
   std::printf("  (%zu objects)", engine.activeScene()->objectCount());
   return spent.count() / frames;
@@ -48,16 +55,19 @@ int main(int argc, char** argv) {
   std::vector<Level> levels = {{"level1", baked + "/levels/level1.json"},
                                {"level2", baked + "/levels/level2.json"},
                                {"level3", baked + "/levels/level3.json"},
-                               {"level3, 4x area", std::string(BENCH_CONTENT_DIR) + "/levels/level3_wide.json"}};
+                               {"level3, 4x area", std::string(BENCH_CONTENT_DIR) + "/levels/level3_wide.json"},
+                               {"level3, turning", baked + "/levels/level3.json", true},
+                               {"level3, 4x area, turning", std::string(BENCH_CONTENT_DIR) + "/levels/level3_wide.json", true}};
   std::printf("headless frame cost, no drawing, %d frames\n", frames);
   double small = 0;
   for (const Level& l : levels) {
     if (!only.empty() && std::string(l.name).rfind(only, 0) != 0) continue;
-    std::printf("%-16s", l.name);
-    double ms = MsPerFrame(l.file, frames);
+    std::printf("%-26s", l.name);
+    double ms = MsPerFrame(l.file, frames, l.turning);
     std::printf("  %.3f ms/frame", ms);
-    if (std::string(l.name) == "level3") small = ms;
-    else if (small > 0) std::printf("  (%.2fx level3)", ms / small);
+    // Each large city against level 3 seen the same way.
+    if (l.file.ends_with("/level3.json")) small = ms;
+    else if (small > 0) std::printf("  (%.2fx level3%s)", ms / small, l.turning ? ", turning" : "");
     std::printf("\n");
   }
   return 0;
