@@ -125,13 +125,25 @@ void Input::BeginFrame() {
   // Pointers lifted last frame stop being "down" now; consumption lasts while a pointer is held.
   for (auto it = s.consumed.begin(); it != s.consumed.end();)
     it = s.pointersDown.count(*it) ? std::next(it) : s.consumed.erase(it);
+  // A tap quicker than a frame (down and up before the frame starts) still holds its key for one
+  // frame: its release, and whatever that key does after it, wait for the next frame. Without this
+  // a slow frame loses a short steering tap.
+  std::vector<QueuedEvent> later;
+  std::array<bool, static_cast<size_t>(Key::Count)> waits{};
   for (const QueuedEvent& q : s.queue) {
     switch (q.kind) {
-      case QueuedEvent::KeyEvent:
-        if (q.down && !s.held[Idx(q.key)]) s.wentDown[Idx(q.key)] = true;
-        if (!q.down && s.held[Idx(q.key)]) s.wentUp[Idx(q.key)] = true;
-        s.held[Idx(q.key)] = q.down;
+      case QueuedEvent::KeyEvent: {
+        size_t k = Idx(q.key);
+        if (waits[k] || (!q.down && s.wentDown[k])) {
+          waits[k] = true;
+          later.push_back(q);
+          break;
+        }
+        if (q.down && !s.held[k]) s.wentDown[k] = true;
+        if (!q.down && s.held[k]) s.wentUp[k] = true;
+        s.held[k] = q.down;
         break;
+      }
       case QueuedEvent::Pointer:
         s.events.push_back(q.pointer);
         if (q.pointer.phase == PointerPhase::Up) s.pointersDown.erase(q.pointer.id);
@@ -147,7 +159,7 @@ void Input::BeginFrame() {
         break;
     }
   }
-  s.queue.clear();
+  s.queue = std::move(later);
 }
 
 void Input::Reset() { S() = InputState{}; }

@@ -147,6 +147,21 @@ def green(r, g, b):  # the GAS pedal
     return g > 100 and g > r + 40 and g > b + 30
 
 
+def start_xvfb():
+    """An Xvfb on a display number it picks itself: a number chosen here could be one that another
+    run's Xvfb holds, and then the keys would go to that run's game."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT),
+                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            pass_fds=(write_end,))
+    os.close(write_end)
+    with os.fdopen(read_end) as ready:
+        number = ready.readline().strip()  # written once the display takes clients
+    if not number:
+        fail("Xvfb did not start")
+    return xvfb, ":" + number
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -157,12 +172,9 @@ def main():
             print("skipped: %s is not installed" % tool)
             return SKIP
     os.makedirs(out, exist_ok=True)
-    display = ":%d" % (90 + os.getpid() % 100)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "%dx%dx24" % (WIDTH, HEIGHT), "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb, display = start_xvfb()
     game = None
     try:
-        time.sleep(1.0)
         desk = Desktop(display, out)
         data = os.path.join(out, "data")
         shutil.rmtree(data, ignore_errors=True)
@@ -231,9 +243,14 @@ def main():
             time.sleep(0.05)
         desk.xdo("keyup", "s")
         wheel, headings = [], [float(game.state()["heading"])]
-        for key in ("a", "d"):
+        for key, side in (("a", -1), ("d", 1)):
+            # Held until the wheel is well over (a loaded machine draws and reports late), then a
+            # little longer so that the car turns with it.
             desk.xdo("keydown", key)
-            time.sleep(0.6)
+            end = time.time() + 1.5
+            while time.time() < end and float(game.state()["steer"]) * side <= 0.5:
+                time.sleep(0.05)
+            time.sleep(0.3)
             wheel.append(float(game.state()["steer"]))
             desk.xdo("keyup", key)
             headings.append(float(game.state()["heading"]))
