@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/MovingIslands.h"
 #include "engine/physics/internal/StaticColliderGroup.h"
 
 namespace eng {
@@ -95,7 +96,13 @@ void ApplyMaterial(const Collider& c, btCollisionObject& o) {
 // tree, and with it the order in which pairs are found and solved, depends on that order.
 class SteppedWorld : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+               btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    m_islandManager->~btSimulationIslandManager();  // made by the base, owned by it
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(MovingIslands), 16)) MovingIslands(mayMove_);
+  }
 
   // A resting kinematic body of ours (a sleeping car): its box was set when it last moved.
   static bool Resting(const btRigidBody* b) {
@@ -111,13 +118,16 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
     } else {
       added_.push_back(o);
     }
+    if (btRigidBody::upcast(o) || !o->isStaticOrKinematicObject()) mayMove_.push_back(o);
   }
   void removeRigidBody(btRigidBody* b) override {
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+    mayMove_.erase(std::remove(mayMove_.begin(), mayMove_.end(), b), mayMove_.end());
     btDiscreteDynamicsWorld::removeRigidBody(b);
   }
   void removeCollisionObject(btCollisionObject* o) override {  // bodies go on to removeRigidBody
     added_.erase(std::remove(added_.begin(), added_.end(), o), added_.end());
+    mayMove_.erase(std::remove(mayMove_.begin(), mayMove_.end(), o), mayMove_.end());
     btDiscreteDynamicsWorld::removeCollisionObject(o);
   }
 
@@ -156,6 +166,7 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
   std::vector<btRigidBody*> bodies_;       // every rigid body in the world
   std::vector<btCollisionObject*> added_;  // other objects not refreshed by a step yet
   std::vector<btCollisionObject*> order_;
+  std::vector<btCollisionObject*> mayMove_;  // what the islands are made of
 };
 
 template <class T>
@@ -760,6 +771,9 @@ void PhysicsWorld::ForEachPartInBox(const btCollisionObject* o, const btVector3&
 std::vector<PhysicsWorld::Contact> PhysicsWorld::GatherContacts() {
   ++contactStep_;
   std::vector<Contact> noLongerTriggers;
+  // A manifold's points mostly belong to one pair: the pair of the last point is kept at hand.
+  PairKey lastKey{};
+  Contact* last = nullptr;
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -773,8 +787,15 @@ std::vector<PhysicsWorld::Contact> PhysicsWorld::GatherContacts() {
       bool swapped = c0->serial_ > c1->serial_;
       Collider* a = swapped ? c1 : c0;
       Collider* b = swapped ? c0 : c1;
-      auto [it, added] = pairs_.try_emplace({a->serial_, b->serial_});
-      Contact& contact = it->second;
+      PairKey key{a->serial_, b->serial_};
+      bool added = false;
+      if (!last || key != lastKey) {
+        auto [it, fresh] = pairs_.try_emplace(key);
+        added = fresh;
+        last = &it->second;
+        lastKey = key;
+      }
+      Contact& contact = *last;
       bool trigger = a->isTrigger || b->isTrigger;
       if (added) {
         contact.a = a;

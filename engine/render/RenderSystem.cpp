@@ -462,8 +462,10 @@ void RenderSystem::UpdateVisibility() {
 
   changed_.clear();
   grid_.Sweep(frusta_, [&](Renderer& r, const Bounds& b, FrustumTest cell) {
-    bool now = cell != FrustumTest::Outside && r.isActiveAndEnabled() &&
-               (cell == FrustumTest::Inside || TestAgainstAll(frusta_, b) != FrustumTest::Outside);
+    // The box first: it sits in the grid's own memory, the renderer's state does not.
+    bool now = cell != FrustumTest::Outside &&
+               (cell == FrustumTest::Inside || TestAgainstAll(frusta_, b) != FrustumTest::Outside) &&
+               r.isActiveAndEnabled();
     SetPassVisible(r, now);
   });
   for (size_t i = 0; i < moving_.size();) {

@@ -1,5 +1,8 @@
 #include "engine/render/VisibilityGrid.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace eng {
 
 FrustumTest TestAgainstAll(const std::vector<Frustum>& frusta, const Bounds& b) {
@@ -22,6 +25,16 @@ std::unique_ptr<VisibilityGrid::Block>& VisibilityGrid::BlockAt(int64_t bx, int6
     blockList_.push_back(b.get());
   }
   return b;
+}
+
+bool VisibilityGrid::SameViewsAsLastSweep(const std::vector<Frustum>& frusta) {
+  bool same = swept_ && frusta.size() == lastFrusta_.size() &&
+              std::equal(frusta.begin(), frusta.end(), lastFrusta_.begin(), [](const Frustum& a, const Frustum& b) {
+                return std::memcmp(a.planes, b.planes, sizeof a.planes) == 0;
+              });
+  if (!same) lastFrusta_ = frusta;
+  swept_ = true;
+  return same;
 }
 
 void VisibilityGrid::Insert(Renderer& r, const Bounds& worldBounds) {

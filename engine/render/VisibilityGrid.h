@@ -3,7 +3,9 @@
 // square cells on the ground plane, cells grouped in blocks of 8 x 8. Each visibility pass
 // tests blocks, then cells, against the cameras' view volumes; a block or cell that is wholly
 // outside (or wholly inside) as it was in the last pass is skipped, so a pass costs about the
-// number of cells near the edges of the view, not the number of renderers.
+// number of cells near the edges of the view, not the number of renderers. While the views hold
+// exactly as they were (a camera standing still) only the cells whose members changed are
+// looked at: a still city costs nothing then.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -68,21 +70,26 @@ class VisibilityGrid {
   };
 
   std::unique_ptr<Block>& BlockAt(int64_t bx, int64_t bz);
+  // True when `frusta` are the views of the last sweep, plane for plane; keeps them otherwise.
+  bool SameViewsAsLastSweep(const std::vector<Frustum>& frusta);
 
   float cellSize_;
   std::unordered_map<int64_t, std::unique_ptr<Block>> blocks_;
   std::vector<Block*> blockList_;
   std::unordered_map<const Renderer*, Where> where_;
+  std::vector<Frustum> lastFrusta_;
+  bool swept_ = false;
 };
 
 template <class F>
 void VisibilityGrid::Sweep(const std::vector<Frustum>& frusta, F&& check) {
+  bool sameViews = SameViewsAsLastSweep(frusta);
   for (Block* block : blockList_) {
-    if (!block->hasBounds) continue;
+    if (!block->hasBounds || (sameViews && !block->touched)) continue;
     FrustumTest bt = TestAgainstAll(frusta, block->bounds);
     if (bt == block->last && bt != FrustumTest::Intersects && !block->touched) continue;
     for (Cell& cell : block->cells) {
-      if (cell.members.empty() && !cell.touched) continue;
+      if ((cell.members.empty() || sameViews) && !cell.touched) continue;
       FrustumTest ct = bt == FrustumTest::Intersects ? TestAgainstAll(frusta, cell.bounds) : bt;
       if (ct != cell.last || ct == FrustumTest::Intersects || cell.touched)
         for (size_t i = 0; i < cell.members.size(); ++i) check(*cell.members[i].renderer, cell.members[i].bounds, ct);

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
+#include "packages/minimap/MinimapAreaIndex.h"
 
 namespace minimap {
 using namespace eng;
@@ -16,18 +17,9 @@ ENG_REGISTER_COMPONENT(MinimapArea, "MinimapArea") {
   c.Field("order", &MinimapArea::order);
 }
 
-namespace {
-std::vector<MinimapArea*>& Areas() {
-  static std::vector<MinimapArea*> areas;
-  return areas;
-}
-}  // namespace
+void MinimapArea::Awake() { MinimapAreaIndex::Get().Add(*this); }
 
-void MinimapArea::Awake() { Areas().push_back(this); }
-
-void MinimapArea::OnDestroy() { std::erase(Areas(), this); }
-
-const std::vector<MinimapArea*>& MinimapArea::AllAreas() { return Areas(); }
+void MinimapArea::OnDestroy() { MinimapAreaIndex::Get().Remove(*this); }
 
 std::array<Vec2, 4> MinimapArea::Corners() const {
   const Transform& t = transform();

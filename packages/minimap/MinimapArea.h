@@ -1,10 +1,9 @@
 #pragma once
 // A patch of ground drawn to scale under the minimap's icons (a street cell, a park): a
 // rectangle `size` world units across along its object's x and z, turned with the object,
-// in one colour. Every area of the running game is in one registry that the map widget draws,
-// lower `order` first.
+// in one colour. Every area of the running game is filed in MinimapAreaIndex, which the map
+// widget asks for the areas near its centre and draws them lower `order` first.
 #include <array>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -22,8 +21,6 @@ class MinimapArea : public eng::Component {
 
   // Its corners on the ground plan (world x, z), in order round the patch.
   std::array<eng::Vec2, 4> Corners() const;
-
-  static const std::vector<MinimapArea*>& AllAreas();
 };
 
 }  // namespace minimap

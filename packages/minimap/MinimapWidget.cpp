@@ -11,6 +11,7 @@
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "packages/minimap/MinimapArea.h"
+#include "packages/minimap/MinimapAreaIndex.h"
 #include "packages/minimap/MinimapIcon.h"
 
 namespace minimap {
@@ -131,9 +132,11 @@ void MinimapWidget::DrawGround(const MinimapView& view, float radiusUnits) {
   Shapes& g = ground_.Follow();
   g.Clear();
   drawnAreas_ = 0;
+  // Every street cell of the city is an area: only those filed near the centre are asked
+  // about, the cheap distance test first.
+  MinimapAreaIndex::Get().Near({view.center.x, view.center.z}, worldRadius, candidates_);
   std::vector<MinimapArea*> near;
-  // Every street cell of the city is an area: the cheap distance test goes first.
-  for (MinimapArea* a : MinimapArea::AllAreas()) {
+  for (MinimapArea* a : candidates_) {
     Vec3 c = a->transform().position();
     float dx = c.x - view.center.x, dz = c.z - view.center.z;
     float reach = worldRadius + 0.5f * std::sqrt(a->size.x * a->size.x + a->size.y * a->size.y);

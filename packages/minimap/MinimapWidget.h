@@ -16,6 +16,7 @@
 
 namespace minimap {
 
+class MinimapArea;
 class MinimapIcon;
 
 // One icon as drawn this frame.
@@ -58,6 +59,7 @@ class MinimapWidget : public eng::Component {
   eng::Ref<eng::Shapes> icons_;
   std::vector<MinimapMark> marks_;
   int drawnAreas_ = 0;
+  std::vector<MinimapArea*> candidates_;  // the areas near the centre, kept between frames
 };
 
 }  // namespace minimap

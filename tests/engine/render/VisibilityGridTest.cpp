@@ -1,6 +1,7 @@
 // Still renderers filed in the visibility grid: one that is moved anyway, across cells, one
 // switched off while its cell stays wholly in view, and a moving mesh that has come to rest
-// there, are still told as before.
+// there, are still told as before; while the camera holds still the grid looks only at the
+// cells that changed, and those changes are told as at once.
 #include <string>
 #include <vector>
 
@@ -118,6 +119,27 @@ TEST_F(VisibilityGridTest, AMeshAtRestIsToldEachChangeLikeAMovingOne) {
   Step();
   EXPECT_EQ(Take(), (std::vector<std::string>{"car.visible"}));
   EXPECT_TRUE(car->GetComponent<eng::Renderer>()->isVisible());
+}
+
+// A cell that the view's edge cuts (here one the camera stands in): while the camera holds
+// still, a member switched off or moved is told as at once, and a turn is seen in the next pass.
+TEST_F(VisibilityGridTest, WhileTheCameraHoldsStillChangesInACellTheViewCutsAreTold) {
+  eng::GameObject* seen = StillBox("seen", {2, 0, 10});
+  eng::GameObject* aside = StillBox("aside", {14, 0, 1});  // same cell, out beside the camera
+  Step(3);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"seen.visible"}));
+  seen->GetComponent<eng::Renderer>()->SetEnabled(false);
+  Step(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"seen.invisible"}));
+  seen->GetComponent<eng::Renderer>()->SetEnabled(true);
+  Step(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"seen.visible"}));
+  aside->transform().SetPosition({3, 0, 12});  // into view, in the same cell
+  Step(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"aside.visible"}));
+  scene->Find("Camera")->transform().SetRotation(eng::Quat::Euler(0, 180, 0));
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"seen.invisible", "aside.invisible"}));
 }
 
 }  // namespace
