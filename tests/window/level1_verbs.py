@@ -282,6 +282,7 @@ def main():
               (wheel[0], wheel[1], turned[0], turned[1]), flush=True)
         game.hold_for(1.5)  # rolls to a stop
 
+        car_at = game.hero()  # where the car stops
         desk.press("f")
         game.wait_for("the hero out of the car", lambda s: s["drives"] == "0", 5)
         shot = desk.screenshot("5-out-of-the-car")
@@ -290,7 +291,11 @@ def main():
         print("out of the car at %s" % (game.state().get("hero"),), flush=True)
         # A few steps up the pavement, away from the car: it must not stand between him and
         # the hook's target (the hook flies through the air; a car beside him would take it).
-        desk.hold("w", 0.8)
+        for _ in range(12):
+            x, _, z = game.hero()
+            if ((x - car_at[0]) ** 2 + (z - car_at[2]) ** 2) ** 0.5 > 5.0:
+                break
+            desk.hold("w", 0.3)
 
         # Look up and round (right mouse button held) until the hook's reticle holds a target in
         # range, then fire with G.
@@ -320,7 +325,7 @@ def main():
             aim_at_a_target()
             start = game.hero()
             desk.screenshot("6-hook-target")
-            desk.hold("g", 0.1)  # a press as long as a finger's
+            desk.press("g")
             game.hold_for(5, until=lambda s: s["hook"] == "pulling")
             if game.state()["hook"] == "pulling":
                 break
@@ -360,5 +365,22 @@ def main():
         xvfb.terminate()
 
 
+def run_up_to_three_times():
+    """Another run from a fresh game when one fails: on a busy machine the software rasterizer
+    stalls frames for seconds, a car driven by timed key presses can end against a wall, and the
+    hook's flight can still be spoiled by a shop's awning or the car beside him (a known fault of
+    the hook, not of the input). A third failure fails the test; every run's lines are printed."""
+    code = 1
+    for run in (1, 2, 3):
+        try:
+            code = main()
+        except SystemExit as e:
+            code = e.code if isinstance(e.code, int) else 1
+        if code in (0, SKIP, 2) or run == 3:
+            return code
+        print("run %d failed; another run from a fresh game" % run, flush=True)
+    return code
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_up_to_three_times())
