@@ -13,7 +13,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/FacadeTexture.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -125,6 +127,29 @@ TEST_F(CityKitTest, EveryBuildingOfEveryThemeHasAFacadeARoofEdgeAndAHookableRoof
   }
 }
 
+// The hook resting in the launcher of a hero who stands on a building's lot beside its wall must
+// not already touch a hookable band: the next shot would attach where he stands and let go at
+// once, a shot that goes nowhere though the reticle offered a target.
+TEST_F(CityKitTest, NoHookableOfTheKitReachesDownToTheHookInTheLauncher) {
+  GameObject& hero = eng::TemplateRef::Named("characters/hero").Get().Prototype();
+  const eng::Transform* hook = hero.transform().FindDescendant("Hook");
+  ASSERT_TRUE(hook);
+  const auto* ball = hook->gameObject().GetComponent<eng::SphereCollider>();
+  ASSERT_TRUE(ball);
+  const float lotTop = 0.2f;  // the highest ground beside a building: its lot
+  const float restingHookTop = lotTop + hook->position().y + ball->radius;
+  for (const std::string& file : ContentNames("templates/city")) {
+    const std::string name = file.substr(std::string("templates/").size());
+    GameObject& root = eng::TemplateRef::Named(name).Get().Prototype();
+    for (eng::BoxCollider* box : root.GetComponentsInChildren<eng::BoxCollider>(true)) {
+      if (!box->gameObject().CompareTag("Hookable")) continue;
+      const eng::Transform& t = box->transform();
+      float bottom = t.position().y + (box->center.y - box->size.y / 2) * t.lossyScale().y;
+      EXPECT_GT(bottom, restingHookTop) << name << ": " << box->gameObject().name;
+    }
+  }
+}
+
 TEST_F(CityKitTest, EveryThemeKeepsTheTownsDressingRulesAndRoadPieces) {
   const city::CityTheme town = city::CityTheme::Load("themes/town.json");
   // The visuals that carry a rule, and the road pieces: the same in every district.
@@ -154,7 +179,9 @@ TEST_F(CityKitTest, EveryThemeKeepsTheTownsDressingRulesAndRoadPieces) {
       for (size_t i = 0; i < own.size(); ++i) {
         EXPECT_EQ(own[i].consume, visuals[i].consume) << marker << "[" << i << "]";
         EXPECT_EQ(own[i].selectionRule.empty(), visuals[i].selectionRule.empty()) << marker << "[" << i << "]";
-        if (own[i].consume || marker.rfind("Road", 0) == 0) EXPECT_EQ(own[i].chance, visuals[i].chance) << marker << "[" << i << "]";
+        if (own[i].consume || marker.rfind("Road", 0) == 0) {
+          EXPECT_EQ(own[i].chance, visuals[i].chance) << marker << "[" << i << "]";
+        }
       }
     }
     for (const char* marker : {"House", "Park", "CityWall"}) EXPECT_FALSE(theme.markers[marker].empty()) << marker;
