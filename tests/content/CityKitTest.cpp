@@ -175,6 +175,44 @@ TEST_F(CityKitTest, EveryThemeKeepsTheTownsDressingRulesAndRoadPieces) {
   EXPECT_EQ(looks.size(), Themes().size()) << "two themes share their light and buildings";
 }
 
+// Each theme says its street proportions, and its pieces fill exactly that cell: the asphalt of
+// its road pieces, the lots of its buildings, its parks and its wall; a straight road's kerbs
+// stand the theme's carriageway apart, and no solid part of a building reaches past its lot into
+// the street.
+TEST_F(CityKitTest, EveryThemesPiecesFillItsStreetCellAndItsKerbsBoundItsCarriageway) {
+  std::set<float> cells;
+  for (const std::string& name : Themes()) {
+    SCOPED_TRACE(name);
+    const city::CityTheme theme = city::CityTheme::Load(name + ".json");
+    const city::StreetProfile& street = theme.street;
+    ASSERT_TRUE(street.given()) << "a shipped theme says its street proportions";
+    cells.insert(street.cellSize);
+    int filling = 0;
+    for (const auto& [marker, visuals] : theme.markers)
+      for (const city::ThemeVisual& v : visuals) {
+        SCOPED_TRACE(marker + " " + v.templateName);
+        const GameObject& piece = eng::TemplateRef::Named(v.templateName).Get().Prototype();
+        const float k = v.offsetScale.x;
+        for (const eng::Transform* part : piece.transform().children()) {
+          const std::string& n = part->gameObject().name;
+          if (n == "Asphalt" || n == "Lot" || n == "Grass" || n == "Wall") {
+            ++filling;
+            EXPECT_NEAR(part->localScale().x * k, street.cellSize, 1e-3f) << n;
+            EXPECT_NEAR(part->localScale().z * k, street.cellSize, 1e-3f) << n;
+          }
+          if (n == "Sidewalk" && marker == "Road_S")
+            EXPECT_NEAR((std::fabs(part->localPosition().z) - part->localScale().z / 2) * k, street.carriageway / 2, 1e-3f)
+                << "the kerb";
+          if (marker == "House" && part->gameObject().GetComponent<eng::Collider>() &&
+              !part->gameObject().GetComponent<eng::Collider>()->isTrigger)
+            EXPECT_LE((std::fabs(part->localPosition().x) + part->localScale().x / 2) * k, street.cellSize / 2 + 1e-3f) << n;
+        }
+      }
+    EXPECT_GE(filling, 9) << "six road pieces, a building, a park and the wall";
+  }
+  EXPECT_GE(cells.size(), 3u) << "the old town's narrow, the town's and downtown's wide streets";
+}
+
 TEST_F(CityKitTest, OnlyTheNightDistrictHasItsLightsOn) {
   for (const std::string& name : Themes()) {
     city::CityTheme theme = city::CityTheme::Load(name + ".json");
