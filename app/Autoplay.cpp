@@ -163,9 +163,10 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
   statusClock_ += dt;
   driving_.Watch(*hero, dt);
   TargetSight target = fight_.ChooseTarget(*hero);
-  // A gunman in sight is fought with what does most harm at his distance: a sniper 30 m off
-  // with the sniper rifle, not with a rifle whose spread lands a third of its rounds there.
-  if (target.seen && hero->armed) hero->best = BestWeaponAt(*hero->inv, target.distance, hero->inv->equipped());
+  // The target is fought with what does most harm at its distance: a sniper 30 m off with the
+  // sniper rifle, not with a rifle whose spread lands a third of its rounds there. Seen or not,
+  // so that the weapon does not change each time a corner hides him.
+  if (target.enemy && hero->armed) hero->best = BestWeaponAt(*hero->inv, target.distance, hero->inv->equipped());
   if (!AutoplayDriving::InCar(*hero)) {
     fight_.ManageWeapon(*hero, hook_.busy());
     Unstick(*hero, dt);

@@ -125,6 +125,13 @@ TEST_F(CityKitTest, EveryBuildingOfEveryThemeHasAFacadeARoofEdgeAndAHookableRoof
   }
 }
 
+// What a template is, by the last word of its file name: a district may dress a rule with its own
+// model of the thing ("city/oldtown/tree" is a tree, "city/oldtown/lane_s" a straight piece).
+std::string Kind(const std::string& templateName) {
+  size_t at = templateName.find_last_of("/_");
+  return at == std::string::npos ? templateName : templateName.substr(at + 1);
+}
+
 TEST_F(CityKitTest, EveryThemeKeepsTheTownsDressingRulesAndRoadPieces) {
   const city::CityTheme town = city::CityTheme::Load("themes/town.json");
   // The visuals that carry a rule, and the road pieces: the same in every district.
@@ -133,7 +140,7 @@ TEST_F(CityKitTest, EveryThemeKeepsTheTownsDressingRulesAndRoadPieces) {
     for (const auto& [marker, visuals] : t.markers)
       for (const city::ThemeVisual& v : visuals)
         if (marker.rfind("Road", 0) == 0 && (!v.selectionRule.empty() || !v.transformRule.empty() || marker != "Road_S"))
-          out.push_back(marker + " " + v.templateName + " " + v.selectionRule + v.transformRule +
+          out.push_back(marker + " " + Kind(v.templateName) + " " + v.selectionRule + v.transformRule +
                         (v.consume ? " consume" : ""));
     return out;
   };
