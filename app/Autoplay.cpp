@@ -166,7 +166,8 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
   // The target is fought with what does most harm at its distance: a sniper 30 m off with the
   // sniper rifle, not with a rifle whose spread lands a third of its rounds there. Seen or not,
   // so that the weapon does not change each time a corner hides him.
-  if (target.enemy && hero->armed) hero->best = BestWeaponAt(*hero->inv, target.distance, hero->inv->equipped());
+  hero->fightWith = target.enemy && hero->armed ? BestWeaponAt(*hero->inv, target.distance, hero->inv->equipped())
+                                                 : hero->best;
   if (!AutoplayDriving::InCar(*hero)) {
     fight_.ManageWeapon(*hero, hook_.busy());
     Unstick(*hero, dt);

@@ -114,7 +114,7 @@ std::optional<HeroSight> AutoplayPerception::LookAtHero() const {
   if (!s.cam || !s.inv || !s.health) return std::nullopt;
   s.pos = s.hero->transform().position();
   s.eye = s.cam->aimOrigin();
-  s.best = BestWeapon(*s.inv);
+  s.best = s.fightWith = BestWeapon(*s.inv);
   s.armed = s.best && s.best->name != s.inv->bareHands;
   return s;
 }

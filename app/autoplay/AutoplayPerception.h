@@ -53,7 +53,8 @@ struct HeroSight {
   character::Health* health = nullptr;
   eng::Vec3 pos;                              // world, at his feet
   eng::Vec3 eye;                              // world: the camera's aim origin, where shots start
-  const character::ItemType* best = nullptr;  // BestWeapon of his inventory (BestWeaponAt in a fight)
+  const character::ItemType* best = nullptr;  // BestWeapon of his inventory
+  const character::ItemType* fightWith = nullptr;  // in hand for the target: BestWeaponAt its distance
   bool armed = false;                         // the best is more than bare hands
 };
 
