@@ -90,7 +90,7 @@ class Autoplay {
   AutoplayPickups pickups_;
   AutoplayFight fight_;
   AutoplayDriving driving_{controls_, route_, stats_, log_};
-  AutoplayHook hook_{controls_, route_, stats_, log_};
+  AutoplayHook hook_{controls_, route_, perception_, stats_, log_};
 
   std::optional<eng::Vec3> aimOverride_;
   float statusClock_ = 0;  // seconds since the last status line

@@ -31,11 +31,13 @@ constexpr float kWayCone = 30.0f;        // degrees off the way on a point may l
 constexpr float kLeastGain = 6.0f;       // metres the shot must bring the hero nearer his goal
 constexpr float kAimPatience = 3.0f;     // seconds for the reticle to hold the point
 constexpr float kPullPatience = 6.0f;    // seconds of pull before letting go
+constexpr float kSafeLanding = 45.0f;    // metres: no enemy nearer the point the hook pulls him to
 
 }  // namespace
 
-AutoplayHook::AutoplayHook(AutoplayControls& controls, AutoplayRoute& route, AutoplayStats& stats, std::ostream& log)
-    : controls_(controls), route_(route), stats_(stats), log_(log) {}
+AutoplayHook::AutoplayHook(AutoplayControls& controls, AutoplayRoute& route, const AutoplayPerception& perception,
+                           AutoplayStats& stats, std::ostream& log)
+    : controls_(controls), route_(route), perception_(perception), stats_(stats), log_(log) {}
 
 void AutoplayHook::OnSceneChanged() {
   phase_ = Phase::Idle;
@@ -153,6 +155,7 @@ std::optional<Vec3> AutoplayHook::ChoosePoint(eng::Scene& scene, const HeroSight
     if (d < kNearest || Distance(p, from) > reach || rise < 1.5f || rise > 20.0f) continue;
     Vec3 dir = flat / d;
     if (Dot(dir, way) < cosCone && Dot(dir, straight) < cosCone) continue;
+    if (perception_.NearestEnemyDistance(p) < kSafeLanding) continue;  // bare hands among them
     float gain = toGoal - Distance(Flat(p), Flat(*goal));
     if (o->name == "RoofEdge") gain -= 5.0f;
     float pull = Distance(p, from) / std::max(hook.PlayerTravelSpeed, 1.0f);

@@ -3,7 +3,8 @@
 // hookable point (a lamp post's hook, a roof edge) ahead on its way, in the hook's range and
 // quicker to be pulled to than to walk, is taken: bare hands in hand (the hook shows only
 // then), the camera onto the point until the hook's reticle (HookAim) holds it in range, G,
-// and the pull ridden out. It reads the hook and its reticle; it never writes a game field.
+// and the pull ridden out. The hero lands bare-handed, so a point nearer an enemy than the
+// safe distance is left alone. It reads the hook and its reticle; it never writes a game field.
 #include <iosfwd>
 #include <optional>
 #include <set>
@@ -25,13 +26,15 @@ class HookAim;
 namespace app {
 
 class AutoplayControls;
+class AutoplayPerception;
 class AutoplayRoute;
 struct AutoplayStats;
 struct HeroSight;
 
 class AutoplayHook {
  public:
-  AutoplayHook(AutoplayControls& controls, AutoplayRoute& route, AutoplayStats& stats, std::ostream& log);
+  AutoplayHook(AutoplayControls& controls, AutoplayRoute& route, const AutoplayPerception& perception,
+               AutoplayStats& stats, std::ostream& log);
 
   // A new scene: no shot under way, no point given up.
   void OnSceneChanged();
@@ -49,6 +52,7 @@ class AutoplayHook {
 
   AutoplayControls& controls_;
   AutoplayRoute& route_;
+  const AutoplayPerception& perception_;
   AutoplayStats& stats_;
   std::ostream& log_;
 
