@@ -3,12 +3,16 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
+#include "engine/core/ContentFile.h"
+#include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/BakedBatches.h"
 #include "engine/render/DrawGroup.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/GlShaders.h"
@@ -119,8 +123,14 @@ struct BatchKey {
   bool operator==(const BatchKey&) const = default;
 };
 
+uint64_t HashOf(const BatchKey& k) {
+  int32_t cells[2] = {k.cellX, k.cellZ};
+  return HashBytes(cells, sizeof cells, HashBytes(&k.texture, sizeof k.texture, k.lit ? 1 : 2));
+}
+
 struct RenderSystem::Batch {
   std::shared_ptr<Material> material;  // the members' shared material (colour baked into vertices)
+  uint64_t print = 0;  // of the members it was first merged from (BakedBatch::memberPrint)
   Mesh mesh;
   Mesh coarse;  // the same in the members' simpler shapes, made when first drawn
   bool coarseStale = true;
@@ -158,6 +168,28 @@ void AppendMember(Mesh& mesh, MeshRenderer& r, bool simpler = false) {
   mesh.DropUndersides(first, kGroundHeight);
 }
 
+// What a member brings to its batch's merged mesh: its shape's vertices, its placement and its
+// look. Shapes are shared by many members, so each shape's own print is worked out once.
+using ShapePrints = std::unordered_map<const Mesh*, uint64_t>;
+uint64_t PrintMember(MeshRenderer& r, ShapePrints& shapes, uint64_t seed) {
+  const Mesh& shape = *r.sharedMesh();
+  auto [it, fresh] = shapes.try_emplace(&shape, 0);
+  if (fresh) {
+    uint64_t h = HashWords(shape.vertices.data(), shape.vertices.size() * sizeof(Vertex));
+    h = HashWords(shape.indices.data(), shape.indices.size() * sizeof(uint32_t), h);
+    it->second = HashBytes(&shape.closed, sizeof shape.closed, h);
+  }
+  const MaterialRef& m = r.sharedMaterial();
+  const Material& look = m ? *m : DefaultMaterial();
+  const Mat4 pose = r.transform().localToWorldMatrix();
+  const float fields[] = {look.color.r,  look.color.g,  look.color.b,    look.color.a, look.tiling.x,
+                          look.tiling.y, look.offset.x, look.offset.y,   look.glossiness,
+                          look.emission};
+  uint64_t h = HashWords(&it->second, sizeof it->second, seed);
+  h = HashWords(pose.m, sizeof pose.m, h);
+  return HashWords(fields, sizeof fields, h);
+}
+
 // Distance from `eye` to the nearest point of `b` (0 inside).
 float DistanceTo(const Vec3& eye, const Bounds& b) {
   Vec3 nearest = Min(Max(eye, b.min), b.max);
@@ -187,16 +219,92 @@ void RenderSystem::RebuildStaticBatches() {
     for (auto& [r, count] : b->members)
       if (MeshRenderer* m = r.Get()) m->batch_ = -1;
   batches_.clear();
+  batchIndex_.clear();
   left_.clear();
   checkBatches_.clear();
   for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
     if (!r->gameObject().isStatic() || !r->sharedMesh()) continue;
     const MaterialRef& m = r->sharedMaterial();
     if (m && m->color.a < 1) continue;  // see-through surfaces are drawn one by one, sorted
-    JoinBatch(*r);
+    AddMember(*r);
   }
+  MergeBatches();
   // The first refresh looks at every batch once: members that are off leave it until they are on.
   for (size_t i = 0; i < batches_.size(); ++i) CheckBatch(static_cast<int>(i));
+}
+
+// The level's baked batches, where there is a file beside the scene (none for scenes made in
+// code or written by hand). A damaged file is reported and the city merged at load instead.
+std::vector<BakedBatch> RenderSystem::ReadBakedBatches() const {
+  std::vector<BakedBatch> baked;
+  if (scene().file().empty()) return baked;
+  std::string file = BakedBatchesFileOf(scene().file()), bytes, error;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return baked;
+  if (!ReadContentFile(file, kMaxBakedBatchBytes, bytes, error) || !DecodeBakedBatches(bytes, baked, error)) {
+    Log::Error(file + ": cannot use the baked static batches (" + error + "); merging them at load");
+    baked.clear();
+  }
+  return baked;
+}
+
+// Fills every batch's mesh: from the baked file where its batch of the same key was merged from
+// exactly these members (same shapes, placements, looks, order), else by merging the members.
+void RenderSystem::MergeBatches() {
+  std::vector<BakedBatch> baked = ReadBakedBatches();
+  std::map<std::tuple<std::string, bool, int, int>, BakedBatch*> bakedByKey;
+  for (BakedBatch& b : baked) bakedByKey[{b.texture, b.lit, b.cellX, b.cellZ}] = &b;
+  ShapePrints shapes;
+  batchesFromFile_ = 0;
+  int stale = 0;
+  for (auto& bp : batches_) {
+    Batch& b = *bp;
+    b.print = kHashSeed;
+    for (auto& [ref, count] : b.members) b.print = PrintMember(*ref.Get(), shapes, b.print);
+    const Material& look = *b.material;
+    BakedBatch* from = nullptr;
+    if (!baked.empty() && (look.mainTexture == nullptr || !look.mainTextureName.empty())) {
+      auto it = bakedByKey.find({look.mainTextureName, b.key.lit, b.key.cellX, b.key.cellZ});
+      if (it != bakedByKey.end() && it->second->memberCount == b.members.size() && it->second->memberPrint == b.print)
+        from = it->second;
+    }
+    if (from) {
+      b.mesh.vertices = std::move(from->vertices);
+      b.mesh.indices = std::move(from->indices);
+      b.mesh.closed = from->closed;
+      b.mesh.MarkChanged();
+      ++batchesFromFile_;
+    } else {
+      for (auto& [ref, count] : b.members) AppendMember(b.mesh, *ref.Get());
+      if (!baked.empty()) ++stale;
+    }
+    b.coarseStale = true;
+  }
+  if (stale > 0 || batchesFromFile_ < static_cast<int>(baked.size()))
+    Log::Warning(BakedBatchesFileOf(scene().file()) + ": " + std::to_string(stale) + " of the level's " +
+                 std::to_string(batches_.size()) + " static batches are not in the baked file as the level " +
+                 "now has them (" + std::to_string(baked.size()) + " baked, " + std::to_string(batchesFromFile_) +
+                 " used): those were merged at load; bake the level again");
+}
+
+std::vector<BakedBatch> RenderSystem::BakeStaticBatches() const {
+  std::vector<BakedBatch> out;
+  for (const auto& bp : batches_) {
+    const Batch& b = *bp;
+    if (b.material->mainTexture && b.material->mainTextureName.empty()) continue;  // made in code: no name to find it by
+    BakedBatch f;
+    f.texture = b.material->mainTextureName;
+    f.lit = b.key.lit;
+    f.cellX = b.key.cellX;
+    f.cellZ = b.key.cellZ;
+    f.memberCount = static_cast<uint32_t>(b.members.size());
+    f.memberPrint = b.print;
+    f.closed = b.mesh.closed;
+    f.vertices = b.mesh.vertices;
+    f.indices = b.mesh.indices;
+    out.push_back(std::move(f));
+  }
+  return out;
 }
 
 void RenderSystem::CheckBatch(int batch) {
@@ -206,12 +314,20 @@ void RenderSystem::CheckBatch(int batch) {
   checkBatches_.push_back(batch);
 }
 
-void RenderSystem::JoinBatch(MeshRenderer& r) {
+int RenderSystem::FindBatch(const BatchKey& key) const {
+  auto [from, to] = batchIndex_.equal_range(HashOf(key));
+  for (auto it = from; it != to; ++it)
+    if (batches_[it->second]->key == key) return static_cast<int>(it->second);
+  return -1;
+}
+
+size_t RenderSystem::AddMember(MeshRenderer& r) {
   BatchKey key = KeyOf(r);
-  size_t i = 0;
-  while (i < batches_.size() && !(batches_[i]->key == key)) ++i;
-  if (i == batches_.size()) {
+  int found = FindBatch(key);
+  size_t i = found >= 0 ? static_cast<size_t>(found) : batches_.size();
+  if (found < 0) {
     batches_.push_back(std::make_unique<Batch>());
+    batchIndex_.emplace(HashOf(key), i);
     const MaterialRef& m = r.sharedMaterial();
     // The batch's own material: colour, tiling and gloss are baked into the merged vertices.
     batches_.back()->material = m ? m->Clone() : std::make_shared<Material>();
@@ -223,11 +339,16 @@ void RenderSystem::JoinBatch(MeshRenderer& r) {
     batches_.back()->key = key;
   }
   Batch& batch = *batches_[i];
-  AppendMember(batch.mesh, r);
-  batch.coarseStale = true;
   batch.members.push_back({Ref<MeshRenderer>(&r), r.transform().changeCount()});
   r.batch_ = static_cast<int>(i);
   scene().Watch(r, this);  // a move, a switch or a destroy marks its batch for a look
+  return i;
+}
+
+void RenderSystem::JoinBatch(MeshRenderer& r) {
+  Batch& batch = *batches_[AddMember(r)];
+  AppendMember(batch.mesh, r);
+  batch.coarseStale = true;
 }
 
 Mesh& RenderSystem::BatchMesh(Batch& b, bool simpler) {
@@ -279,13 +400,11 @@ void RenderSystem::RefreshStaticBatches() {
       continue;
     }
     if (m && m->batch_ < 0) {
-      size_t before = batches_.size();
-      BatchKey key = KeyOf(*m);
-      size_t i = 0;
-      while (i < before && !(batches_[i]->key == key)) ++i;
-      if (i < before) {
+      int found = FindBatch(KeyOf(*m));
+      if (found >= 0) {
+        size_t i = static_cast<size_t>(found);
         batches_[i]->members.push_back({ref, m->transform().changeCount()});
-        m->batch_ = static_cast<int>(i);
+        m->batch_ = found;
         dirty.push_back(i);
       } else {
         JoinBatch(*m);
