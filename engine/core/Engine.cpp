@@ -121,13 +121,9 @@ void Engine::LoadSceneNow(int buildIndex) {
 }
 
 void Engine::LoadSceneFileNow(const std::string& file, int buildIndex) {
-  LoadSceneDataNow(ObjectFactory::ReadJsonFile(file), file, buildIndex);
-}
-
-void Engine::LoadSceneDataNow(const nlohmann::json& j, const std::string& file, int buildIndex) {
-  std::string label = file.empty() ? "(scene data)" : file;
-  std::vector<ObjectTree> roots = ObjectFactory::LoadSceneObjects(j, label);
-  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : label;
+  nlohmann::json j = ObjectFactory::ReadJsonFile(file);
+  std::vector<ObjectTree> roots = ObjectFactory::LoadSceneObjects(j, file);
+  std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : file;
   ReplaceScene(MakeScene(name, buildIndex));
   scene_->SetFile(file);
   for (ObjectTree& tree : roots) scene_->Adopt(std::move(tree), false);

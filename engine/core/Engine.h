@@ -56,9 +56,6 @@ class Engine {
   // Raises SceneDataError (the old scene is kept) when the file is bad.
   void LoadSceneNow(int buildIndex);
   void LoadSceneFileNow(const std::string& file, int buildIndex = -1);
-  // The same for scene data already read; `file` names it in errors and is where the scene's
-  // systems look for what was baked beside it ("" for data from no file: nothing is looked for).
-  void LoadSceneDataNow(const nlohmann::json& scene, const std::string& file, int buildIndex = -1);
   // An empty scene with the registered systems (tests, tools), standing at `buildIndex`.
   Scene& NewEmptyScene(const std::string& name = "Untitled", int buildIndex = -1);
 

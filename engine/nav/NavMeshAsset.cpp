@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/ContentFile.h"
-#include "engine/core/Hash.h"
 #include "engine/nav/internal/NavMeshTileCheck.h"
 
 namespace eng {
@@ -52,8 +51,15 @@ NavMeshAsset::NavMeshAsset(dtNavMesh* mesh, const NavMeshBuildSettings& settings
 
 NavMeshAsset::~NavMeshAsset() { dtFreeNavMesh(mesh_); }
 
-// Catches flipped and cut bytes; the file is not a security boundary.
-uint64_t NavMeshAsset::Checksum(const char* data, size_t n) { return HashBytes(data, n); }
+// FNV-1a, 64 bits: catches flipped and cut bytes; the file is not a security boundary.
+uint64_t NavMeshAsset::Checksum(const char* data, size_t n) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t i = 0; i < n; ++i) {
+    hash ^= static_cast<unsigned char>(data[i]);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
 
 int NavMeshAsset::tileCount() const {
   if (!mesh_) return 0;

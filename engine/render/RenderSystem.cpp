@@ -3,16 +3,12 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <tuple>
 
-#include "engine/core/ContentFile.h"
-#include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/render/BakedBatches.h"
 #include "engine/render/DrawGroup.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/GlShaders.h"
@@ -123,14 +119,14 @@ struct BatchKey {
   bool operator==(const BatchKey&) const = default;
 };
 
-uint64_t HashOf(const BatchKey& k) {
-  int32_t cells[2] = {k.cellX, k.cellZ};
-  return HashBytes(cells, sizeof cells, HashBytes(&k.texture, sizeof k.texture, k.lit ? 1 : 2));
+size_t HashOf(const BatchKey& k) {
+  size_t h = std::hash<const void*>()(k.texture) ^ (k.lit ? 0x9e3779b97f4a7c15ull : 0);
+  h = h * 31 + static_cast<size_t>(static_cast<uint32_t>(k.cellX));
+  return h * 31 + static_cast<size_t>(static_cast<uint32_t>(k.cellZ));
 }
 
 struct RenderSystem::Batch {
   std::shared_ptr<Material> material;  // the members' shared material (colour baked into vertices)
-  uint64_t print = 0;  // of the members it was first merged from (BakedBatch::memberPrint)
   Mesh mesh;
   Mesh coarse;  // the same in the members' simpler shapes, made when first drawn
   bool coarseStale = true;
@@ -158,36 +154,38 @@ bool Batchable(MeshRenderer& r) {
   return !(m && m->color.a < 1);  // see-through surfaces are drawn one by one, sorted
 }
 
+const Mesh& ShapeOf(MeshRenderer& r, bool simpler) {
+  return simpler && r.sharedMesh()->simpler ? *r.sharedMesh()->simpler : *r.sharedMesh();
+}
+
 void AppendMember(Mesh& mesh, MeshRenderer& r, bool simpler = false) {
   const MaterialRef& m = r.sharedMaterial();
-  const Mesh& shape = simpler && r.sharedMesh()->simpler ? *r.sharedMesh()->simpler : *r.sharedMesh();
+  const Mesh& shape = ShapeOf(r, simpler);
   const Material& look = m ? *m : DefaultMaterial();
   size_t first = mesh.indices.size();
   mesh.Append(shape, r.transform().localToWorldMatrix(),
               {look.color, look.tiling, look.glossiness, look.offset, look.emission});
-  mesh.DropUndersides(first, kGroundHeight);
+  // Nothing of a member that stands clear of the ground lies on it (its box holds its full shape,
+  // and the simpler copy reaches as low; a millimetre spares rounding).
+  if (r.worldBounds().min.y <= kGroundHeight + 0.001f) mesh.DropUndersides(first, kGroundHeight);
 }
 
-// What a member brings to its batch's merged mesh: its shape's vertices, its placement and its
-// look. Shapes are shared by many members, so each shape's own print is worked out once.
-using ShapePrints = std::unordered_map<const Mesh*, uint64_t>;
-uint64_t PrintMember(MeshRenderer& r, ShapePrints& shapes, uint64_t seed) {
-  const Mesh& shape = *r.sharedMesh();
-  auto [it, fresh] = shapes.try_emplace(&shape, 0);
-  if (fresh) {
-    uint64_t h = HashWords(shape.vertices.data(), shape.vertices.size() * sizeof(Vertex));
-    h = HashWords(shape.indices.data(), shape.indices.size() * sizeof(uint32_t), h);
-    it->second = HashBytes(&shape.closed, sizeof shape.closed, h);
-  }
-  const MaterialRef& m = r.sharedMaterial();
-  const Material& look = m ? *m : DefaultMaterial();
-  const Mat4 pose = r.transform().localToWorldMatrix();
-  const float fields[] = {look.color.r,  look.color.g,  look.color.b,    look.color.a, look.tiling.x,
-                          look.tiling.y, look.offset.x, look.offset.y,   look.glossiness,
-                          look.emission};
-  uint64_t h = HashWords(&it->second, sizeof it->second, seed);
-  h = HashWords(pose.m, sizeof pose.m, h);
-  return HashWords(fields, sizeof fields, h);
+// Merges `members` (those still there) into `mesh` afresh, the mesh sized once for all of them: a
+// city's batches hold hundreds of thousands of vertices, and growing them member by member
+// copied them over and over.
+void MergeMembers(Mesh& mesh, const std::vector<std::pair<Ref<MeshRenderer>, uint32_t>>& members,
+                  bool simpler = false) {
+  mesh.Clear();
+  size_t vertices = 0, indices = 0;
+  for (auto& [ref, count] : members)
+    if (MeshRenderer* m = ref.Get()) {
+      vertices += ShapeOf(*m, simpler).vertices.size();
+      indices += ShapeOf(*m, simpler).indices.size();
+    }
+  mesh.vertices.reserve(vertices);
+  mesh.indices.reserve(indices);
+  for (auto& [ref, count] : members)
+    if (MeshRenderer* m = ref.Get()) AppendMember(mesh, *m, simpler);
 }
 
 // Distance from `eye` to the nearest point of `b` (0 inside).
@@ -233,78 +231,11 @@ void RenderSystem::RebuildStaticBatches() {
   for (size_t i = 0; i < batches_.size(); ++i) CheckBatch(static_cast<int>(i));
 }
 
-// The level's baked batches, where there is a file beside the scene (none for scenes made in
-// code or written by hand). A damaged file is reported and the city merged at load instead.
-std::vector<BakedBatch> RenderSystem::ReadBakedBatches() const {
-  std::vector<BakedBatch> baked;
-  if (scene().file().empty()) return baked;
-  std::string file = BakedBatchesFileOf(scene().file()), bytes, error;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return baked;
-  if (!ReadContentFile(file, kMaxBakedBatchBytes, bytes, error) || !DecodeBakedBatches(bytes, baked, error)) {
-    Log::Error(file + ": cannot use the baked static batches (" + error + "); merging them at load");
-    baked.clear();
-  }
-  return baked;
-}
-
-// Fills every batch's mesh: from the baked file where its batch of the same key was merged from
-// exactly these members (same shapes, placements, looks, order), else by merging the members.
 void RenderSystem::MergeBatches() {
-  std::vector<BakedBatch> baked = ReadBakedBatches();
-  std::map<std::tuple<std::string, bool, int, int>, BakedBatch*> bakedByKey;
-  for (BakedBatch& b : baked) bakedByKey[{b.texture, b.lit, b.cellX, b.cellZ}] = &b;
-  ShapePrints shapes;
-  batchesFromFile_ = 0;
-  int stale = 0;
-  for (auto& bp : batches_) {
-    Batch& b = *bp;
-    b.print = kHashSeed;
-    for (auto& [ref, count] : b.members) b.print = PrintMember(*ref.Get(), shapes, b.print);
-    const Material& look = *b.material;
-    BakedBatch* from = nullptr;
-    if (!baked.empty() && (look.mainTexture == nullptr || !look.mainTextureName.empty())) {
-      auto it = bakedByKey.find({look.mainTextureName, b.key.lit, b.key.cellX, b.key.cellZ});
-      if (it != bakedByKey.end() && it->second->memberCount == b.members.size() && it->second->memberPrint == b.print)
-        from = it->second;
-    }
-    if (from) {
-      b.mesh.vertices = std::move(from->vertices);
-      b.mesh.indices = std::move(from->indices);
-      b.mesh.closed = from->closed;
-      b.mesh.MarkChanged();
-      ++batchesFromFile_;
-    } else {
-      for (auto& [ref, count] : b.members) AppendMember(b.mesh, *ref.Get());
-      if (!baked.empty()) ++stale;
-    }
-    b.coarseStale = true;
+  for (auto& b : batches_) {
+    MergeMembers(b->mesh, b->members);
+    b->coarseStale = true;
   }
-  if (stale > 0 || batchesFromFile_ < static_cast<int>(baked.size()))
-    Log::Warning(BakedBatchesFileOf(scene().file()) + ": " + std::to_string(stale) + " of the level's " +
-                 std::to_string(batches_.size()) + " static batches are not in the baked file as the level " +
-                 "now has them (" + std::to_string(baked.size()) + " baked, " + std::to_string(batchesFromFile_) +
-                 " used): those were merged at load; bake the level again");
-}
-
-std::vector<BakedBatch> RenderSystem::BakeStaticBatches() const {
-  std::vector<BakedBatch> out;
-  for (const auto& bp : batches_) {
-    const Batch& b = *bp;
-    if (b.material->mainTexture && b.material->mainTextureName.empty()) continue;  // made in code: no name to find it by
-    BakedBatch f;
-    f.texture = b.material->mainTextureName;
-    f.lit = b.key.lit;
-    f.cellX = b.key.cellX;
-    f.cellZ = b.key.cellZ;
-    f.memberCount = static_cast<uint32_t>(b.members.size());
-    f.memberPrint = b.print;
-    f.closed = b.mesh.closed;
-    f.vertices = b.mesh.vertices;
-    f.indices = b.mesh.indices;
-    out.push_back(std::move(f));
-  }
-  return out;
 }
 
 void RenderSystem::CheckBatch(int batch) {
@@ -354,9 +285,7 @@ void RenderSystem::JoinBatch(MeshRenderer& r) {
 Mesh& RenderSystem::BatchMesh(Batch& b, bool simpler) {
   if (!simpler) return b.mesh;
   if (b.coarseStale) {
-    b.coarse.Clear();
-    for (auto& [ref, count] : b.members)
-      if (MeshRenderer* m = ref.Get()) AppendMember(b.coarse, *m, true);
+    MergeMembers(b.coarse, b.members, true);
     b.coarseStale = false;
   }
   return b.coarse;
@@ -416,9 +345,7 @@ void RenderSystem::RefreshStaticBatches() {
   dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
   for (size_t i : dirty) {
     Batch& b = *batches_[i];
-    b.mesh.Clear();
-    for (auto& [ref, count] : b.members)
-      if (MeshRenderer* m = ref.Get()) AppendMember(b.mesh, *m);
+    MergeMembers(b.mesh, b.members);
     b.coarseStale = true;
     ++rebatches_;
   }

@@ -23,7 +23,6 @@ namespace eng {
 class MeshRenderer;
 class DrawGroup;
 struct BatchKey;
-struct BakedBatch;
 struct ShadowMap;  // the sun's depth map, shared by the cameras
 
 // One opaque surface to draw: a mesh with its material and colour, placed by one model matrix
@@ -112,11 +111,6 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   // the batches with a member that the scene reported changed are looked at, and only those
   // that lost or gained a member are merged again.
   void RefreshStaticBatches();
-  // The batches as merged at the scene's start, for the level's bake to store beside its scene;
-  // the next start of the scene then reads them instead of merging (see BakedBatches.h).
-  std::vector<BakedBatch> BakeStaticBatches() const;
-  // Batches of the last rebuild that came whole from the baked file.
-  int batchesFromFile() const { return batchesFromFile_; }
   // Batches merged again by RefreshStaticBatches since the scene started.
   long long rebatchCount() const { return rebatches_; }
   int staticBatchCount() const { return static_cast<int>(batches_.size()); }
@@ -127,7 +121,6 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   int FindBatch(const BatchKey& key) const;  // -1 when there is none
   size_t AddMember(MeshRenderer& r);         // to its batch (made when missing), not yet merged
   void JoinBatch(MeshRenderer& r);           // added and merged
-  std::vector<BakedBatch> ReadBakedBatches() const;
   void MergeBatches();
   void CollectCameras(std::vector<Camera*>& out) const;
   // One camera's passes, each a function below in drawing order.
@@ -176,8 +169,7 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   DrawList drawList_;            // reused by every pass
 
   std::vector<std::unique_ptr<Batch>> batches_;
-  std::unordered_multimap<uint64_t, size_t> batchIndex_;  // batches by their key's hash
-  int batchesFromFile_ = 0;
+  std::unordered_multimap<size_t, size_t> batchIndex_;  // batches by their key's hash
   // Members that left their batch and may rejoin it, with their transform's change count.
   std::vector<std::pair<Ref<MeshRenderer>, uint32_t>> left_;
   std::vector<int> checkBatches_;  // batches with a member the scene reported changed

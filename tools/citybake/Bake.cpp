@@ -13,11 +13,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/FieldCodec.h"
-#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectFactory.h"
-#include "engine/render/BakedBatches.h"
-#include "engine/render/RenderSystem.h"
 #include "game/population/WaypointGenerator.h"
 #include "packages/city/CityLayout.h"
 #include "packages/city/CityPlacementRecord.h"
@@ -260,17 +257,6 @@ bool AddReportAndMap(eng::Scene& s, const Recipe& recipe, const city::GridCityBu
   return true;
 }
 
-// The level's static batches as its start merges them, for the start to read instead: the scene
-// text just made is started in place of the bake's scene, as the game starts it (its creation
-// callbacks run, so house paints are in), and the batches are taken as merged.
-std::string StaticBatchBytes(eng::Engine& engine, const std::string& sceneText, const std::string& label) {
-  city::GridCityBuilder::SetAuthoring(false);
-  engine.LoadSceneDataNow(eng::ParseJsonText(sceneText, label), "");
-  city::GridCityBuilder::SetAuthoring(true);
-  auto* render = engine.activeScene()->GetSystem<eng::RenderSystem>();
-  return eng::EncodeBakedBatches(render ? render->BakeStaticBatches() : std::vector<eng::BakedBatch>{});
-}
-
 std::string SummaryLine(const std::string& name, const BakeSummary& summary) {
   std::ostringstream line;
   line << "citybake: " << name << ": " << summary.cells << " cells, " << summary.objects << " objects, "
@@ -331,10 +317,6 @@ int RunBake(const BakeOptions& options, std::ostream& out, std::ostream& err, Ba
 
     if (!AddReportAndMap(s, recipe, builder, options, summary, progress, files))
       return fail("the map picture could not be encoded", 2);
-
-    progress("merging the static batches");  // replaces the bake's scene: last
-    files.push_back({levels / (recipe.name + ".batches"),
-                     StaticBatchBytes(engine, files.front().bytes, summary.sceneFile)});
   } catch (const city::CityDataError& e) { return fail(e.what(), 1); } catch (const std::exception& e) {
     return fail(options.recipe + ": " + e.what(), 1);
   }
