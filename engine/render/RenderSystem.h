@@ -165,8 +165,8 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   long long passFrame_ = -1;
   std::vector<Renderer*> seen_;  // renderers whose objects were last told they are visible
   std::unordered_map<const Renderer*, std::vector<std::function<void(bool)>>> visibilityWatchers_;
-  long long listStamp_ = 0;      // counts the draw lists collected, so a group is listed once
-  DrawList drawList_;            // reused by every pass
+  long long listStamp_ = 0;  // counts the draw lists collected, so a group is listed once
+  DrawList drawList_;        // reused by every pass
 
   std::vector<std::unique_ptr<Batch>> batches_;
   std::unordered_multimap<size_t, size_t> batchIndex_;  // batches by their key's hash
