@@ -1,7 +1,8 @@
 // Start of each scene of the build, headless with no drawing: the scene load and its first frame
 // (where the spawner fills the streets), then the next 59 frames (work spread over the first
-// second shows here), each in a fresh process so that no cache of an earlier load helps.
-// Level 3 also with 80 cars and 80 pedestrians. Prints ms, best of a few runs.
+// second shows here), each in a fresh process so that no cache of an earlier load helps. Every
+// scene of the build (the menu, then each level), and level 3 also with 80 cars and 80
+// pedestrians. Prints ms, best of a few runs.
 //   build/bench/bench_load_levels [runs] [only]   (only: the cases whose name starts with it)
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,8 +75,22 @@ int main(int argc, char** argv) {
   int runs = argc > 1 ? std::atoi(argv[1]) : 3;
   std::string only = argc > 2 ? argv[2] : "";
   eng::Log::SetEcho(false);
-  const std::vector<Case> cases = {{"menu", 0, 20},         {"level1", 1, 20}, {"level2", 2, 20},
-                                   {"level3", 3, 20},       {"level3 80/80", 3, 80}};
+  int scenes = 0;
+  {
+    eng::EngineConfig config;
+    config.contentDirs = {CITYGAME_BAKED_CONTENT_DIR, CITYGAME_CONTENT_DIR};
+    config.renderMode = eng::RenderMode::None;
+    eng::Engine engine(config);
+    engine.LoadBuildList();
+    scenes = engine.sceneCount();
+  }
+  std::vector<std::string> names = {"menu"};
+  for (int i = 1; i < scenes; ++i) names.push_back("level" + std::to_string(i));
+  std::vector<Case> cases;
+  for (int i = 0; i < scenes; ++i) {
+    cases.push_back({names[static_cast<size_t>(i)].c_str(), i, 20});
+    if (i == 3) cases.push_back({"level3 80/80", 3, 80});
+  }
   std::printf("start to first frame, headless, no drawing, best of %d\n", runs);
   double level1 = 0, level3 = 0;
   for (const Case& c : cases) {

@@ -33,6 +33,7 @@ bool ReadContentFile(const std::string& path, size_t maxBytes, std::string& byte
     return false;
   }
   bytes.clear();
+  if (ok) bytes.reserve(static_cast<size_t>(st.st_size));
   char buffer[1 << 16];
   while (ok) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);

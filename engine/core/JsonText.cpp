@@ -8,17 +8,35 @@
 
 namespace eng {
 
+namespace {
+// Nesting is counted on the text before it is parsed, so that nothing deep is ever built: the
+// parser's own per-value callback, which could stop it too, doubles the time a level takes.
+void CheckNesting(const std::string& text, const std::string& label) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (depth >= kMaxJsonDepth)
+        throw JsonTextError(label + ": arrays and objects are nested deeper than " + std::to_string(kMaxJsonDepth) +
+                            " levels");
+      ++depth;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+}
+}  // namespace
+
 nlohmann::json ParseJsonText(const std::string& text, const std::string& label) {
-  auto limitDepth = [&label](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-    bool opens =
-        event == nlohmann::json::parse_event_t::object_start || event == nlohmann::json::parse_event_t::array_start;
-    if (opens && depth >= kMaxJsonDepth)
-      throw JsonTextError(label + ": arrays and objects are nested deeper than " + std::to_string(kMaxJsonDepth) +
-                          " levels");
-    return true;
-  };
+  CheckNesting(text, label);
   try {
-    return nlohmann::json::parse(text, limitDepth);
+    return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) { throw JsonTextError(label + ": not valid JSON (" + e.what() + ")"); }
 }
 

@@ -591,11 +591,19 @@ void PhysicsWorld::RefilterPairs() {
       broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(objects[i]->getBroadphaseHandle(), dispatcher_.get());
 }
 
+namespace {
+PhysicsWorld* gSteppingWorld = nullptr;  // the world whose step runs the pair pass now
+}  // namespace
+
 void PhysicsWorld::Simulate(float fixedDt) {
   SyncTransforms();
   for (Rigidbody* b : bodies_)
     b->stepStartVelocity_ = b->inWorld_ ? FromBt(b->body_->getLinearVelocity()) : Vec3::Zero();
+  keptManifolds_.clear();
+  gSteppingWorld = this;
   world_->stepSimulation(fixedDt, 0, fixedDt);
+  gSteppingWorld = nullptr;
+  std::sort(keptManifolds_.begin(), keptManifolds_.end());
   for (Rigidbody* b : bodies_) {
     if (!b->inWorld_ || b->isKinematic) continue;
     const btTransform& pose = b->body_->getWorldTransform();
@@ -638,7 +646,15 @@ void PhysicsWorld::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& d
                                 const btDispatcherInfo& info) {
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (pair.m_algorithm && HoldsStill(a) && HoldsStill(b)) return;  // last step's contacts stand
+  if (pair.m_algorithm && HoldsStill(a) && HoldsStill(b)) {  // last step's contacts stand
+    if (gSteppingWorld) {
+      static btManifoldArray manifolds;
+      manifolds.resize(0);
+      pair.m_algorithm->getAllContactManifolds(manifolds);
+      for (int i = 0; i < manifolds.size(); ++i) gSteppingWorld->keptManifolds_.push_back(manifolds[i]);
+    }
+    return;
+  }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -777,13 +793,22 @@ std::vector<PhysicsWorld::Contact> PhysicsWorld::GatherContacts() {
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    if (std::binary_search(keptManifolds_.begin(), keptManifolds_.end(), m))
+      if (auto it = manifoldPairs_.find(m); it != manifoldPairs_.end() && RenewKeptManifold(m, it->second)) continue;
+    ManifoldPairs& record = manifoldPairs_[m];
+    record.step = contactStep_;
+    record.points = m->getNumContacts();
+    record.allKept = true;
+    record.contacts.clear();
     for (int j = 0; j < m->getNumContacts(); ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > kTouchDistance) continue;
       Collider* c0 = ColliderOf(m->getBody0(), pt.m_index0);
       Collider* c1 = ColliderOf(m->getBody1(), pt.m_index1);
-      if (!c0 || !c1 || c0 == c1) continue;
-      if (!Physics::LayersCollide(c0->gameObject().layer(), c1->gameObject().layer())) continue;
+      if (!c0 || !c1 || c0 == c1 || !Physics::LayersCollide(c0->gameObject().layer(), c1->gameObject().layer())) {
+        record.allKept = false;
+        continue;
+      }
       bool swapped = c0->serial_ > c1->serial_;
       Collider* a = swapped ? c1 : c0;
       Collider* b = swapped ? c0 : c1;
@@ -796,6 +821,7 @@ std::vector<PhysicsWorld::Contact> PhysicsWorld::GatherContacts() {
         lastKey = key;
       }
       Contact& contact = *last;
+      if (record.contacts.empty() || record.contacts.back() != &contact) record.contacts.push_back(&contact);
       bool trigger = a->isTrigger || b->isTrigger;
       if (added) {
         contact.a = a;
@@ -817,11 +843,39 @@ std::vector<PhysicsWorld::Contact> PhysicsWorld::GatherContacts() {
       contact.points.push_back(cp);
     }
   }
+  // Manifolds that are gone leave their records behind; they are dropped now and then.
+  if (manifoldPairs_.size() > 2 * static_cast<size_t>(n) + 64)
+    std::erase_if(manifoldPairs_, [&](const auto& kv) { return kv.second.step != contactStep_; });
   return noLongerTriggers;
+}
+
+// A manifold whose pair the pass left alone holds last step's points, so its pairs touch as they
+// did: each is marked touching again, unless something about it changed that its points alone
+// would not show (a side gone, made a trigger or solid, moved to a layer that no longer collides),
+// in which case the manifold is walked as usual. The points of a pair that goes on touching are
+// read by nobody (a collision's points are those of its first step).
+bool PhysicsWorld::RenewKeptManifold(const btPersistentManifold* m, ManifoldPairs& last) {
+  if (last.step + 1 != contactStep_ || !last.allKept || last.points != m->getNumContacts()) return false;
+  for (Contact* c : last.contacts) {
+    const Collider* a = c->a.Get();
+    const Collider* b = c->b.Get();
+    if (c->step + 1 < contactStep_ || !a || !b || (a->isTrigger || b->isTrigger) != c->trigger ||
+        !Physics::LayersCollide(a->gameObject().layer(), b->gameObject().layer()))
+      return false;
+  }
+  for (Contact* c : last.contacts)
+    if (c->step != contactStep_) {
+      c->step = contactStep_;
+      c->fresh = false;
+      c->points.clear();  // another manifold of the pair may add this step's points
+    }
+  last.step = contactStep_;
+  return true;
 }
 
 void PhysicsWorld::ForgetPairsOf(const Collider& c) {
   std::erase_if(pairs_, [&](const auto& kv) { return kv.first.a == c.serial_ || kv.first.b == c.serial_; });
+  manifoldPairs_.clear();  // they may name the pairs just forgotten
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -26,6 +27,7 @@ class btCollisionDispatcher;
 class btDefaultCollisionConfiguration;
 class btSequentialImpulseConstraintSolver;
 class btActionInterface;
+class btPersistentManifold;
 struct btOverlapFilterCallback;
 struct btBroadphasePair;
 struct btDispatcherInfo;
@@ -132,7 +134,8 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
   // steps (a sleeping car), or a collider or static patch that was never moved.
   static bool HoldsStill(const btCollisionObject* o);
   // Bullet's pair pass: a pair whose two sides hold still keeps the contacts of the last step
-  // that looked at it, so sleeping agents cost no narrowphase.
+  // that looked at it, so sleeping agents cost no narrowphase. The stepping world notes the
+  // contact manifolds of such pairs, whose points are then exactly last step's.
   static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   struct PairKey {
     uint64_t a, b;
@@ -197,6 +200,17 @@ class PhysicsWorld : public SceneSystem, private ComponentWatcher {
 
   std::map<PairKey, Contact> pairs_;  // touching at the last step
   uint64_t contactStep_ = 0;          // steps whose contacts were gathered
+  // What each contact manifold gave at the step `step`: the pairs its points went to, so that a
+  // manifold the pair pass left alone (both sides still) renews them without a walk of its points.
+  struct ManifoldPairs {
+    uint64_t step = 0;
+    int points = 0;
+    bool allKept = true;  // every point went to a pair (none was left out by layers or colliders)
+    std::vector<Contact*> contacts;
+  };
+  std::unordered_map<const btPersistentManifold*, ManifoldPairs> manifoldPairs_;
+  std::vector<const btPersistentManifold*> keptManifolds_;  // this step's, sorted after the step
+  bool RenewKeptManifold(const btPersistentManifold* m, ManifoldPairs& last);
 };
 
 }  // namespace eng

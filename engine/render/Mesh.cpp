@@ -39,11 +39,11 @@ void Mesh::Append(const Mesh& other, const Mat4& m, const MergeLook& look, float
   const bool affine = m.at(3, 0) == 0 && m.at(3, 1) == 0 && m.at(3, 2) == 0 && m.at(3, 3) == 1;
   const Vec3 r0{m.at(0, 0), m.at(0, 1), m.at(0, 2)}, r1{m.at(1, 0), m.at(1, 1), m.at(1, 2)},
       r2{m.at(2, 0), m.at(2, 1), m.at(2, 2)}, t{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
-  vertices.resize(base + other.vertices.size());
+  // Copied whole, then placed in place: each vertex is written once more, not made blank first.
+  vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
   Vertex* out = vertices.data() + base;
   for (const Vertex& in : other.vertices) {
     Vertex& v = *out++;
-    v = in;
     const Vec3& p = in.position;
     v.position = affine ? Vec3{Dot(r0, p) + t.x, Dot(r1, p) + t.y, Dot(r2, p) + t.z} : m.MultiplyPoint(p);
     v.normal = Vec3{Dot(r0, in.normal), Dot(r1, in.normal), Dot(r2, in.normal)}.Normalized();
@@ -56,9 +56,8 @@ void Mesh::Append(const Mesh& other, const Mat4& m, const MergeLook& look, float
     bounds_.max = Max(bounds_.max, v.position);
   }
   size_t first = indices.size();
-  indices.resize(first + other.indices.size());
-  uint32_t* idx = indices.data() + first;
-  for (uint32_t i : other.indices) *idx++ = base + i;
+  indices.insert(indices.end(), other.indices.begin(), other.indices.end());
+  for (size_t k = first; k < indices.size(); ++k) indices[k] += base;
   if (m.Determinant3() < 0)  // mirrored: turn each triangle round so that it still faces out
     for (size_t k = first; k + 2 < indices.size(); k += 3) std::swap(indices[k + 1], indices[k + 2]);
   uploaded_ = false;

@@ -119,6 +119,12 @@ struct BatchKey {
   bool operator==(const BatchKey&) const = default;
 };
 
+size_t HashOf(const BatchKey& k) {
+  size_t h = std::hash<const void*>()(k.texture) ^ (k.lit ? 0x9e3779b97f4a7c15ull : 0);
+  h = h * 31 + static_cast<size_t>(static_cast<uint32_t>(k.cellX));
+  return h * 31 + static_cast<size_t>(static_cast<uint32_t>(k.cellZ));
+}
+
 struct RenderSystem::Batch {
   std::shared_ptr<Material> material;  // the members' shared material (colour baked into vertices)
   Mesh mesh;
@@ -148,14 +154,38 @@ bool Batchable(MeshRenderer& r) {
   return !(m && m->color.a < 1);  // see-through surfaces are drawn one by one, sorted
 }
 
+const Mesh& ShapeOf(MeshRenderer& r, bool simpler) {
+  return simpler && r.sharedMesh()->simpler ? *r.sharedMesh()->simpler : *r.sharedMesh();
+}
+
 void AppendMember(Mesh& mesh, MeshRenderer& r, bool simpler = false) {
   const MaterialRef& m = r.sharedMaterial();
-  const Mesh& shape = simpler && r.sharedMesh()->simpler ? *r.sharedMesh()->simpler : *r.sharedMesh();
+  const Mesh& shape = ShapeOf(r, simpler);
   const Material& look = m ? *m : DefaultMaterial();
   size_t first = mesh.indices.size();
   mesh.Append(shape, r.transform().localToWorldMatrix(),
               {look.color, look.tiling, look.glossiness, look.offset, look.emission});
-  mesh.DropUndersides(first, kGroundHeight);
+  // Nothing of a member that stands clear of the ground lies on it (its box holds its full shape,
+  // and the simpler copy reaches as low; a millimetre spares rounding).
+  if (r.worldBounds().min.y <= kGroundHeight + 0.001f) mesh.DropUndersides(first, kGroundHeight);
+}
+
+// Merges `members` (those still there) into `mesh` afresh, the mesh sized once for all of them: a
+// city's batches hold hundreds of thousands of vertices, and growing them member by member
+// copied them over and over.
+void MergeMembers(Mesh& mesh, const std::vector<std::pair<Ref<MeshRenderer>, uint32_t>>& members,
+                  bool simpler = false) {
+  mesh.Clear();
+  size_t vertices = 0, indices = 0;
+  for (auto& [ref, count] : members)
+    if (MeshRenderer* m = ref.Get()) {
+      vertices += ShapeOf(*m, simpler).vertices.size();
+      indices += ShapeOf(*m, simpler).indices.size();
+    }
+  mesh.vertices.reserve(vertices);
+  mesh.indices.reserve(indices);
+  for (auto& [ref, count] : members)
+    if (MeshRenderer* m = ref.Get()) AppendMember(mesh, *m, simpler);
 }
 
 // Distance from `eye` to the nearest point of `b` (0 inside).
@@ -187,16 +217,25 @@ void RenderSystem::RebuildStaticBatches() {
     for (auto& [r, count] : b->members)
       if (MeshRenderer* m = r.Get()) m->batch_ = -1;
   batches_.clear();
+  batchIndex_.clear();
   left_.clear();
   checkBatches_.clear();
   for (MeshRenderer* r : scene().FindObjectsOfType<MeshRenderer>()) {
     if (!r->gameObject().isStatic() || !r->sharedMesh()) continue;
     const MaterialRef& m = r->sharedMaterial();
     if (m && m->color.a < 1) continue;  // see-through surfaces are drawn one by one, sorted
-    JoinBatch(*r);
+    AddMember(*r);
   }
+  MergeBatches();
   // The first refresh looks at every batch once: members that are off leave it until they are on.
   for (size_t i = 0; i < batches_.size(); ++i) CheckBatch(static_cast<int>(i));
+}
+
+void RenderSystem::MergeBatches() {
+  for (auto& b : batches_) {
+    MergeMembers(b->mesh, b->members);
+    b->coarseStale = true;
+  }
 }
 
 void RenderSystem::CheckBatch(int batch) {
@@ -206,12 +245,20 @@ void RenderSystem::CheckBatch(int batch) {
   checkBatches_.push_back(batch);
 }
 
-void RenderSystem::JoinBatch(MeshRenderer& r) {
+int RenderSystem::FindBatch(const BatchKey& key) const {
+  auto [from, to] = batchIndex_.equal_range(HashOf(key));
+  for (auto it = from; it != to; ++it)
+    if (batches_[it->second]->key == key) return static_cast<int>(it->second);
+  return -1;
+}
+
+size_t RenderSystem::AddMember(MeshRenderer& r) {
   BatchKey key = KeyOf(r);
-  size_t i = 0;
-  while (i < batches_.size() && !(batches_[i]->key == key)) ++i;
-  if (i == batches_.size()) {
+  int found = FindBatch(key);
+  size_t i = found >= 0 ? static_cast<size_t>(found) : batches_.size();
+  if (found < 0) {
     batches_.push_back(std::make_unique<Batch>());
+    batchIndex_.emplace(HashOf(key), i);
     const MaterialRef& m = r.sharedMaterial();
     // The batch's own material: colour, tiling and gloss are baked into the merged vertices.
     batches_.back()->material = m ? m->Clone() : std::make_shared<Material>();
@@ -223,19 +270,22 @@ void RenderSystem::JoinBatch(MeshRenderer& r) {
     batches_.back()->key = key;
   }
   Batch& batch = *batches_[i];
-  AppendMember(batch.mesh, r);
-  batch.coarseStale = true;
   batch.members.push_back({Ref<MeshRenderer>(&r), r.transform().changeCount()});
   r.batch_ = static_cast<int>(i);
   scene().Watch(r, this);  // a move, a switch or a destroy marks its batch for a look
+  return i;
+}
+
+void RenderSystem::JoinBatch(MeshRenderer& r) {
+  Batch& batch = *batches_[AddMember(r)];
+  AppendMember(batch.mesh, r);
+  batch.coarseStale = true;
 }
 
 Mesh& RenderSystem::BatchMesh(Batch& b, bool simpler) {
   if (!simpler) return b.mesh;
   if (b.coarseStale) {
-    b.coarse.Clear();
-    for (auto& [ref, count] : b.members)
-      if (MeshRenderer* m = ref.Get()) AppendMember(b.coarse, *m, true);
+    MergeMembers(b.coarse, b.members, true);
     b.coarseStale = false;
   }
   return b.coarse;
@@ -279,13 +329,11 @@ void RenderSystem::RefreshStaticBatches() {
       continue;
     }
     if (m && m->batch_ < 0) {
-      size_t before = batches_.size();
-      BatchKey key = KeyOf(*m);
-      size_t i = 0;
-      while (i < before && !(batches_[i]->key == key)) ++i;
-      if (i < before) {
+      int found = FindBatch(KeyOf(*m));
+      if (found >= 0) {
+        size_t i = static_cast<size_t>(found);
         batches_[i]->members.push_back({ref, m->transform().changeCount()});
-        m->batch_ = static_cast<int>(i);
+        m->batch_ = found;
         dirty.push_back(i);
       } else {
         JoinBatch(*m);
@@ -297,9 +345,7 @@ void RenderSystem::RefreshStaticBatches() {
   dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
   for (size_t i : dirty) {
     Batch& b = *batches_[i];
-    b.mesh.Clear();
-    for (auto& [ref, count] : b.members)
-      if (MeshRenderer* m = ref.Get()) AppendMember(b.mesh, *m);
+    MergeMembers(b.mesh, b.members);
     b.coarseStale = true;
     ++rebatches_;
   }

@@ -119,7 +119,10 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
  private:
   struct Batch;
   struct CameraPass;
-  void JoinBatch(MeshRenderer& r);
+  int FindBatch(const BatchKey& key) const;  // -1 when there is none
+  size_t AddMember(MeshRenderer& r);         // to its batch (made when missing), not yet merged
+  void JoinBatch(MeshRenderer& r);           // added and merged
+  void MergeBatches();
   void CollectCameras(std::vector<Camera*>& out) const;
   // One camera's passes, each a function below in drawing order.
   void DrawCamera(Camera& cam);
@@ -165,10 +168,11 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   long long passFrame_ = -1;
   std::vector<Renderer*> seen_;  // renderers whose objects were last told they are visible
   std::unordered_map<const Renderer*, std::vector<std::function<void(bool)>>> visibilityWatchers_;
-  long long listStamp_ = 0;      // counts the draw lists collected, so a group is listed once
-  DrawList drawList_;            // reused by every pass
+  long long listStamp_ = 0;  // counts the draw lists collected, so a group is listed once
+  DrawList drawList_;        // reused by every pass
 
   std::vector<std::unique_ptr<Batch>> batches_;
+  std::unordered_multimap<size_t, size_t> batchIndex_;  // batches by their key's hash
   // Members that left their batch and may rejoin it, with their transform's change count.
   std::vector<std::pair<Ref<MeshRenderer>, uint32_t>> left_;
   std::vector<int> checkBatches_;  // batches with a member the scene reported changed

@@ -24,7 +24,14 @@ namespace eng {
 
 namespace {
 constexpr size_t kMaxImageFileBytes = size_t{64} << 20;  // the largest picture file read
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+// Rounds half away from zero, as std::lround does, without its library call: the built-in city
+// atlas sets millions of channels at a level's first start. For x in [0, 255] the fraction x - i
+// is exact, so the result is lround's to the bit.
+uint8_t ToByte(float v) {
+  float x = Clamp01(v) * 255.0f;
+  int i = static_cast<int>(x);
+  return static_cast<uint8_t>(i + (x - static_cast<float>(i) >= 0.5f ? 1 : 0));
+}
 
 // Deterministic hash noise in [0, 1) for the procedural textures.
 float Noise(int x, int y, int seed) {

@@ -1,6 +1,8 @@
 // Rigid bodies, colliders, queries and contact callbacks through the engine's frame loop.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -337,6 +339,53 @@ TEST_F(PhysicsTest, AKinematicBodyRestingInATriggerStaysUntilItMovesOut) {
     want.push_back("exit:Car");
     EXPECT_EQ(zoneEvents, want);
     EXPECT_EQ(carEvents.size(), want.size());
+  }
+}
+
+// A car asleep in a trigger is a pair whose two sides hold still: the pass keeps its contacts
+// without looking again. What changes about the pair while neither side moves still tells.
+TEST_F(PhysicsTest, APairHoldingStillHearsWhatChangesAboutItWithoutMoving) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject& zone, GameObject& car)> change;
+    std::vector<std::string> after;  // the zone's events in the two steps after the change
+  };
+  const Case cases[] = {
+      {"nothing", [](GameObject&, GameObject&) {}, {"stay:Car", "stay:Car"}},
+      // A kinematic car and a static wall do not collide: the trigger pair only ends.
+      {"the trigger turns solid",
+       [](GameObject& zone, GameObject&) { zone.GetComponent<BoxCollider>()->isTrigger = false; },
+       {"exit:Car"}},
+      {"the car moves to a layer the zone ignores",
+       [](GameObject&, GameObject& car) {
+         Physics::IgnoreLayerCollision(0, 8);
+         car.SetLayer(8);
+       },
+       {"exit:Car"}},
+      {"the layers stop colliding",
+       [](GameObject&, GameObject&) { Physics::IgnoreLayerCollision(0, 0); },
+       {"exit:Car"}},
+      // Switched off, it is no longer there: its stays end without an exit.
+      {"the car's collider is switched off",
+       [](GameObject&, GameObject& car) { car.GetComponent<BoxCollider>()->SetEnabled(false); },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Physics::ResetSettings();
+    scene = &NewScene();
+    std::vector<std::string> events;
+    GameObject* zone = Box("Zone", {0, 0, 0}, {4, 2, 4}, 0, true);
+    zone->AddComponent<ContactLog>()->out = &events;
+    GameObject* car = Box("Car", {0, 0, 0}, {1, 1, 2});
+    auto* body = car->AddComponent<Rigidbody>();
+    body->isKinematic = true;
+    Physics(6);
+    ASSERT_TRUE(body->Resting());
+    events.clear();
+    c.change(*zone, *car);
+    Physics(2);
+    EXPECT_EQ(events, c.after);
   }
 }
 
