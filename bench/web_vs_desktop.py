@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The browser build beside the desktop build, in one run on the same cores: the page's files
 (raw and gzip), the page's start (load to the menu's first frame, load to level 1's first frame),
-level 1 at Low at the phone's pixel size (844 x 390 at a pixel ratio of 3: 2532 x 1170 pixels) in
-headless chromium (SwiftShader) against the desktop build in a window of that size under Xvfb
+level 1 at Low on a phone's screen (844 x 390 at a pixel ratio of 3: 2532 x 1170 pixels) in
+headless chromium (SwiftShader; at Low its canvas holds fewer pixels than the screen, and the
+bench prints how many) against the desktop build in a window of the screen's pixel size under Xvfb
 (llvmpipe), and the bot's headless level-1 frame cost in the page against the native one.
 
 Usage: web_vs_desktop.py SITE_DIR CITYGAME CORES [DISPLAY_NUMBER]
@@ -49,6 +50,7 @@ def browser_figures(site, cores, out):
             time.sleep(SECONDS)
             f1, t1 = page.evaluate("[window.citygameFrames, performance.now()]")
             figures["level 1 FPS"] = (f1 - f0) * 1000.0 / (t1 - t0)
+            figures["canvas"] = page.evaluate("[Module.canvas.width, Module.canvas.height]")
             page.screenshot(os.path.join(out, "browser_level1.png"))
             page.navigate("%s/index.html?autoplay&headless&scene=1&seed=%d" % (origin, SEED))
             page.run_to_exit("the bot", 900)
@@ -100,7 +102,8 @@ def main():
     files(site)
     web = browser_figures(site, cores, out)
     desk = desktop_figures(citygame, cores, display, out)
-    print("\non cores %s, level 1 at Low, %dx%d pixels:" % (cores, WIDTH * RATIO, HEIGHT * RATIO))
+    print("\non cores %s, level 1 at Low on a %dx%d screen (the page's canvas %dx%d, the desktop's window %dx%d):" % (
+        cores, WIDTH * RATIO, HEIGHT * RATIO, web["canvas"][0], web["canvas"][1], WIDTH * RATIO, HEIGHT * RATIO))
     for key in ("load to the first frame of the menu", "load to the first frame of the level 1"):
         print("  page %-40s %8.0f ms" % (key, web[key]))
     print("  %-45s browser %6.1f   desktop %6.1f   ratio %.2f" % (
