@@ -3,6 +3,7 @@ WebGL 2, no GPU) at a phone's size (844 x 390 at a pixel ratio of 3, touch) driv
 DevTools protocol over a pipe (stdlib only), the page's console, and PNG screenshots read back.
 """
 import base64
+import contextlib
 import functools
 import http.server
 import json
@@ -12,6 +13,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import zlib
@@ -366,6 +368,24 @@ def chromium_or_skip(site):
         print("SKIPPED: no chromium")
         sys.exit(SKIP)
     return binary
+
+
+@contextlib.contextmanager
+def browser_session(site, out, prefix=()):
+    """For one test or bench: the page served on localhost and headless chromium with a profile of
+    its own (its log in OUT/chromium.log; `prefix` as for Chromium), as (browser, origin, server);
+    both stop on the way out. Exits 77 when the page is not built or there is no chromium."""
+    binary = chromium_or_skip(site)
+    os.makedirs(out, exist_ok=True)
+    server = serve(site)
+    origin = "http://127.0.0.1:%d" % server.server_address[1]
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
+        browser = Chromium(binary, profile, os.path.join(out, "chromium.log"), prefix)
+        try:
+            yield browser, origin, server
+        finally:
+            browser.stop()
+            server.shutdown()
 
 
 def console_problems(page):

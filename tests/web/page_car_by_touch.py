@@ -13,10 +13,8 @@ Usage: page_car_by_touch.py SITE_DIR CONTENT_DIR OUTPUT_DIR
 import math
 import os
 import sys
-import tempfile
 
-from chromium_page import (Chromium, Page, chromium_or_skip, control_place, fail, fail_on_console_errors, hero,
-                           serve, view)
+from chromium_page import Page, browser_session, control_place, fail, fail_on_console_errors, hero, view
 
 # The nearest parked car of level 1 on seed 3 stands across the street ahead, facing -z with its
 # door on the pavement: across the road first, then up the pavement to the door (the view is not
@@ -117,40 +115,31 @@ def main():
         print(__doc__)
         return 2
     site, content, out = sys.argv[1:]
-    binary = chromium_or_skip(site)
-    os.makedirs(out, exist_ok=True)
-    server = serve(site)
-    url = "http://127.0.0.1:%d/index.html?scene=1&seed=3&report=0.1" % server.server_address[1]
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
-        browser = Chromium(binary, profile, os.path.join(out, "chromium.log"))
-        try:
-            page = Page(browser, url)
-            page.out = out
-            fingers = Fingers(page)
-            stick, stick_size = control_place(content, "ui/controls", ["MoveStick"])
-            walk_to_the_door(page, fingers, stick, stick_size[0] / 2)
-            page.wait_frames(2)
-            page.screenshot(os.path.join(out, "at_the_door.png"))
+    with browser_session(site, out) as (browser, origin, server):
+        page = Page(browser, origin + "/index.html?scene=1&seed=3&report=0.1")
+        page.out = out
+        fingers = Fingers(page)
+        stick, stick_size = control_place(content, "ui/controls", ["MoveStick"])
+        walk_to_the_door(page, fingers, stick, stick_size[0] / 2)
+        page.wait_frames(2)
+        page.screenshot(os.path.join(out, "at_the_door.png"))
 
-            get_in, _ = control_place(content, "ui/vehicle_controls", ["GetInButton"])
-            page.tap(*get_in)
-            page.wait_for("the hero in the car after the tap on GET IN",
-                          lambda: (view(page) or {}).get("drives") == "1", 30)
-            page.wait_frames(3)
-            page.screenshot(os.path.join(out, "in_the_car.png"))
-            print("a tap on GET IN: the hero drives", flush=True)
+        get_in, _ = control_place(content, "ui/vehicle_controls", ["GetInButton"])
+        page.tap(*get_in)
+        page.wait_for("the hero in the car after the tap on GET IN",
+                      lambda: (view(page) or {}).get("drives") == "1", 30)
+        page.wait_frames(3)
+        page.screenshot(os.path.join(out, "in_the_car.png"))
+        print("a tap on GET IN: the hero drives", flush=True)
 
-            top, covered = drive(page, fingers, content)
-            print("%.0f s of game time on GAS and the arrows: the dial read up to %d km/h, the car covered %.1f m" %
-                  (DRIVE_SECONDS, top, covered), flush=True)
-            if top <= 20 or covered < 10:
-                fail("the car did not drive: up to %d km/h, %.1f m covered (driving.png)" % (top, covered))
-            fail_on_console_errors(page)
-            print("passed: the stick walked the hero to the car, GET IN put him in, GAS and the arrows drove it")
-            return 0
-        finally:
-            browser.stop()
-            server.shutdown()
+        top, covered = drive(page, fingers, content)
+        print("%.0f s of game time on GAS and the arrows: the dial read up to %d km/h, the car covered %.1f m" %
+              (DRIVE_SECONDS, top, covered), flush=True)
+        if top <= 20 or covered < 10:
+            fail("the car did not drive: up to %d km/h, %.1f m covered (driving.png)" % (top, covered))
+        fail_on_console_errors(page)
+        print("passed: the stick walked the hero to the car, GET IN put him in, GAS and the arrows drove it")
+        return 0
 
 
 if __name__ == "__main__":

@@ -13,10 +13,9 @@ Usage: page_scenarios.py SITE_DIR SCENARIO_DIR OUTPUT_DIR   (exit 77 when the si
 import os
 import re
 import sys
-import tempfile
 import time
 
-from chromium_page import HEIGHT, WIDTH, Chromium, Page, chromium_or_skip, console_errors, fail, serve
+from chromium_page import HEIGHT, WIDTH, Page, browser_session, console_errors, fail
 
 EXPECTED = 0  # the native suite's status for every scenario file
 # The pictures in the data folder, as [name, width, height] from their PNG headers.
@@ -62,40 +61,31 @@ def main():
         print(__doc__)
         return 2
     site, scenarios, out = sys.argv[1:]
-    binary = chromium_or_skip(site)
-    os.makedirs(out, exist_ok=True)
     names = sorted(n for n in os.listdir(scenarios) if n.endswith(".scenario"))
-    server = serve(site)
-    origin = "http://127.0.0.1:%d" % server.server_address[1]
     failed = []
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
-        browser = Chromium(binary, profile, os.path.join(out, "chromium.log"))
-        try:
-            page = Page(browser, "about:blank")
-            for name in names:
-                page.navigate("about:blank")
-                page.clear_storage(origin)
-                page.navigate("%s/index.html?script=%s" % (origin, name))
-                started = time.time()
-                code = page.run_to_exit(name, 600)
-                lines = page.lines()
-                with open(os.path.join(out, name + ".log"), "w") as f:
-                    f.write("\n".join(lines) + "\n")
-                summary = next((t for t in reversed(lines) if "expectations held" in t), lines[-1] if lines else "")
-                print("%-36s exit %d (native: %d) in %5.1f s  %s" % (name, code, EXPECTED, time.time() - started,
-                                                                   summary), flush=True)
-                shots = screenshot_names(os.path.join(scenarios, name))
-                pictures = [p for p in page.evaluate(PICTURES) or [] if p[0] in shots]
-                if pictures:
-                    print("    pictures: " + ", ".join("%s %d x %d" % tuple(p) for p in pictures))
-                errors = console_errors(page) + picture_problems(pictures, lines)
-                if code != EXPECTED or errors:
-                    failed.append(name)
-                    for t in [t for t in lines if ":" in t and "expect" in t.lower()][-5:] + errors[-5:]:
-                        print("    " + t)
-        finally:
-            browser.stop()
-            server.shutdown()
+    with browser_session(site, out) as (browser, origin, server):
+        page = Page(browser, "about:blank")
+        for name in names:
+            page.navigate("about:blank")
+            page.clear_storage(origin)
+            page.navigate("%s/index.html?script=%s" % (origin, name))
+            started = time.time()
+            code = page.run_to_exit(name, 600)
+            lines = page.lines()
+            with open(os.path.join(out, name + ".log"), "w") as f:
+                f.write("\n".join(lines) + "\n")
+            summary = next((t for t in reversed(lines) if "expectations held" in t), lines[-1] if lines else "")
+            print("%-36s exit %d (native: %d) in %5.1f s  %s" % (name, code, EXPECTED, time.time() - started,
+                                                               summary), flush=True)
+            shots = screenshot_names(os.path.join(scenarios, name))
+            pictures = [p for p in page.evaluate(PICTURES) or [] if p[0] in shots]
+            if pictures:
+                print("    pictures: " + ", ".join("%s %d x %d" % tuple(p) for p in pictures))
+            errors = console_errors(page) + picture_problems(pictures, lines)
+            if code != EXPECTED or errors:
+                failed.append(name)
+                for t in [t for t in lines if ":" in t and "expect" in t.lower()][-5:] + errors[-5:]:
+                    print("    " + t)
     if failed:
         fail("%d of %d scenarios ended otherwise than natively: %s" % (len(failed), len(names), ", ".join(failed)))
     print("passed: all %d scenario files ended as natively" % len(names))

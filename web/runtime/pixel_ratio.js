@@ -8,6 +8,6 @@ mergeInto(LibraryManager.library, {
   emscripten_get_device_pixel_ratio: function () {
     var ratio = (typeof devicePixelRatio == "number" && devicePixelRatio) || 1.0;
     var most = Module["citygamePixelDensityCap"];
-    return most > 0 ? Math.max(1.0, Math.min(ratio, most)) : ratio;
+    return most > 0 ? Math.min(ratio, most) : ratio;
   },
 });
