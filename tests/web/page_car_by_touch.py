@@ -55,9 +55,27 @@ def speed(page):
     return int(s) if s.isdigit() else 0
 
 
+def push_stick(page, fingers, stick, reach, dx, dz):
+    """One push of the stick along the larger of the hero's two offsets from where he should be,
+    as a thumb gives it: held for about the game time he needs to cover it (a walk when he is near),
+    then lifted, and the hero left to stop before he is looked at again (on a slow machine a frame
+    is long, and a finger moved every frame would swing him past the door and back)."""
+    along_x = abs(dx) > abs(dz)
+    distance = abs(dx) if along_x else abs(dz)
+    sign = 1 if (dx if along_x else dz) > 0 else -1
+    push = reach if distance > 1.5 else reach * 0.5  # the stick's full travel runs
+    at = (stick[0] + sign * push, stick[1]) if along_x else (stick[0], stick[1] - sign * push)  # screen y down
+    fingers.put(1, stick)  # the thumb lands on the stick, then pushes
+    page.wait_frames(1)
+    hold, began = min(0.35, max(0.08, distance / 6)), game_time(page)
+    fingers.put(1, at)
+    page.wait_for("the push held", lambda: game_time(page) - began >= hold, 30)
+    fingers.lift(1)
+    page.wait_frames(2)
+
+
 def walk_to_the_door(page, fingers, stick, reach):
-    """The stick pushed towards each point of DOOR_PATH in turn, less as the hero nears it, until
-    the game offers GET IN."""
+    """Pushes of the stick towards each point of DOOR_PATH in turn until the game offers GET IN."""
     path = list(DOOR_PATH)
     start = page.wait_for("the hero in the view report", lambda: hero(page), 60)
     began = game_time(page)
@@ -67,12 +85,7 @@ def walk_to_the_door(page, fingers, stick, reach):
         x, _, z = hero(page)
         if len(path) > 1 and abs(path[0][0] - x) < 0.4 and abs(path[0][1] - z) < 0.6:
             path.pop(0)
-        dx, dz = path[0][0] - x, path[0][1] - z
-        distance = math.hypot(dx, dz)
-        push = reach * min(1.0, max(0.35, distance / 3.0)) / max(distance, 1e-6)
-        fingers.put(1, (stick[0] + dx * push, stick[1] - dz * push))  # screen y grows downwards
-        page.wait_frames(1)
-    fingers.lift(1)
+        push_stick(page, fingers, stick, reach, path[0][0] - x, path[0][1] - z)
     walked = math.hypot(hero(page)[0] - start[0], hero(page)[2] - start[2])
     print("the stick walked the hero %.1f m to the car's door: GET IN offered" % walked, flush=True)
 
