@@ -162,11 +162,16 @@ void Autoplay::Play(eng::Scene& scene, float dt) {
   fight_.Tick(dt);
   statusClock_ += dt;
   driving_.Watch(*hero, dt);
+  TargetSight target = fight_.ChooseTarget(*hero);
+  // The target is fought with what does most harm at its distance: a sniper 30 m off with the
+  // sniper rifle, not with a rifle whose spread lands a third of its rounds there. Seen or not,
+  // so that the weapon does not change each time a corner hides him.
+  hero->fightWith = target.enemy && hero->armed ? BestWeaponAt(*hero->inv, target.distance, hero->inv->equipped())
+                                                 : hero->best;
   if (!AutoplayDriving::InCar(*hero)) {
     fight_.ManageWeapon(*hero, hook_.busy());
     Unstick(*hero, dt);
   }
-  TargetSight target = fight_.ChooseTarget(*hero);
   activity_ = Decide(scene, *hero, dt, target);
   if (statusClock_ >= statusInterval_) {
     statusClock_ = 0;

@@ -47,7 +47,7 @@ void AutoplayFight::Tick(float dt) {
 
 void AutoplayFight::ManageWeapon(const HeroSight& hero, bool bareHands) {
   const character::Inventory& inv = *hero.inv;
-  const std::string* wanted = bareHands ? &inv.bareHands : hero.best ? &hero.best->name : nullptr;
+  const std::string* wanted = bareHands ? &inv.bareHands : hero.fightWith ? &hero.fightWith->name : nullptr;
   if (wanted && inv.equipped() != *wanted && switchClock_ > 0.35f) {
     controls_.Tap(Key::Tab);
     switchClock_ = 0;
@@ -145,7 +145,7 @@ AutoplayActivity AutoplayFight::TakeCover(const HeroSight& hero, const TargetSig
 AutoplayActivity AutoplayFight::Engage(const HeroSight& hero, const TargetSight& target, float dt) {
   eng::GameObject& enemy = *target.enemy;
   Vec3 chest = enemy.transform().position() + Vec3{0, kChestHeight, 0};
-  float range = hero.best ? hero.best->range : 1.6f;
+  float range = hero.fightWith ? hero.fightWith->range : 1.6f;
   float engage = std::min(range * 0.7f, !hero.armed ? 1.2f : range >= 60.0f ? kLongGunReach : 22.0f);
   bool close = target.distance < engage;
   controls_.TurnCamera(hero.hero, *hero.cam, chest, dt);

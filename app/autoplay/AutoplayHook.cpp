@@ -108,6 +108,9 @@ std::optional<AutoplayActivity> AutoplayHook::Step(eng::Scene& scene, const Hero
   }
   // Pulling (or the hook flying): hands off until it is home again.
   if (!game::Grapplinghook::Fired) {
+    if (!caught_)
+      log_ << "autoplay: [" << std::fixed << std::setprecision(1) << stats_.gameTime << " s] the hook missed "
+           << (target_ ? target_->name : std::string("its point")) << "\n";
     GiveUp();
     return std::nullopt;
   }

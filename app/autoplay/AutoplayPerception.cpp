@@ -1,6 +1,8 @@
 #include "app/autoplay/AutoplayPerception.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -49,6 +51,30 @@ const character::ItemType* BestWeapon(const character::Inventory& inv) {
   return best;
 }
 
+float HitShare(float spreadDegrees, float distance) {
+  constexpr float kBodyWidth = 0.8f, kBodyHeight = 1.8f;  // metres: what a shot at the chest can meet
+  if (spreadDegrees <= 0) return 1;
+  float r = distance * std::tan(spreadDegrees * eng::kDeg2Rad);
+  if (r < 1e-3f) return 1;
+  float covered = std::min(kBodyWidth, 2 * r) * std::min(kBodyHeight, 2 * r);
+  return std::min(1.0f, covered / (eng::kPi * r * r));
+}
+
+float WeaponScoreAt(const character::ItemType& t, float distance) {
+  return distance > t.range ? 0.0f : WeaponScore(t) * HitShare(t.spread, distance);
+}
+
+const character::ItemType* BestWeaponAt(const character::Inventory& inv, float distance, const std::string& inHand) {
+  const character::ItemType* best = nullptr;
+  float bestScore = 0;
+  for (const character::ItemType& t : character::ItemTypes::Content().all()) {
+    if (!t.IsWeapon() || !CarriesUsable(inv, t)) continue;
+    float score = WeaponScoreAt(t, distance) * (t.name == inHand ? 1.25f : 1.0f);
+    if (score > bestScore) best = &t, bestScore = score;
+  }
+  return best ? best : BestWeapon(inv);
+}
+
 void AutoplayPerception::Forget() {
   hero_.Reset();
   enemiesAlive_.clear();
@@ -88,7 +114,7 @@ std::optional<HeroSight> AutoplayPerception::LookAtHero() const {
   if (!s.cam || !s.inv || !s.health) return std::nullopt;
   s.pos = s.hero->transform().position();
   s.eye = s.cam->aimOrigin();
-  s.best = BestWeapon(*s.inv);
+  s.best = s.fightWith = BestWeapon(*s.inv);
   s.armed = s.best && s.best->name != s.inv->bareHands;
   return s;
 }

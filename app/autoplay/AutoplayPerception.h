@@ -3,6 +3,7 @@
 // enemies (tag Enemy), and who can see whom along the physics world's rays. It only reads.
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -33,6 +34,16 @@ float WeaponScore(const character::ItemType& t);
 bool FightsHandToHand(const eng::GameObject& enemy);
 // The best weapon the inventory can fire now (bare hands when nothing else).
 const character::ItemType* BestWeapon(const character::Inventory& inv);
+// The share of a weapon's shots that land on a standing body `distance` metres off: its spread
+// scatters them evenly over a disc, of which the body covers a part. [0, 1]
+float HitShare(float spreadDegrees, float distance);
+// What a weapon is worth against a target `distance` metres off: its score times the share of
+// its shots that land there; nothing beyond its range.
+float WeaponScoreAt(const character::ItemType& t, float distance);
+// The best weapon to fight a target `distance` metres off with; the one in hand (`inHand`) keeps
+// its place until another is a quarter better, so the hero does not swap at every step. Falls
+// back on BestWeapon when none reaches that far.
+const character::ItemType* BestWeaponAt(const character::Inventory& inv, float distance, const std::string& inHand);
 
 // The hero as the bot reads him at the start of its turn.
 struct HeroSight {
@@ -43,6 +54,7 @@ struct HeroSight {
   eng::Vec3 pos;                              // world, at his feet
   eng::Vec3 eye;                              // world: the camera's aim origin, where shots start
   const character::ItemType* best = nullptr;  // BestWeapon of his inventory
+  const character::ItemType* fightWith = nullptr;  // in hand for the target: BestWeaponAt its distance
   bool armed = false;                         // the best is more than bare hands
 };
 

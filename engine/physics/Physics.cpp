@@ -86,12 +86,19 @@ bool Physics::RaycastPast(const GameObject* self, const Vec3& origin, const Vec3
 
 bool Physics::SphereCast(const GameObject* self, const Vec3& origin, float radius, const Vec3& direction,
                          RaycastHit& hit, float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+  return SphereCast(origin, radius, direction, hit, maxDistance, [self](const Collider& c) { return !c.IsPartOf(self); },
+                    layerMask, triggers);
+}
+
+bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                         const std::function<bool(const Collider&)>& accept, uint32_t layerMask,
+                         QueryTriggerInteraction triggers) {
   PhysicsWorld* w = ActiveWorld();
   Vec3 dir = direction.Normalized();
   if (!w || dir == Vec3::Zero() || !(maxDistance > 0) || !std::isfinite(maxDistance)) return false;
   w->Flush();
   return w->ShapeCast(CastShape::Sphere(radius), origin, origin + dir * maxDistance, hit, layerMask,
-                      HitsTriggers(triggers), [self](const Collider& c) { return !c.IsPartOf(self); });
+                      HitsTriggers(triggers), accept);
 }
 
 bool Physics::CapsuleBlocked(const GameObject* self, const Vec3& feet, float radius, float height,

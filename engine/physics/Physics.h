@@ -40,6 +40,12 @@ class Physics {
   static bool SphereCast(const GameObject* self, const Vec3& origin, float radius, const Vec3& direction,
                          RaycastHit& hit, float maxDistance, uint32_t layerMask = kDefaultRaycastLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
+  // Closest hit of the moving ball on a collider that `accept` takes; the others are passed
+  // through (a flying hook that only stops at what it can catch).
+  static bool SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                         const std::function<bool(const Collider&)>& accept,
+                         uint32_t layerMask = kDefaultRaycastLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::Ignore);
   // Every collider whose shape touches the sphere, each once, in the order they came into the world.
   static std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                               uint32_t layerMask = kDefaultRaycastLayers,

@@ -48,9 +48,9 @@ constexpr float kGroundHeight = 0.06f;
 struct LightSetup {
   Vec3 sunDir{0.3f, 0.8f, -0.5f};  // towards the sun
   Color sunColor{0, 0, 0, 1};
-  Vec3 pointPos[4];
-  Color pointColor[4];
-  float pointRange[4] = {};
+  Vec3 pointPos[kMaxPointLights];
+  Color pointColor[kMaxPointLights];
+  float pointRange[kMaxPointLights] = {};
   int pointCount = 0;
   RenderSettings defaults;
   const RenderSettings* settings = &defaults;
@@ -667,6 +667,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
   float tanV = std::tan(cam.fieldOfView * 0.5f * kPi / 180.0f), tanH = tanV * cam.aspect();
   pass.reach = std::min(drawDistance, cam.farClipPlane) * std::sqrt(1 + tanV * tanV + tanH * tanH);
   pass.camPos = cam.transform().position();
+  PickNearestPointLights(pass);
 
   ClearTarget(pass);
   UseLitProgram(pass);
@@ -692,10 +693,11 @@ void RenderSystem::DrawCamera(Camera& cam) {
   glBindVertexArray(0);
 }
 
-// The render settings, the first directional light (the sun) and up to four point lights.
+// The render settings, the first directional light (the sun) and every point light that shines.
 void RenderSystem::GatherLights(CameraPass& pass) {
   LightSetup& ls = pass.ls;
   if (RenderSettings* rs = scene().FindObjectOfType<RenderSettings>()) ls.settings = rs;
+  pointLights_.clear();
   for (Light* l : scene().FindObjectsOfType<Light>()) {
     if (l->nightOnly && !ls.settings->lightsOn) continue;
     Color c(l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1);
@@ -704,12 +706,23 @@ void RenderSystem::GatherLights(CameraPass& pass) {
       ls.sunColor = c;
       pass.haveSun = true;
       pass.sunShadows = l->shadows;
-    } else if (l->type == LightType::Point && ls.pointCount < 4) {
-      ls.pointPos[ls.pointCount] = l->transform().position();
-      ls.pointColor[ls.pointCount] = c;
-      ls.pointRange[ls.pointCount] = std::max(0.01f, l->range);
-      ++ls.pointCount;
+    } else if (l->type == LightType::Point) {
+      pointLights_.push_back({l->transform().position(), std::max(0.01f, l->range), c});
     }
+  }
+}
+
+// The few point lights the lit program takes: those whose pools reach into this camera's view,
+// nearest first (a car's headlights in front of the camera, not the first cars of the scene).
+void RenderSystem::PickNearestPointLights(CameraPass& pass) {
+  LightSetup& ls = pass.ls;
+  PointLightPick pick = PickPointLights(pointLights_, pass.camPos, pass.frustum, pass.reach);
+  ls.pointCount = pick.count;
+  for (int i = 0; i < pick.count; ++i) {
+    const PointLightSource& l = pointLights_[static_cast<size_t>(pick.index[i])];
+    ls.pointPos[i] = l.position;
+    ls.pointColor[i] = l.color;
+    ls.pointRange[i] = l.range;
   }
 }
 
@@ -760,8 +773,8 @@ void RenderSystem::UseLitProgram(const CameraPass& pass) {
   Rgb(L.windowLight, s.windowLightColor);
   glUniform3f(L.fogRange, pass.fogStart, pass.fogEnd, pass.fog ? 1.0f : 0.0f);
   glUniform3f(L.camPos, pass.camPos.x, pass.camPos.y, pass.camPos.z);
-  float pp[12], pc[12];
-  for (int i = 0; i < 4; ++i) {
+  float pp[kMaxPointLights * 3], pc[kMaxPointLights * 3];
+  for (int i = 0; i < kMaxPointLights; ++i) {
     pp[i * 3] = ls.pointPos[i].x;
     pp[i * 3 + 1] = ls.pointPos[i].y;
     pp[i * 3 + 2] = ls.pointPos[i].z;
@@ -769,9 +782,9 @@ void RenderSystem::UseLitProgram(const CameraPass& pass) {
     pc[i * 3 + 1] = ls.pointColor[i].g;
     pc[i * 3 + 2] = ls.pointColor[i].b;
   }
-  glUniform3fv(L.pointPos, 4, pp);
-  glUniform3fv(L.pointColor, 4, pc);
-  glUniform1fv(L.pointRange, 4, ls.pointRange);
+  glUniform3fv(L.pointPos, kMaxPointLights, pp);
+  glUniform3fv(L.pointColor, kMaxPointLights, pc);
+  glUniform1fv(L.pointRange, kMaxPointLights, ls.pointRange);
   glUniform1i(L.pointCount, ls.pointCount);
   glUniform1i(L.tex, 0);
   glActiveTexture(GL_TEXTURE0);

@@ -15,6 +15,7 @@
 #include "engine/core/SceneIndex.h"
 #include "engine/core/SceneSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PointLightPick.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/VisibilityGrid.h"
 
@@ -123,6 +124,7 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   // One camera's passes, each a function below in drawing order.
   void DrawCamera(Camera& cam);
   void GatherLights(CameraPass& pass);
+  void PickNearestPointLights(CameraPass& pass);
   void ClearTarget(const CameraPass& pass);
   void DrawSky(const CameraPass& pass);
   void UseLitProgram(const CameraPass& pass);
@@ -155,6 +157,7 @@ class RenderSystem : public SceneSystem, private ComponentWatcher {
   void StopMoving(const Renderer& r);
   VisibilityGrid grid_;
   std::vector<Moving> moving_;
+  std::vector<PointLightSource> pointLights_;  // this pass: every point light that shines
   std::unordered_map<const Renderer*, size_t> movingSlot_;
   std::vector<Renderer*> regrid_;   // grid members that changed since the last pass
   std::vector<Renderer*> changed_;  // this pass: renderers whose seen state changes

@@ -1,6 +1,7 @@
 #include "game/traversal/Grapplinghook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,6 +102,7 @@ void Grapplinghook::Update() {
   if (perm && !Fired) Fired = true;
 
   if (Fired && !hooked) {
+    HeadForAimPoint();
     eng::Transform& hook = Hook->transform();
     float step = eng::Time::deltaTime() * HookTravelSpeed;
     if (const eng::Collider* met = HookableAlong(hook.position(), hook.forward(), step)) {
@@ -116,7 +118,7 @@ void Grapplinghook::Update() {
   if (hooked && Fired) {
     Pull();
   } else {
-    Hook->transform().SetParent(&HookHolder->transform(), true);
+    ComeHomeToLauncher();
     Body().useGravity = true;
   }
 
@@ -125,17 +127,20 @@ void Grapplinghook::Update() {
 
 // The hook's ball swept along this frame's flight: at a low frame rate it moves a metre or more
 // a frame and would jump over a lamp post's head or a mast between two overlap tests, though the
-// reticle showed it in range. A hookable thing met first catches it, as its trigger would, and
+// reticle showed it in range. The hook flies through everything else (its trigger only reports
+// what it touches), so the sweep passes through the lamp's pole, a car or a street's trigger
+// volumes beside the target; the first hookable thing met catches it, as its trigger would, and
 // `length` becomes the way to it.
 const eng::Collider* Grapplinghook::HookableAlong(const eng::Vec3& from, const eng::Vec3& dir, float& length) const {
   if (length <= 0) return nullptr;
   const auto* ball = Hook->GetComponent<eng::SphereCollider>();
   float radius = ball ? ball->radius : 0.3f;
+  const eng::GameObject* hero = &gameObject();
+  auto catchable = [hero](const eng::Collider& c) { return c.gameObject().CompareTag("Hookable") && !c.IsPartOf(hero); };
   eng::RaycastHit hit;
-  if (!eng::Physics::SphereCast(&gameObject(), from, radius, dir, hit, length, eng::kDefaultRaycastLayers,
+  if (!eng::Physics::SphereCast(from, radius, dir, hit, length, catchable, eng::kDefaultRaycastLayers,
                                 eng::QueryTriggerInteraction::Collide))
     return nullptr;
-  if (!hit.collider || !hit.collider->gameObject().CompareTag("Hookable")) return nullptr;
   length = hit.distance;  // the hook stops where it meets it
   return hit.collider;
 }
@@ -147,15 +152,40 @@ void Grapplinghook::GivePerOrLetGo() {
 
 // How far the hero may move this step along the pull before his body meets something solid:
 // a ball at his knees and one at his head are swept along it (the rope never drags him into a
-// wall, a roof's side or a car).
-float Grapplinghook::RoomAlong(const eng::Vec3& from, const eng::Vec3& dir, float length) const {
+// wall, a roof's side or a car). `face`, when given, gets the normal of what stops him first.
+float Grapplinghook::RoomAlong(const eng::Vec3& from, const eng::Vec3& dir, float length, eng::Vec3* face) const {
   float room = length;
   for (float up : {kBodyRadius + 0.15f, kBodyHeight - kBodyRadius}) {
     eng::RaycastHit hit;
-    if (eng::Physics::SphereCast(&gameObject(), from + eng::Vec3{0, up, 0}, kBodyRadius, dir, hit, length))
-      room = std::min(room, hit.distance);
+    if (eng::Physics::SphereCast(&gameObject(), from + eng::Vec3{0, up, 0}, kBodyRadius, dir, hit, length) &&
+        hit.distance < room) {
+      room = hit.distance;
+      if (face) *face = hit.normal;
+    }
   }
   return room;
+}
+
+// Where this step of the pull takes the hero. Against a steep face (the wall of the building he
+// is drawn up, a container he stands beside) he slides along it, a skin's width off it, the part
+// of the step into it taken away, as a rope drawing him up a facade would; only what he cannot
+// slide along (an awning or a ceiling above, a corner) stops him, and `blocked` ends the pull.
+eng::Vec3 Grapplinghook::PullStep(const eng::Vec3& from, const eng::Vec3& step, bool& blocked) const {
+  blocked = false;
+  float length = step.Length();
+  if (length <= 1e-5f) return from + step;
+  eng::Vec3 face;
+  float room = RoomAlong(from, step / length, length + kSkin, &face);
+  if (room >= length + kSkin) return from + step;
+  if (std::fabs(face.y) < kSteepFace) {
+    eng::Vec3 off = from + face * kSkin;
+    eng::Vec3 slide = step - face * std::min(0.0f, eng::Dot(step, face));
+    float slideLength = slide.Length();
+    if (slideLength > 1e-5f && RoomAlong(off, slide / slideLength, slideLength + kSkin) >= slideLength + kSkin)
+      return off + slide;
+  }
+  blocked = true;
+  return from + step / length * std::max(0.0f, room - kSkin);
 }
 
 void Grapplinghook::Pull() {
@@ -166,14 +196,8 @@ void Grapplinghook::Pull() {
   eng::Vec3 from = self.position();
   eng::Vec3 to = eng::MoveTowards(from, hook.position(), eng::Time::deltaTime() * PlayerTravelSpeed);
   eng::Vec3 step = to - from;
-  float length = step.Length();
   bool blocked = false;
-  if (length > 1e-5f) {
-    float room = RoomAlong(from, step / length, length + kSkin);
-    blocked = room < length + kSkin;
-    if (blocked) to = from + step / length * std::max(0.0f, room - kSkin);
-  }
-  self.SetPosition(to);
+  self.SetPosition(PullStep(from, step, blocked));
   float d = eng::Distance(self.position(), hook.position());
 
   Body().useGravity = false;
@@ -216,6 +240,29 @@ void Grapplinghook::Arrive(const eng::Vec3& hookPoint, const eng::Vec3& pullStep
   }
 }
 
+// The hook rests in the launcher and flies as its child, turning with it. A hook that was riding
+// on the object it caught comes back under the launcher one step after ReturnHook put it there:
+// in between, the hero may have fallen or turned and the reticle turned the launcher, so it takes
+// the launcher's pose again rather than keeping that step's offset as a crooked seat (the next
+// shot would fly off the reticle's line by the same angle).
+void Grapplinghook::ComeHomeToLauncher() {
+  eng::Transform& hook = Hook->transform();
+  eng::Transform& holder = HookHolder->transform();
+  if (hook.parent() == &holder) return;
+  hook.SetParent(&holder, true);
+  if (!Fired) hook.SetPositionAndRotation(holder.position(), holder.rotation());
+}
+
+// The flying hook is the launcher's child: turning the launcher onto the aim point swings the
+// hook back onto the line from the launcher to that point, heading along it.
+void Grapplinghook::HeadForAimPoint() {
+  if (!aimed_) return;
+  eng::Transform& launcher = HookHolder->transform();
+  if (Hook->transform().parent() != &launcher) return;  // knocked off a catch: flies on as it was
+  eng::Vec3 dir = aimPoint_ - launcher.position();
+  if (dir.SqrLength() > 1e-4f) launcher.SetRotation(eng::Quat::LookRotation(dir.Normalized()));
+}
+
 void Grapplinghook::ReturnHook() {
   const eng::Transform& holder = HookHolder->transform();
   Hook->transform().SetPositionAndRotation(holder.position(), holder.rotation());
@@ -230,7 +277,10 @@ void Grapplinghook::ReturnHook() {
 
 void Grapplinghook::IsObjectnearby() {
   const eng::Transform& probe = playerorigin->transform();
-  if (eng::Physics::Raycast(probe.position(), probe.forward(), kProbeLength) && hooked) {
+  // Only something solid ends a pull: the street's trigger volumes (traffic waypoints, a car's door
+  // handle, pickups) stand everywhere around the hero and would cut every pull short.
+  if (hooked && eng::Physics::Raycast(probe.position(), probe.forward(), kProbeLength, eng::kDefaultRaycastLayers,
+                                      eng::QueryTriggerInteraction::Ignore)) {
     ReturnHook();
     objectNearby = true;
     eng::Log::Info("object is nearby");

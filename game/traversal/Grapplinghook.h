@@ -2,10 +2,10 @@
 // The hero's grappling rope. GivePer() asks for a shot; the next update sends the hook out
 // along its own forward axis from the launcher. When the hook's trigger touches a "Hookable"
 // object (reported by the hookdetector on the hook) the hook sticks to it and the hero is
-// drawn to it in a straight line with gravity off, the rope drawn and "isSwing" raised. The
-// hook snaps back when the hero comes within 2 units of it, when an obstacle stands within
-// 1 unit in front of the hero, when his body would run into something on the way, or when the
-// flying hook passes its range. Ending a pull, he climbs onto a ledge within reach or drops.
+// drawn to it in a straight line with gravity off (sliding up or along a wall in his way), the
+// rope drawn and "isSwing" raised. The hook snaps back when the hero comes within 2 units of it,
+// when an obstacle stands within 1 unit in front of the hero, when his body would run into
+// something he cannot slide along, or when the flying hook passes its range. Ending a pull, he climbs onto a ledge within reach or drops.
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -48,6 +48,7 @@ class Grapplinghook : public eng::Component {
   static constexpr float kBodyHeight = 1.8f;
   static constexpr float kSkin = 0.05f;        // kept between his body and what stops the pull
   static constexpr float kClimbReach = 2.5f;   // a ledge this far above his feet is climbed onto
+  static constexpr float kSteepFace = 0.5f;    // a face whose normal rises less than this is slid along
 
   // The fire command.
   void GivePer();
@@ -55,6 +56,12 @@ class Grapplinghook : public eng::Component {
   void GivePerOrLetGo();
   void ReturnHook();
   void IsObjectnearby();
+  // Where the reticle aims the next shot, told every frame while the hook rests; none: the shot
+  // flies along the launcher as it points. An aimed flight heads for that point from wherever
+  // the launcher is, so the hero's body turning or stepping under it during the flight (the
+  // launcher turns with him) does not swing the hook off the reticle's line.
+  void AimAt(const eng::Vec3& point) { aimPoint_ = point; aimed_ = true; }
+  void ClearAim() { aimed_ = false; }
 
   float currentDistance() const { return CurrentDistance; }
   bool hookedSoundPlayed() const { return ishookedsound; }
@@ -66,15 +73,20 @@ class Grapplinghook : public eng::Component {
 
  private:
   void Pull();
-  float RoomAlong(const eng::Vec3& from, const eng::Vec3& dir, float length) const;
+  float RoomAlong(const eng::Vec3& from, const eng::Vec3& dir, float length, eng::Vec3* face = nullptr) const;
+  eng::Vec3 PullStep(const eng::Vec3& from, const eng::Vec3& step, bool& blocked) const;
   const eng::Collider* HookableAlong(const eng::Vec3& from, const eng::Vec3& dir, float& length) const;
   void Arrive(const eng::Vec3& hookPoint, const eng::Vec3& pullStep);
+  void ComeHomeToLauncher();
+  void HeadForAimPoint();
   eng::Rigidbody& Body() const;
 
   eng::Ref<eng::AudioSource> audioSource;
   bool ishookedsound = false;
   bool objectNearby = false;
   float CurrentDistance = 0;
+  eng::Vec3 aimPoint_;
+  bool aimed_ = false;
 };
 
 }  // namespace game

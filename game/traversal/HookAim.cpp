@@ -77,6 +77,7 @@ void HookAim::Update() {
   bool shown = grapple && cam && grapple->isActiveAndEnabled() &&
                (!shownWith || (shownWith->activeInHierarchy() && eng::GroupAlpha(*shownWith) > 0.01f));
   if (!shown) {
+    if (grapple) grapple->ClearAim();
     hasTarget_ = false;
     PlaceReticle(false, {}, {});
     return;
@@ -96,14 +97,11 @@ void HookAim::Update() {
   // the target to catch.
   inRange_ = hasTarget_ && Distance(point, grapple->transform().position()) < grapple->maxDistance - kCatchMargin;
 
+  // While the hook flies the hook itself keeps heading for the point it was aimed at.
   if (!Grapplinghook::Fired) {
-    aimedShot_ = false;
     eng::Vec3 dir = point - from;
     if (dir.SqrLength() > 1e-4f) launcher.SetRotation(eng::Quat::LookRotation(dir.Normalized()));
-  } else {
-    if (!aimedShot_) shotHeading_ = launcher.rotation();
-    aimedShot_ = true;
-    launcher.SetRotation(shotHeading_);
+    grapple->AimAt(point);
   }
   PlaceReticle(true, point, hasTarget_ ? (inRange_ ? inRangeColor : outOfRangeColor) : noTargetColor);
 }

@@ -3,7 +3,7 @@
 // frame the "Hookable" point nearest the line of sight (within `aimCone` degrees of the view's
 // centre, in front of the camera and not hidden behind anything solid) is the target; while the
 // hook rests the launcher is turned towards it, so a shot flies there rather than where the
-// hero's body happens to face, and it keeps that heading while the hook flies. The reticle sits
+// hero's body happens to face, and the hook heads for that point while it flies. The reticle sits
 // over the target, coloured by whether the hook reaches it; with nothing to catch it sits dimmed
 // at the view's centre, where a blind shot goes. It shows only while `shownWith` is shown (the
 // grapple button, which the game shows while the hero fights bare-handed and hides while he
@@ -41,8 +41,6 @@ class HookAim : public eng::Component {
 
   bool hasTarget_ = false, inRange_ = false;
   eng::Vec3 targetPoint_;
-  bool aimedShot_ = false;  // the hook is out: the launcher holds the heading it was fired with
-  eng::Quat shotHeading_;
 };
 
 }  // namespace game

@@ -44,6 +44,28 @@ struct ThemeReader {
     return j.get<std::string>();
   }
 
+  float ReadPositive(const nlohmann::json& j, const std::string& path) const {
+    if (!j.is_number() || !eng::IsStorableFloat(j)) Fail(path, "expected a number of world units, got " + eng::ShortDump(j));
+    float v = j.get<float>();
+    if (!(v > 0)) Fail(path, "must be above 0 world units, got " + eng::ShortDump(j));
+    return v;
+  }
+  StreetProfile ReadStreet(const nlohmann::json& j) const {
+    if (!j.is_object() || !j.contains("cellSize") || !j.contains("carriageway"))
+      Fail("street", "expected {\"cellSize\": world units, \"carriageway\": world units}, got " + eng::ShortDump(j));
+    StreetProfile s;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      std::string p = "street." + it.key();
+      if (it.key() == "cellSize") s.cellSize = ReadPositive(it.value(), p);
+      else if (it.key() == "carriageway") s.carriageway = ReadPositive(it.value(), p);
+      else Fail(p, "unknown street key (expected cellSize, carriageway)");
+    }
+    if (s.carriageway >= s.cellSize)
+      Fail("street.carriageway", "the asphalt between the kerbs must be narrower than the cell (" +
+                                     eng::ShortDump(j["cellSize"]) + "), got " + eng::ShortDump(j["carriageway"]));
+    return s;
+  }
+
   ThemeVisual ReadVisual(const nlohmann::json& v, const std::string& path) const {
     if (!v.is_object()) Fail(path, "a visual must be an object, got " + eng::ShortDump(v));
     ThemeVisual out;
@@ -103,10 +125,12 @@ CityTheme CityTheme::Parse(const std::string& text, const std::string& file) {
   if (!j.is_object() || !j.contains("markers") || !j["markers"].is_object())
     r.Fail("markers", "a theme needs \"markers\": {marker name: [visuals]}");
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "markers" && it.key() != "name" && it.key() != "comment" && it.key() != "lighting")
-      r.Fail(it.key(), "unknown theme key (expected markers, lighting, name, comment)");
+    if (it.key() != "markers" && it.key() != "name" && it.key() != "comment" && it.key() != "lighting" &&
+        it.key() != "street")
+      r.Fail(it.key(), "unknown theme key (expected markers, lighting, street, name, comment)");
   CityTheme theme;
   theme.file = file;
+  if (j.contains("street")) theme.street = r.ReadStreet(j["street"]);
   if (j.contains("lighting")) {
     theme.lighting = r.ReadString(j["lighting"], "lighting");
     try {

@@ -8,6 +8,8 @@
 // Visuals of a marker are tried in list order; "consume" stops the list once that visual is placed.
 // "lighting" (optional) names the template of the district's light: its sun, sky, ambient, fog
 // and whether the lights are on (RenderSettings); the bake puts one copy into the level scene.
+// "street" (optional), {"cellSize": 14, "carriageway": 9.8}: the proportions its pieces are made
+// for, which bind the recipes that use the theme (docs/citybake.md).
 #include <map>
 #include <string>
 #include <vector>
@@ -30,8 +32,17 @@ struct ThemeVisual {
   bool consume = false;
 };
 
+// The proportions of a district's streets: the cell its road pieces, lots and parks fill, and the
+// asphalt between the kerbs of a straight road.
+struct StreetProfile {
+  float cellSize = 0;     // world units along x and z; 0 when the theme does not say
+  float carriageway = 0;  // world units
+  bool given() const { return cellSize > 0; }
+};
+
 struct CityTheme {
   std::string file;
+  StreetProfile street;
   std::map<std::string, std::vector<ThemeVisual>> markers;
   std::string lighting;  // template name, empty for none
 

@@ -13,7 +13,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/FacadeTexture.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -125,6 +127,36 @@ TEST_F(CityKitTest, EveryBuildingOfEveryThemeHasAFacadeARoofEdgeAndAHookableRoof
   }
 }
 
+// The hook resting in the launcher of a hero who stands on a building's lot beside its wall must
+// not already touch a hookable band: the next shot would attach where he stands and let go at
+// once, a shot that goes nowhere though the reticle offered a target.
+TEST_F(CityKitTest, NoHookableOfTheKitReachesDownToTheHookInTheLauncher) {
+  GameObject& hero = eng::TemplateRef::Named("characters/hero").Get().Prototype();
+  const eng::Transform* hook = hero.transform().FindDescendant("Hook");
+  ASSERT_TRUE(hook);
+  const auto* ball = hook->gameObject().GetComponent<eng::SphereCollider>();
+  ASSERT_TRUE(ball);
+  const float lotTop = 0.2f;  // the highest ground beside a building: its lot
+  const float restingHookTop = lotTop + hook->position().y + ball->radius;
+  for (const std::string& file : ContentNames("templates/city")) {
+    const std::string name = file.substr(std::string("templates/").size());
+    GameObject& root = eng::TemplateRef::Named(name).Get().Prototype();
+    for (eng::BoxCollider* box : root.GetComponentsInChildren<eng::BoxCollider>(true)) {
+      if (!box->gameObject().CompareTag("Hookable")) continue;
+      const eng::Transform& t = box->transform();
+      float bottom = t.position().y + (box->center.y - box->size.y / 2) * t.lossyScale().y;
+      EXPECT_GT(bottom, restingHookTop) << name << ": " << box->gameObject().name;
+    }
+  }
+}
+
+// What a template is, by the last word of its file name: a district may dress a rule with its own
+// model of the thing ("city/oldtown/tree" is a tree, "city/oldtown/lane_s" a straight piece).
+std::string Kind(const std::string& templateName) {
+  size_t at = templateName.find_last_of("/_");
+  return at == std::string::npos ? templateName : templateName.substr(at + 1);
+}
+
 TEST_F(CityKitTest, EveryThemeKeepsTheTownsDressingRulesAndRoadPieces) {
   const city::CityTheme town = city::CityTheme::Load("themes/town.json");
   // The visuals that carry a rule, and the road pieces: the same in every district.
@@ -133,7 +165,7 @@ TEST_F(CityKitTest, EveryThemeKeepsTheTownsDressingRulesAndRoadPieces) {
     for (const auto& [marker, visuals] : t.markers)
       for (const city::ThemeVisual& v : visuals)
         if (marker.rfind("Road", 0) == 0 && (!v.selectionRule.empty() || !v.transformRule.empty() || marker != "Road_S"))
-          out.push_back(marker + " " + v.templateName + " " + v.selectionRule + v.transformRule +
+          out.push_back(marker + " " + Kind(v.templateName) + " " + v.selectionRule + v.transformRule +
                         (v.consume ? " consume" : ""));
     return out;
   };
@@ -154,7 +186,9 @@ TEST_F(CityKitTest, EveryThemeKeepsTheTownsDressingRulesAndRoadPieces) {
       for (size_t i = 0; i < own.size(); ++i) {
         EXPECT_EQ(own[i].consume, visuals[i].consume) << marker << "[" << i << "]";
         EXPECT_EQ(own[i].selectionRule.empty(), visuals[i].selectionRule.empty()) << marker << "[" << i << "]";
-        if (own[i].consume || marker.rfind("Road", 0) == 0) EXPECT_EQ(own[i].chance, visuals[i].chance) << marker << "[" << i << "]";
+        if (own[i].consume || marker.rfind("Road", 0) == 0) {
+          EXPECT_EQ(own[i].chance, visuals[i].chance) << marker << "[" << i << "]";
+        }
       }
     }
     for (const char* marker : {"House", "Park", "CityWall"}) EXPECT_FALSE(theme.markers[marker].empty()) << marker;
@@ -173,6 +207,46 @@ TEST_F(CityKitTest, EveryThemeKeepsTheTownsDressingRulesAndRoadPieces) {
     looks.insert(theme.lighting + " " + *BuildingsOf(theme).begin());
   }
   EXPECT_EQ(looks.size(), Themes().size()) << "two themes share their light and buildings";
+}
+
+// Each theme says its street proportions, and its pieces fill exactly that cell: the asphalt of
+// its road pieces, the lots of its buildings, its parks and its wall; a straight road's kerbs
+// stand the theme's carriageway apart, and no solid part of a building reaches past its lot into
+// the street.
+TEST_F(CityKitTest, EveryThemesPiecesFillItsStreetCellAndItsKerbsBoundItsCarriageway) {
+  std::set<float> cells;
+  for (const std::string& name : Themes()) {
+    SCOPED_TRACE(name);
+    const city::CityTheme theme = city::CityTheme::Load(name + ".json");
+    const city::StreetProfile& street = theme.street;
+    ASSERT_TRUE(street.given()) << "a shipped theme says its street proportions";
+    cells.insert(street.cellSize);
+    int filling = 0;
+    for (const auto& [marker, visuals] : theme.markers)
+      for (const city::ThemeVisual& v : visuals) {
+        SCOPED_TRACE(marker + " " + v.templateName);
+        const GameObject& piece = eng::TemplateRef::Named(v.templateName).Get().Prototype();
+        const float k = v.offsetScale.x;
+        for (const eng::Transform* part : piece.transform().children()) {
+          const std::string& n = part->gameObject().name;
+          if (n == "Asphalt" || n == "Lot" || n == "Grass" || n == "Wall") {
+            ++filling;
+            EXPECT_NEAR(part->localScale().x * k, street.cellSize, 1e-3f) << n;
+            EXPECT_NEAR(part->localScale().z * k, street.cellSize, 1e-3f) << n;
+          }
+          if (n == "Sidewalk" && marker == "Road_S") {
+            EXPECT_NEAR((std::fabs(part->localPosition().z) - part->localScale().z / 2) * k, street.carriageway / 2, 1e-3f)
+                << "the kerb";
+          }
+          if (marker == "House" && part->gameObject().GetComponent<eng::Collider>() &&
+              !part->gameObject().GetComponent<eng::Collider>()->isTrigger) {
+            EXPECT_LE((std::fabs(part->localPosition().x) + part->localScale().x / 2) * k, street.cellSize / 2 + 1e-3f) << n;
+          }
+        }
+      }
+    EXPECT_GE(filling, 9) << "six road pieces, a building, a park and the wall";
+  }
+  EXPECT_GE(cells.size(), 3u) << "the old town's narrow, the town's and downtown's wide streets";
 }
 
 TEST_F(CityKitTest, OnlyTheNightDistrictHasItsLightsOn) {

@@ -107,6 +107,22 @@ TEST_F(CityBakeTest, BadRecipeIsAnErrorNamingFieldAndLineAndWritesNothing) {
       {"district name that is no text", "{\"name\": \"bad\",\n \"district\": 4}", {"bad.json:2: field 'district'"}},
       {"level name that would leave the folder", "{\"name\": \"../up\"}", {"bad.json:1: field 'name'"}},
       {"not JSON", "{\"name\": ", {"bad.json: not valid JSON"}},
+      // A theme's street proportions bind the recipe: its cells, and lanes that keep a car on the asphalt.
+      {"cells of another size than the theme's streets",
+       "{\"name\": \"bad\", \"theme\": \"themes/street.json\", " + traffic + ",\n \"cellSize\": [10, 10]}",
+       {"bad.json:2: field 'cellSize'", "themes/street.json lays its streets out on cells of 8 world units"}},
+      {"lanes over the kerb",
+       "{\"name\": \"bad\", \"theme\": \"themes/street.json\",\n \"traffic\": {\"roadWidth\": 2}}",
+       {"bad.json:2: field 'traffic.roadWidth'", "5.6-unit carriageway", "over the kerb", "it takes 1.25 to 1.8"}},
+      {"lanes into the oncoming lane",
+       "{\"name\": \"bad\", \"theme\": \"themes/street.json\",\n \"traffic\": {\"roadWidth\": 0.8}}",
+       {"bad.json:2: field 'traffic.roadWidth'", "into the oncoming lane"}},
+      {"a carriageway too narrow for two lanes",
+       "{\"name\": \"bad\",\n \"theme\": \"themes/narrow_street.json\"}",
+       {"bad.json:2: field 'theme'", "(4 world units) is too narrow for two lanes of cars 2 wide"}},
+      {"a theme's asphalt wider than its cell",
+       "{\"name\": \"bad\",\n \"theme\": \"themes/bad_street.json\"}",
+       {"bad.json:2: field 'theme'", "bad_street.json:4: field 'street.carriageway'", "narrower than the cell"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,6 +200,21 @@ const char* kCrossRecipe = R"({
  "objects": [{"id": 40, "name": "MissionText", "children": [{"id": 41, "name": "Label"}]}]
 })";
 
+// A district's theme sets its street proportions: a recipe that names no cell size or road width
+// takes the theme's cell and drives a quarter of its carriageway from the middle.
+TEST_F(CityBakeTest, ARecipeTakesItsThemesCellAndLanesWhenItNamesNone) {
+  std::string text = kCrossRecipe;
+  text.replace(text.find("\"seed\""), 0, "\"theme\": \"themes/oldtown.json\", ");
+  ASSERT_EQ(Bake(WriteRecipe("cross", text), dir + "/out"), 0) << stderrText;
+  nlohmann::json r = nlohmann::json::parse(ReadFile(dir + "/out/report.json"));
+  EXPECT_EQ(r["cellSize"], nlohmann::json({8, 8}));
+  for (const auto& t : r["traffic"]) {
+    if (t["kind"] == "node") {
+      EXPECT_NEAR(t["widthDistance"].get<float>(), 1.4f, 1e-5f);
+    }
+  }
+}
+
 TEST_F(CityBakeTest, ReportListsCellsTrafficAndVisualsWithRulesAndTurns) {
   ASSERT_EQ(Bake(WriteRecipe("cross", kCrossRecipe), dir + "/out"), 0) << stderrText;
   nlohmann::json r = nlohmann::json::parse(ReadFile(dir + "/out/report.json"));
@@ -211,7 +242,7 @@ TEST_F(CityBakeTest, ReportListsCellsTrafficAndVisualsWithRulesAndTurns) {
   EXPECT_EQ(byId[2]["name"], "1");
   EXPECT_EQ(byId[2]["previous"], 1);
   EXPECT_EQ(byId[2]["next"], 5);
-  EXPECT_EQ(byId[2]["widthDistance"], 4);
+  EXPECT_EQ(byId[2]["widthDistance"], 1.75) << "a recipe that names no road width drives a quarter of its theme's carriageway from the middle";
   EXPECT_EQ(byId[3]["ways"], nlohmann::json({4, 0, 0, 0}));
 
   // Zebra crossings beside the crossing; turned half around z where the crossing is at +z or -x.

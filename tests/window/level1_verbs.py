@@ -229,13 +229,14 @@ def main():
 
         # The car stands at the kerb facing -z. W held, the driver pulls out onto the road and
         # keeps along the street with short taps of A and D, as a person watching the screen
-        # would, for 3 s; the dial must pass 20 km/h.
+        # would; the dial must pass 20 km/h within 3 s. He lifts off once it has (a town pace:
+        # the harbour's warehouses stand at the pavement's edge, with no room to overshoot).
         def speed_of(s):
             return int(s["speed"]) if s["speed"].isdigit() else 0
 
         desk.xdo("keydown", "w")
         top, began, wall_end = 0, game.clock(), time.time() + 20
-        while game.clock() - began < 3.0 and time.time() < wall_end:
+        while game.clock() - began < 3.0 and time.time() < wall_end and top <= 20:
             s = game.state()
             top = max(top, speed_of(s))
             x = float(s["hero"].split(",")[0])
@@ -275,12 +276,17 @@ def main():
             if wheel[0] < -0.5 and wheel[1] > 0.5 and max(turned) >= 4:
                 break
             print("steering again: the wheel went to %s and the car turned %s degrees" % (wheel, turned), flush=True)
+            desk.hold("s", 1.5)  # backs away from whatever it ran into
         else:
             fail("A and D put the wheel at %s and turned the car %s degrees" % (wheel, turned))
         desk.screenshot("4-steered")
         print("steering: A put the wheel at %.2f, D at %.2f; the car turned %.0f and %.0f degrees" %
               (wheel[0], wheel[1], turned[0], turned[1]), flush=True)
-        game.hold_for(1.5)  # rolls to a stop
+        # Brakes to a stop before getting out, as a driver does (the door opens only at a crawl).
+        desk.xdo("keydown", "s")
+        game.hold_for(3.0, until=lambda s: speed_of(s) <= 2)
+        desk.xdo("keyup", "s")
+        game.hold_for(0.5)
 
         car_at = game.hero()  # where the car stops
         desk.press("f")
@@ -367,9 +373,8 @@ def main():
 
 def run_up_to_three_times():
     """Another run from a fresh game when one fails: on a busy machine the software rasterizer
-    stalls frames for seconds, a car driven by timed key presses can end against a wall, and the
-    hook's flight can still be spoiled by a shop's awning or the car beside him (a known fault of
-    the hook, not of the input). A third failure fails the test; every run's lines are printed."""
+    stalls frames for seconds, and a car driven by timed key presses can end against a wall. A
+    third failure fails the test; every run's lines are printed."""
     code = 1
     for run in (1, 2, 3):
         try:

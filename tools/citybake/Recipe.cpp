@@ -1,6 +1,8 @@
 #include "tools/citybake/Recipe.h"
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "engine/core/ContentFile.h"
 #include "engine/core/FieldCodec.h"
@@ -107,6 +109,40 @@ void CheckExtent(const Recipe& r, const std::string& path) {
                              std::to_string(static_cast<int>(kMaxCityExtent)) + " along each side");
 }
 
+std::string Units(float v) {
+  std::ostringstream o;
+  o << std::round(v * 1000.0f) / 1000.0f;
+  return o.str();
+}
+
+// The theme's street proportions: the recipe's cells are the theme's (its road pieces, lots and
+// parks fill exactly such a cell), and its lanes keep each car on the theme's asphalt.
+void CheckStreet(const Reader& in, const nlohmann::json& j, Recipe& r) {
+  city::CityTheme theme;
+  try {
+    theme = city::CityTheme::Load(r.theme);
+  } catch (const city::CityDataError& e) { in.Fail("theme", e.what()); }
+  const city::StreetProfile& street = theme.street;
+  if (!street.given()) return;
+  const std::string& t = theme.file;
+  if (!j.contains("cellSize")) r.cellSize = {street.cellSize, street.cellSize};
+  else if (r.cellSize.x != street.cellSize || r.cellSize.y != street.cellSize)
+    in.Fail("cellSize", "the theme " + t + " lays its streets out on cells of " + Units(street.cellSize) +
+                            " world units, got " + eng::ShortDump(j["cellSize"]));
+  const float lo = kWidestCar / 2 + kLookMargin, hi = street.carriageway / 2 - kWidestCar / 2;
+  if (hi < lo)
+    in.Fail("theme", "the carriageway of " + t + " (" + Units(street.carriageway) +
+                         " world units) is too narrow for two lanes of cars " + Units(kWidestCar) + " wide");
+  const bool given = j.contains("traffic") && j["traffic"].is_object() && j["traffic"].contains("roadWidth");
+  if (!given) r.roadWidth = std::clamp(street.carriageway / 4, lo, hi);
+  else if (r.roadWidth < lo || r.roadWidth > hi)
+    in.Fail("traffic.roadWidth", "lanes " + Units(r.roadWidth) + " from the middle of the " +
+                                     Units(street.carriageway) + "-unit carriageway of " + t + " put a car " +
+                                     Units(kWidestCar) + " wide " +
+                                     (r.roadWidth > hi ? "over the kerb" : "into the oncoming lane") + "; it takes " +
+                                     Units(lo) + " to " + Units(hi));
+}
+
 }  // namespace
 
 std::string Recipe::Where(const std::string& path) const {
@@ -173,6 +209,7 @@ Recipe ParseRecipe(const std::string& text, const std::string& file) {
       in.Fail(k, "unknown recipe key");
     }
   }
+  CheckStreet(in, j, r);
   CheckExtent(r, j.contains("grid") ? "grid" : "size");
   in.Template(r.nodeTemplate,
               j.contains("traffic") && j["traffic"].contains("nodeTemplate") ? "traffic.nodeTemplate" : "traffic");

@@ -24,6 +24,10 @@ constexpr double kMaxCityExtent = 800.0;     // cells x cell size along each sid
 constexpr float kMinRoadWidth = 0.5f;        // world units (the message says 0.5)
 constexpr float kMaxRoadWidth = 20.0f;       // world units (the message says 20)
 constexpr float kMaxWaypointOffset = 20.0f;  // each part, world units
+// A theme's street proportions bind its recipes' lanes: a car of the widest kind (the van) on a
+// lane keeps off the kerb, and its driver's look-ahead keeps off the oncoming lane.
+constexpr float kWidestCar = 2.0f;    // world units across
+constexpr float kLookMargin = 0.25f;  // world units the look-ahead reaches beyond each side of a car
 
 struct Recipe {
   std::string file;
@@ -31,7 +35,7 @@ struct Recipe {
   std::string district;  // the name the player sees (the scene's name, the level select's tile)
   int seed = 0;
   int width = 32, length = 32;
-  eng::Vec2 cellSize{10, 10};
+  eng::Vec2 cellSize{10, 10};  // the theme's street cell when the recipe gives none
   std::string theme = "themes/town.json";
   bool cityWall = false;
   int minBlock = 2, maxBlock = 5;
@@ -39,7 +43,7 @@ struct Recipe {
   std::vector<std::string> grid;
   std::string nodeTemplate = "city/traffic_node";
   std::string wayControlTemplate = "city/junction";
-  float roadWidth = 4.0f;
+  float roadWidth = 4.0f;  // with a theme's street proportions and none given: a quarter of its carriageway
   eng::Vec3 waypointOffset{0, 1, 0};
   nlohmann::json objects = nlohmann::json::array();
   city::JsonLines lines;

@@ -364,3 +364,42 @@ TEST_F(OffscreenDrawingTest, AtNightEmissiveSurfacesAndLitWindowsGlowInsideTheir
   EXPECT_GT(w, 0.02f) << "some windows are lit";
   EXPECT_LT(w, 0.6f) << "not every window is lit";
 }
+
+// At night a street holds more headlights than the lit program takes: the pools shaded are the
+// ones in front of the camera, not the first lights of the scene (here four behind it).
+TEST_F(OffscreenDrawingTest, ThePointLightsShadedAreTheNearestInViewNotTheFirstOfTheScene) {
+  scene->FindObjectOfType<eng::Light>()->intensity = 0;
+  auto* night = camObj->AddComponent<eng::RenderSettings>();
+  night->ambientSkyColor = night->ambientGroundColor = eng::Color(0, 0, 0, 1);
+  night->fog = false;
+  night->lightsOn = true;
+  eng::MeshRenderer* floor = RedBox({0, -1, 10});
+  auto m = std::make_shared<eng::Material>(*floor->sharedMaterial());
+  m->lit = true;
+  m->color = eng::Color(0.8f, 0.8f, 0.8f, 1);
+  floor->SetSharedMaterial(m);
+  floor->transform().SetLocalScale({40, 0.1f, 40});
+  auto lamp = [&](eng::Vec3 p) {
+    eng::GameObject* g = scene->CreateGameObject("Headlight");
+    g->transform().SetPosition(p);
+    auto* l = g->AddComponent<eng::Light>();
+    l->type = eng::LightType::Point;
+    l->range = 6;
+    l->intensity = 3;
+    l->nightOnly = true;
+  };
+  for (float x : {-6.0f, -2.0f, 2.0f, 6.0f}) lamp({x, 0, -12});  // behind the camera
+  lamp({0, 0, 8});                                                 // ahead, over the floor
+  camObj->transform().SetPosition({0, 1.5f, 0});
+  camObj->transform().SetEulerAngles({20, 0, 0});
+  auto* rb = camObj->AddComponent<ReadBack>();
+  rb->file = dataDir + "/headlights.png";
+  camera->targetTexture = eng::RenderTexture::GetTemporary(320, 200, 16);
+  Step();
+  Png p = Load(dataDir + "/headlights.png");
+  ASSERT_TRUE(p.px);
+  int lit = 0;
+  for (int y = 100; y < 200; ++y)
+    for (int x = 0; x < p.w; ++x) lit += BrightnessAt(p, x, y) > 60;
+  EXPECT_GT(lit, 2000) << "the pool of the light ahead shows on the floor";
+}

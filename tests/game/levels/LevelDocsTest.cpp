@@ -96,7 +96,7 @@ class LevelDocsTest : public testsupport::GameContentTest {
 TEST_F(LevelDocsTest, TheLevelTablesSayWhatTheRecipesAndTheBakedLevelsHold) {
   const fs::path source = fs::path(CITYGAME_CONTENT_DIR).parent_path();
   const std::string doc = ReadText(source / "docs" / "levels.md");
-  const std::vector<Row> cities = Table(doc, {"index", "scene", "recipe", "district", "city (cells)", "seed", "parks"});
+  const std::vector<Row> cities = Table(doc, {"index", "scene", "recipe", "district", "city (cells)", "cell", "lanes", "seed", "parks"});
   const std::vector<Row> waves = Table(doc, {"level", "wave", "enemies", "health", "kinds", "text"});
   const std::vector<Row> streets = Table(doc, {"level", "cars", "pedestrians"});
   ASSERT_FALSE(cities.empty()) << "docs/levels.md: no city table";
@@ -112,7 +112,8 @@ TEST_F(LevelDocsTest, TheLevelTablesSayWhatTheRecipesAndTheBakedLevelsHold) {
     const nlohmann::json recipe = nlohmann::json::parse(ReadText(source / "content" / "recipes" / (name + ".json")));
     expectedCities.push_back({level, "`" + scene + "`", "`content/recipes/" + name + ".json`",
                               recipe.value("district", ""),
-                              recipe["size"][0].dump() + " × " + recipe["size"][1].dump(), recipe["seed"].dump(),
+                              recipe["size"][0].dump() + " × " + recipe["size"][1].dump(),
+                              recipe["cellSize"][0].dump(), recipe["traffic"]["roadWidth"].dump(), recipe["seed"].dump(),
                               recipe["parkChance"].dump()});
 
     // The game's own view of the waves (the baked scene as loaded) agrees with the recipe.

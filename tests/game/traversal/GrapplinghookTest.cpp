@@ -7,6 +7,7 @@
 #include "engine/core/HandlerBinding.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/traversal/GrappleKey.h"
@@ -194,6 +195,60 @@ TEST_F(GrapplinghookTest, ObstacleInFrontEndsThePullAndReleasesTheNextAttachAfte
   EXPECT_EQ(audio->oneShotCount(), 2u) << "the released attach still clanked";
 }
 
+// Only something solid in front ends a pull; the street's trigger volumes (traffic waypoints, a
+// car's door handle, pickups) around the hero do not.
+TEST_F(GrapplinghookTest, TriggerVolumeInFrontDoesNotEndThePull) {
+  GameObject* post = Post({0, 0, 20});
+  GameObject* volume = Box("Waypoint", "Untagged", {0, 1, 1.2f}, {4, 4, 0.2f});  // 0.5 in front of the probe
+  volume->GetComponent<eng::BoxCollider>()->isTrigger = true;
+  Step();
+  AttachAt(post, {0, 0, 20});
+  grapple->PlayerTravelSpeed = 0.6f;
+  grapple->GivePer();
+  eng::Log::Clear();
+  Step(3);
+  EXPECT_TRUE(Grapplinghook::Fired);
+  EXPECT_TRUE(grapple->hooked);
+  EXPECT_FALSE(grapple->isObjectNearby());
+  EXPECT_FALSE(eng::Log::Contains("object is nearby"));
+}
+
+// At 3 units a frame the hook crosses a lamp's pole and the hookable arm just behind it in one
+// step: what it cannot catch does not hide what it can.
+TEST_F(GrapplinghookTest, HookCatchesAHookableJustBehindSomethingItFliesThrough) {
+  Box("Pole", "Untagged", {0, 1.5f, 4.5f}, {2, 2, 0.2f});
+  GameObject* arm = Box("LampHook", "Hookable", {0, 1.5f, 5.2f}, {2, 2, 0.2f});
+  arm->GetComponent<eng::BoxCollider>()->isTrigger = true;
+  grapple->PlayerTravelSpeed = 0;
+  Step();
+  grapple->GivePer();
+  Step(2, 0.1f);  // 0.6 → 3.6 → 6.6 along z, past both
+  EXPECT_TRUE(grapple->hooked);
+  EXPECT_EQ(grapple->HookedObject.Get(), arm);
+  EXPECT_NEAR(hook->transform().position().z, 4.85f, 0.05f) << "stopped at the arm's face";
+}
+
+// A pull ends with the hook put back at the launcher while it still rides on the object it
+// caught; the launcher may turn before it comes back under it, and the next shot must still
+// leave along the launcher's heading.
+TEST_F(GrapplinghookTest, HookComesHomeStraightAfterThePullEvenIfTheLauncherTurnedMeanwhile) {
+  GameObject* post = Post({0, 0, 1.5f});
+  AttachAt(post, {0, 0, 1.5f});
+  grapple->GivePer();
+  Step();  // within 2 units: let go at once, the hook put at the launcher but still on the post
+  ASSERT_FALSE(Grapplinghook::Fired);
+  holder->transform().SetLocalEulerAngles({-20, 90, 0});  // the reticle turns the launcher
+  Step();
+  EXPECT_EQ(hook->transform().parent(), &holder->transform());
+  ExpectNear(hook->transform().position(), holder->transform().position());
+  ExpectNear(hook->transform().forward(), holder->transform().forward());
+
+  Vec3 start = hook->transform().position();
+  grapple->GivePer();
+  Step(1, 0.1f);
+  ExpectNear(hook->transform().position(), start + holder->transform().forward() * 3.0f);
+}
+
 TEST_F(GrapplinghookTest, ContactWithAnUntaggedColliderDuringThePullSendsTheHookFlyingOn) {
   GameObject* post = Post({0, 1.5f, 15});
   AttachAt(post, {0, 1.5f, 15});
@@ -286,7 +341,7 @@ struct PullEnd {
   const char* name;
   void (*build)(testsupport::GrappleRigTest& t);
   Vec3 hookAt;
-  bool onTheRoof;  // expected: he ends standing on the roof's top
+  bool onTheRoof;  // expected: he ends standing on the top of the object named "Building"
 };
 
 class GrapplePullEndTest : public GrapplinghookTest, public ::testing::WithParamInterface<PullEnd> {
@@ -297,25 +352,33 @@ class GrapplePullEndTest : public GrapplinghookTest, public ::testing::WithParam
 TEST_P(GrapplePullEndTest, TheHeroIsLeftFree) {
   const PullEnd& c = GetParam();
   c.build(*this);
-  Vec3 start = hero->transform().position() + Vec3{0, 1, 0};
   AttachAt(Post(c.hookAt), c.hookAt);
   grapple->GivePer();
-  Step();
+  // Every step of the way, the chest's move passes through nothing solid.
+  auto chest = [&] { return hero->transform().position() + Vec3{0, 1, 0}; };
+  auto stepClear = [&] {
+    Vec3 from = chest();
+    Step();
+    Vec3 to = chest();
+    eng::RaycastHit through;
+    float moved = Distance(from, to);
+    EXPECT_FALSE(moved > 1e-4f && eng::Physics::RaycastPast(hero, from, (to - from) / moved, through, moved))
+        << "the pull dragged him through " << through.collider->gameObject().name;
+  };
+  stepClear();
   ASSERT_TRUE(Grapplinghook::Fired);
-  for (int i = 0; i < 240 && Grapplinghook::Fired; ++i) Step();
+  for (int i = 0; i < 240 && Grapplinghook::Fired; ++i) stepClear();
   EXPECT_FALSE(Grapplinghook::Fired) << "the pull ended";
   Step();
   EXPECT_TRUE(body->useGravity);
   EXPECT_FALSE(eng::Physics::CapsuleBlocked(hero, hero->transform().position() + Vec3{0, 0.05f, 0}, 0.28f, 1.7f))
       << "inside something at " << hero->transform().position().x << ", " << hero->transform().position().y << ", "
       << hero->transform().position().z;
-  Vec3 chest = hero->transform().position() + Vec3{0, 1, 0};
-  eng::RaycastHit through;
-  EXPECT_FALSE(eng::Physics::RaycastPast(hero, start, (chest - start).Normalized(), through, Distance(start, chest)))
-      << "the pull dragged him through " << through.collider->gameObject().name;
   if (c.onTheRoof) {
     EXPECT_NEAR(hero->transform().position().y, 6.05f, 0.1f) << "standing on the roof";
-    EXPECT_GT(hero->transform().position().z, 5.0f);
+    eng::RaycastHit under;
+    ASSERT_TRUE(eng::Physics::RaycastPast(hero, chest(), {0, -1, 0}, under, 1.5f));
+    EXPECT_EQ(under.collider->gameObject().name, "Building");
   }
 }
 
@@ -330,6 +393,11 @@ INSTANTIATE_TEST_SUITE_P(
         PullEnd{"roof_edge", [](testsupport::GrappleRigTest& t) {
                   static_cast<GrapplePullEndTest&>(t).Box("Building", "", {0, 3, 8}, {6, 6, 6});
                 }, {0, 5.3f, 4.4f}, true},
+        // Over the wall he stands beside: the hook point in the roof edge's band above the roof,
+        // inside the wall's line; he slides up the face rather than stopping at it.
+        PullEnd{"over_the_wall_beside_him", [](testsupport::GrappleRigTest& t) {
+                  static_cast<GrapplePullEndTest&>(t).Box("Building", "", {3.35f, 3, 0}, {6, 6, 6});
+                }, {1.0f, 7.0f, 0}, true},
         PullEnd{"open_air", [](testsupport::GrappleRigTest&) {}, {0, 8, 10}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
