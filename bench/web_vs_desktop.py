@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The browser build beside the desktop build, in one run on the same cores: the page's files
 (raw and gzip), the page's start (load to the menu's first frame, load to level 1's first frame),
-level 1 at Low at the phone's pixel size (844 x 390 at a pixel ratio of 3: 2532 x 1170 pixels) in
-headless chromium (SwiftShader) against the desktop build in a window of that size under Xvfb
+level 1 at Low on a phone's screen (844 x 390 at a pixel ratio of 3: 2532 x 1170 pixels) in
+headless chromium (SwiftShader; at Low its canvas holds fewer pixels than the screen, and the
+bench prints how many) against the desktop build in a window of the screen's pixel size under Xvfb
 (llvmpipe), and the bot's headless level-1 frame cost in the page against the native one.
 
 Usage: web_vs_desktop.py SITE_DIR CITYGAME CORES [DISPLAY_NUMBER]
@@ -17,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from chromium_page import HEIGHT, RATIO, WIDTH, Chromium, Page, chromium_or_skip, serve  # noqa: E402
+from chromium_page import HEIGHT, RATIO, WIDTH, Page, browser_session  # noqa: E402
 
 SECONDS = 10  # seconds of level 1 counted, after 3 s to settle
 SEED = 1
@@ -32,33 +33,26 @@ def files(site):
 
 
 def browser_figures(site, cores, out):
-    binary = chromium_or_skip(site)
-    server = serve(site)
-    origin = "http://127.0.0.1:%d" % server.server_address[1]
     figures = {}
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
-        browser = Chromium(binary, profile, os.path.join(out, "chromium.log"), prefix=("taskset", "-c", cores))
-        try:
-            page = Page(browser, "about:blank")
-            for name, query in (("menu", "index.html"), ("level 1", "index.html?scene=1&quality=low")):
-                page.navigate("%s/%s" % (origin, query))
-                figures["load to the first frame of the " + name] = page.wait_for(
-                    name, lambda: page.evaluate("window.citygameFirstFrame"), 120)
-            time.sleep(3)
-            f0, t0 = page.evaluate("[window.citygameFrames, performance.now()]")
-            time.sleep(SECONDS)
-            f1, t1 = page.evaluate("[window.citygameFrames, performance.now()]")
-            figures["level 1 FPS"] = (f1 - f0) * 1000.0 / (t1 - t0)
-            page.screenshot(os.path.join(out, "browser_level1.png"))
-            page.navigate("%s/index.html?autoplay&headless&scene=1&seed=%d" % (origin, SEED))
-            page.run_to_exit("the bot", 900)
-            summary = [t for t in page.lines() if re.search(r"in [0-9.]+ s of game time", t)][-1]
-            frames = float(re.search(r"in ([0-9.]+) s of game time", summary).group(1)) * 60
-            figures["bot ms a frame"] = page.evaluate("window.citygameBusy") / frames
-            figures["bot summary"] = summary
-        finally:
-            browser.stop()
-            server.shutdown()
+    with browser_session(site, out, ("taskset", "-c", cores)) as (browser, origin, _):
+        page = Page(browser, "about:blank")
+        for name, query in (("menu", "index.html"), ("level 1", "index.html?scene=1&quality=low")):
+            page.navigate("%s/%s" % (origin, query))
+            figures["load to the first frame of the " + name] = page.wait_for(
+                name, lambda: page.evaluate("window.citygameFirstFrame"), 120)
+        time.sleep(3)
+        f0, t0 = page.evaluate("[window.citygameFrames, performance.now()]")
+        time.sleep(SECONDS)
+        f1, t1 = page.evaluate("[window.citygameFrames, performance.now()]")
+        figures["level 1 FPS"] = (f1 - f0) * 1000.0 / (t1 - t0)
+        figures["canvas"] = page.evaluate("[Module.canvas.width, Module.canvas.height]")
+        page.screenshot(os.path.join(out, "browser_level1.png"))
+        page.navigate("%s/index.html?autoplay&headless&scene=1&seed=%d" % (origin, SEED))
+        page.run_to_exit("the bot", 900)
+        summary = [t for t in page.lines() if re.search(r"in [0-9.]+ s of game time", t)][-1]
+        frames = float(re.search(r"in ([0-9.]+) s of game time", summary).group(1)) * 60
+        figures["bot ms a frame"] = page.evaluate("window.citygameBusy") / frames
+        figures["bot summary"] = summary
     return figures
 
 
@@ -100,7 +94,8 @@ def main():
     files(site)
     web = browser_figures(site, cores, out)
     desk = desktop_figures(citygame, cores, display, out)
-    print("\non cores %s, level 1 at Low, %dx%d pixels:" % (cores, WIDTH * RATIO, HEIGHT * RATIO))
+    print("\non cores %s, level 1 at Low on a %dx%d screen (the page's canvas %dx%d, the desktop's window %dx%d):" % (
+        cores, WIDTH * RATIO, HEIGHT * RATIO, web["canvas"][0], web["canvas"][1], WIDTH * RATIO, HEIGHT * RATIO))
     for key in ("load to the first frame of the menu", "load to the first frame of the level 1"):
         print("  page %-40s %8.0f ms" % (key, web[key]))
     print("  %-45s browser %6.1f   desktop %6.1f   ratio %.2f" % (

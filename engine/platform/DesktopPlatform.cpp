@@ -43,6 +43,8 @@ int RunFrames(const std::function<bool()>& frame, const std::function<int()>& do
   return done();
 }
 
+void LimitPixelDensity(float) {}
+
 void ReportExit(int) {}
 
 void DataDirChanged() {}

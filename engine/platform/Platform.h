@@ -20,6 +20,11 @@ void Start();
 bool OpenWindow(bool offscreen, int width, int height, const std::string& title, std::string& error);
 void CloseWindow();
 void DrawableSize(int& w, int& h);  // pixels of the window's surface
+// At most `most` surface pixels per window unit from now on (0: as many as the screen has). A
+// high-density screen has several (a phone's browser: its device pixel ratio, often 3); the window
+// keeps its size on screen and the platform scales the smaller surface up to fill it. The desktop's
+// window has one pixel per unit already.
+void LimitPixelDensity(float most);
 void ResizeWindow(int w, int h);
 void PresentWindow();  // shows what was drawn since the last call
 // True once after the window's GL context was lost and given back (a phone's browser takes it

@@ -177,8 +177,9 @@ bool OpenWindow(bool offscreen, int width, int height, const std::string& title,
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (!offscreen) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
 #ifdef __EMSCRIPTEN__
-  // The canvas takes the page's size (the page styles it) at the device's pixel ratio.
-  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  // The page's canvas, off screen or not: it takes the page's size (the page styles it), at the
+  // device's pixel ratio up to LimitPixelDensity's cap, whatever size was asked for.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
 #endif
   SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!w) return fail("no window could be made");

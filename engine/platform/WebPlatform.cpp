@@ -128,6 +128,17 @@ std::string RendererName() {
 
 bool DisplayAvailable() { return true; }
 
+void LimitPixelDensity(float most) {
+  // web/runtime/pixel_ratio.js reads the cap; SDL reads the ratio again on the window's resize
+  // event and sizes the canvas and the drawable anew before the next frame draws.
+  EM_ASM(
+      {
+        Module["citygamePixelDensityCap"] = $0;
+        window.dispatchEvent(new Event("resize"));
+      },
+      most);
+}
+
 bool TakeContextRestored() {
   static bool watching = false;
   if (!watching) {

@@ -58,8 +58,12 @@ GlDevice* GlDevice::Open(RenderMode mode, int width, int height, const std::stri
   std::string renderer = platform::RendererName();
   if (renderer.empty()) renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   QualitySettings::ChooseFor(renderer);
+  platform::LimitPixelDensity(QualitySettings::maxPixelDensity);
+  int w = 0, h = 0;
+  platform::DrawableSize(w, h);
   Log::Info("drawing with " + renderer + (mode == RenderMode::Offscreen ? " (off screen)" : "") + ", quality " +
-            QualitySettings::Name(QualitySettings::Level()));
+            QualitySettings::Name(QualitySettings::Level()) + ", " + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels");
   return gDevice;
 }
 

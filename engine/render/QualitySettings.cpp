@@ -8,6 +8,7 @@ namespace eng {
 int QualitySettings::msaaSamples = 4;
 int QualitySettings::shadowMapSize = 1024;
 float QualitySettings::renderScale = 1.0f;
+float QualitySettings::maxPixelDensity = 0.0f;
 float QualitySettings::drawDistance = 1e9f;
 float QualitySettings::shadowDistance = 45.0f;
 float QualitySettings::lodDistance = 1e9f;
@@ -22,6 +23,7 @@ void QualitySettings::Apply(QualityLevel level) {
     msaaSamples = 4;
     shadowMapSize = 1024;
     renderScale = 1.0f;
+    maxPixelDensity = 0.0f;
     drawDistance = 1e9f;
     shadowDistance = 45.0f;
     lodDistance = 60.0f;
@@ -29,6 +31,9 @@ void QualitySettings::Apply(QualityLevel level) {
     msaaSamples = 1;
     shadowMapSize = 512;
     renderScale = 0.5f;
+    // A software rasterizer shades every pixel on the processor: at a phone's pixel ratio of 3 the
+    // browser's frame costs about five times that at 1 (bench/web_vs_desktop.py).
+    maxPixelDensity = 1.0f;
     drawDistance = 100.0f;
     shadowDistance = 25.0f;
     lodDistance = 0.0f;

@@ -24,6 +24,9 @@ struct QualitySettings {
   static int msaaSamples;     // samples of the screen framebuffer (1: no multisampling)
   static int shadowMapSize;   // side of the sun's depth map in texels; 0: no sun shadows
   static float renderScale;   // the 3D view is drawn at this fraction of the screen and scaled up
+  // Most surface pixels per window unit (a phone's browser: per CSS pixel, of the device's 3 or
+  // so); 0: all the screen has. Held for the window's life once the device opens.
+  static float maxPixelDensity;
   static float drawDistance;  // screen cameras' far plane is pulled in to this (fog hides the edge)
   static float shadowDistance;  // world units: half the side of the sun-shadowed square ahead of the camera
   static float lodDistance;     // world units: beyond this round shapes are drawn with fewer facets

@@ -3,20 +3,24 @@ WebGL 2, no GPU) at a phone's size (844 x 390 at a pixel ratio of 3, touch) driv
 DevTools protocol over a pipe (stdlib only), the page's console, and PNG screenshots read back.
 """
 import base64
+import contextlib
 import functools
 import http.server
 import json
+import math
 import os
 import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import zlib
 
 SKIP = 77
 WIDTH, HEIGHT, RATIO = 844, 390, 3
+LOW_RATIO = 1  # the canvas's pixels per CSS pixel at Low quality (QualitySettings::maxPixelDensity)
 # The menu's colours: the night background and the title's gold (content/scenes/menu.json), the
 # PLAY button's orange (the menu's button style).
 BACKGROUND = (0x0D, 0x14, 0x24)
@@ -89,7 +93,8 @@ def near(colour, tolerance=24):
 
 class Chromium:
     """Headless chromium with its DevTools protocol on fds 3 (commands in) and 4 (replies out);
-    `prefix` runs it under another command (taskset for a bench)."""
+    `prefix` runs it under another command (taskset for a bench). Sound starts only after a
+    user's gesture, as on a phone."""
 
     def __init__(self, binary, profile, log_path, prefix=()):
         to_chrome_r, self.to_chrome = os.pipe()
@@ -103,7 +108,7 @@ class Chromium:
         self.proc = subprocess.Popen(
             list(prefix) + [binary, "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
              "--remote-debugging-pipe", "--user-data-dir=" + profile, "--no-first-run", "--mute-audio",
-             "--autoplay-policy=no-user-gesture-required", "about:blank"],
+             "--autoplay-policy=user-gesture-required", "about:blank"],
             stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=wire_pipes, pass_fds=(3, 4))
         os.close(to_chrome_r)
         os.close(from_chrome_w)
@@ -294,6 +299,56 @@ def place_in_menu(scene, name):
     return x, y, size
 
 
+def canvas_scale(canvas):
+    """CSS pixels per interface unit of a Canvas component on the phone's page. The game's scaler
+    works in the surface's pixels, which are CSS pixels times the canvas's pixel ratio, so the
+    ratio cancels and taps in CSS pixels land on the same control whatever the canvas holds."""
+    ref_w, ref_h = canvas["referenceResolution"]
+    if canvas.get("expand"):
+        return min(WIDTH / ref_w, HEIGHT / ref_h)
+    match = canvas.get("matchWidthOrHeight", 0)
+    return 2 ** ((1 - match) * math.log2(WIDTH / ref_w) + match * math.log2(HEIGHT / ref_h))
+
+
+def control_place(content, template, path):
+    """Where a control of an interface template (content/templates/NAME.json with a Canvas at its
+    root) sits on the page: its centre and size in CSS pixels. `path` names the objects from the
+    root down; each is anchored at a point of its parent or stretched between anchors, with its
+    pivot at its centre, as the controls are laid out."""
+    with open(os.path.join(content, "templates", template + ".json")) as f:
+        node = json.load(f)
+    scale = canvas_scale(next(c for c in node["components"] if c["type"] == "Canvas"))
+    left, bottom, w, h = 0.0, 0.0, float(WIDTH), float(HEIGHT)  # the parent's box, y up
+    for name in path:
+        node = next((c for c in node.get("children", []) if c["name"] == name), None) or fail(
+            "%s has no %s" % (template, "/".join(path)))
+        rect = next(c for c in node["components"] if c["type"] == "RectTransform")
+        if rect.get("pivot", [0.5, 0.5]) != [0.5, 0.5]:
+            fail("%s: %s's pivot is not its centre; the test cannot place it" % (template, name))
+        amin, amax = rect.get("anchorMin", [0.5, 0.5]), rect.get("anchorMax", [0.5, 0.5])
+        px, py = rect.get("anchoredPosition", [0, 0])
+        sx, sy = rect.get("sizeDelta", [0, 0])
+        cw, ch = (amax[0] - amin[0]) * w + sx * scale, (amax[1] - amin[1]) * h + sy * scale
+        cx = left + (amin[0] + amax[0]) / 2 * w + px * scale
+        cy = bottom + (amin[1] + amax[1]) / 2 * h + py * scale
+        left, bottom, w, h = cx - cw / 2, cy - ch / 2, cw, ch
+    return (left + w / 2, HEIGHT - (bottom + h / 2)), (w, h)
+
+
+def view(page):
+    """The game's last view report line as a dict (hero=x,y,z paused=0 ...), or None."""
+    for text in reversed(page.lines()):
+        if text.startswith("view: "):
+            return dict(kv.split("=", 1) for kv in text.split()[1:])
+    return None
+
+
+def hero(page):
+    """The hero's position from the last view report, or None."""
+    v = view(page)
+    return tuple(float(c) for c in v["hero"].split(",")) if v else None
+
+
 def serve(site, port=0):
     """The site on localhost (a free port unless `port` is given); .shutdown() and
     .server_close() stop it."""
@@ -313,6 +368,24 @@ def chromium_or_skip(site):
         print("SKIPPED: no chromium")
         sys.exit(SKIP)
     return binary
+
+
+@contextlib.contextmanager
+def browser_session(site, out, prefix=()):
+    """For one test or bench: the page served on localhost and headless chromium with a profile of
+    its own (its log in OUT/chromium.log; `prefix` as for Chromium), as (browser, origin, server);
+    both stop on the way out. Exits 77 when the page is not built or there is no chromium."""
+    binary = chromium_or_skip(site)
+    os.makedirs(out, exist_ok=True)
+    server = serve(site)
+    origin = "http://127.0.0.1:%d" % server.server_address[1]
+    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
+        browser = Chromium(binary, profile, os.path.join(out, "chromium.log"), prefix)
+        try:
+            yield browser, origin, server
+        finally:
+            browser.stop()
+            server.shutdown()
 
 
 def console_problems(page):

@@ -10,13 +10,11 @@ Usage: page_bot_and_storage.py SITE_DIR OUTPUT_DIR   (exit 77 when the site is n
   is missing)
 """
 import json
-import os
 import re
 import socket
 import sys
-import tempfile
 
-from chromium_page import Chromium, Page, chromium_or_skip, fail, fail_on_console_errors, serve
+from chromium_page import Page, browser_session, fail, fail_on_console_errors
 
 SEEDS = (1, 2)
 FRAME_DT = 1.0 / 60.0  # the bot's default frame time
@@ -55,50 +53,41 @@ def main():
         print(__doc__)
         return 2
     site, out = sys.argv[1:]
-    binary = chromium_or_skip(site)
-    os.makedirs(out, exist_ok=True)
-    server = serve(site)
-    port = server.server_address[1]
-    origin = "http://127.0.0.1:%d" % port
-    with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
-        browser = Chromium(binary, profile, os.path.join(out, "chromium.log"))
-        try:
-            page = Page(browser, "about:blank")
-            for seed in SEEDS:
-                bot_run(page, origin, seed)
+    with browser_session(site, out) as (browser, origin, server):
+        port = server.server_address[1]
+        page = Page(browser, "about:blank")
+        for seed in SEEDS:
+            bot_run(page, origin, seed)
 
-            # A reload: the data folder comes back from IndexedDB before the game reads it.
-            page.navigate(origin + "/index.html")
-            page.wait_for("the menu's first frame", lambda: page.evaluate("window.citygameFirstFrame"), 120)
-            prefs = stored_prefs(page)
-            print("after a reload the stored preferences are %s" % json.dumps(prefs))
-            if not prefs or prefs.get("progress", 0) < 1:  # level 1 (build index 1) won
-                fail("the progress of the won level 1 did not survive the reload (prefs: %s)" % prefs)
+        # A reload: the data folder comes back from IndexedDB before the game reads it.
+        page.navigate(origin + "/index.html")
+        page.wait_for("the menu's first frame", lambda: page.evaluate("window.citygameFirstFrame"), 120)
+        prefs = stored_prefs(page)
+        print("after a reload the stored preferences are %s" % json.dumps(prefs))
+        if not prefs or prefs.get("progress", 0) < 1:  # level 1 (build index 1) won
+            fail("the progress of the won level 1 did not survive the reload (prefs: %s)" % prefs)
 
-            # The service worker has kept every file: with the server stopped the page starts.
-            cached = page.evaluate("navigator.serviceWorker.ready.then(() => caches.keys()).then((names) => "
-                                   "Promise.all(names.map((n) => caches.open(n).then((c) => c.keys()))))"
-                                   ".then((lists) => lists.flat().map((r) => r.url))", await_promise=True)
-            print("the service worker keeps %d files" % len(cached))
-            server.shutdown()
-            server.server_close()
-            with socket.socket() as s:
-                if s.connect_ex(("127.0.0.1", port)) == 0:
-                    fail("the server still answers")
-            page.navigate(origin + "/index.html")
-            page.wait_for("the menu's first frame with the server stopped",
-                          lambda: page.evaluate("window.citygameFirstFrame"), 120)
-            print("with the server stopped the page started: the menu's first frame at %.0f ms" %
-                  page.evaluate("window.citygameFirstFrame"))
-            if stored_prefs(page) != prefs:
-                fail("the offline visit did not see the stored preferences")
-            fail_on_console_errors(page)
-            print("passed: the bot won level 1 on seeds %s in the page, the progress survived a reload, the page "
-                  "started offline" % ", ".join(map(str, SEEDS)))
-            return 0
-        finally:
-            browser.stop()
-            server.shutdown()
+        # The service worker has kept every file: with the server stopped the page starts.
+        cached = page.evaluate("navigator.serviceWorker.ready.then(() => caches.keys()).then((names) => "
+                               "Promise.all(names.map((n) => caches.open(n).then((c) => c.keys()))))"
+                               ".then((lists) => lists.flat().map((r) => r.url))", await_promise=True)
+        print("the service worker keeps %d files" % len(cached))
+        server.shutdown()
+        server.server_close()
+        with socket.socket() as s:
+            if s.connect_ex(("127.0.0.1", port)) == 0:
+                fail("the server still answers")
+        page.navigate(origin + "/index.html")
+        page.wait_for("the menu's first frame with the server stopped",
+                      lambda: page.evaluate("window.citygameFirstFrame"), 120)
+        print("with the server stopped the page started: the menu's first frame at %.0f ms" %
+              page.evaluate("window.citygameFirstFrame"))
+        if stored_prefs(page) != prefs:
+            fail("the offline visit did not see the stored preferences")
+        fail_on_console_errors(page)
+        print("passed: the bot won level 1 on seeds %s in the page, the progress survived a reload, the page "
+              "started offline" % ", ".join(map(str, SEEDS)))
+        return 0
 
 
 if __name__ == "__main__":

@@ -81,5 +81,9 @@ Module["citygameSound"] = (function () {
       timer = 0;
       rate = 0;
     },
+    // The audio context's state ("running" once a gesture has started it), "none" before one is made.
+    state: function () {
+      return context ? context.state : "none";
+    },
   };
 })();

@@ -36,6 +36,7 @@ TEST_F(QualitySettingsTest, HighIsTheFullLookLowIsCheaperOnEveryKnob) {
   EXPECT_EQ(QualitySettings::msaaSamples, 4);
   EXPECT_EQ(QualitySettings::shadowMapSize, 1024);
   EXPECT_EQ(QualitySettings::renderScale, 1.0f);
+  EXPECT_EQ(QualitySettings::maxPixelDensity, 0.0f) << "High draws every pixel of a dense screen";
   EXPECT_GT(QualitySettings::drawDistance, 1000.0f) << "High never pulls the far plane in";
   QualitySettings::Apply(QualityLevel::Low);
   EXPECT_EQ(QualitySettings::Level(), QualityLevel::Low);
@@ -44,6 +45,8 @@ TEST_F(QualitySettingsTest, HighIsTheFullLookLowIsCheaperOnEveryKnob) {
   EXPECT_LT(QualitySettings::shadowMapSize, 1024);
   EXPECT_GT(QualitySettings::renderScale, 0.0f);
   EXPECT_LT(QualitySettings::renderScale, 1.0f);
+  EXPECT_GE(QualitySettings::maxPixelDensity, 1.0f) << "at least one pixel per window unit";
+  EXPECT_LT(QualitySettings::maxPixelDensity, 2.0f);
   EXPECT_LT(QualitySettings::drawDistance, 1000.0f);
 }
 
