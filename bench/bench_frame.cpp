@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
   std::vector<Level> levels;
   for (int n = 1; n <= 6; ++n)
     levels.push_back({"level" + std::to_string(n), baked + "/levels/level" + std::to_string(n) + ".json"});
-  levels.push_back({"level3, 4x area", wide});
+  levels.push_back({"large city", wide});
   levels.push_back({"level3, turning", baked + "/levels/level3.json", true});
-  levels.push_back({"level3, 4x area, turning", wide, true});
+  levels.push_back({"large city, turning", wide, true});
   std::printf("headless frame cost, no drawing, %d frames\n", frames);
   double first = 0, small = 0;
   for (const Level& l : levels) {
