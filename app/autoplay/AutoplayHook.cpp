@@ -48,6 +48,11 @@ void AutoplayHook::OnSceneChanged() {
   cooldown_ = scanIn_ = 0;
 }
 
+// A log line of the bot's, stamped with the game time.
+std::ostream& AutoplayHook::Line() {
+  return log_ << "autoplay: [" << std::fixed << std::setprecision(1) << stats_.gameTime << " s] ";
+}
+
 void AutoplayHook::GiveUp() {
   if (!caught_) givenUp_.insert(target_.Get());
   phase_ = Phase::Idle;
@@ -61,8 +66,7 @@ std::optional<AutoplayActivity> AutoplayHook::Step(eng::Scene& scene, const Hero
   if (hook->hooked && !wasHooked_) {
     ++stats_.hooks;
     caught_ = true;
-    log_ << "autoplay: [" << std::fixed << std::setprecision(1) << stats_.gameTime << " s] hooked "
-         << (target_ ? target_->name : std::string("something")) << " (" << stats_.hooks << ")\n";
+    Line() << "hooked " << (target_ ? target_->name : std::string("something")) << " (" << stats_.hooks << ")\n";
   }
   wasHooked_ = hook->hooked;
   clock_ += dt;
@@ -110,9 +114,7 @@ std::optional<AutoplayActivity> AutoplayHook::Step(eng::Scene& scene, const Hero
   }
   // Pulling (or the hook flying): hands off until it is home again.
   if (!game::Grapplinghook::Fired) {
-    if (!caught_)
-      log_ << "autoplay: [" << std::fixed << std::setprecision(1) << stats_.gameTime << " s] the hook missed "
-           << (target_ ? target_->name : std::string("its point")) << "\n";
+    if (!caught_) Line() << "the hook missed " << (target_ ? target_->name : std::string("its point")) << "\n";
     GiveUp();
     return std::nullopt;
   }

@@ -49,6 +49,7 @@ class AutoplayHook {
   enum class Phase { Idle, Aiming, Firing, Pulling };
   std::optional<eng::Vec3> ChoosePoint(eng::Scene& scene, const HeroSight& hero, const game::Grapplinghook& hook);
   void GiveUp();
+  std::ostream& Line();
 
   AutoplayControls& controls_;
   AutoplayRoute& route_;

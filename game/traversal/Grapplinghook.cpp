@@ -257,9 +257,19 @@ void Grapplinghook::ComeHomeToLauncher() {
 // hook back onto the line from the launcher to that point, heading along it.
 void Grapplinghook::HeadForAimPoint() {
   if (!aimed_) return;
+  if (Hook->transform().parent() != &HookHolder->transform()) return;  // knocked off a catch: flies on as it was
+  TurnLauncherTo(aimPoint_);
+}
+
+void Grapplinghook::AimAt(const eng::Vec3& point) {
+  aimPoint_ = point;
+  aimed_ = true;
+  TurnLauncherTo(point);
+}
+
+void Grapplinghook::TurnLauncherTo(const eng::Vec3& point) {
   eng::Transform& launcher = HookHolder->transform();
-  if (Hook->transform().parent() != &launcher) return;  // knocked off a catch: flies on as it was
-  eng::Vec3 dir = aimPoint_ - launcher.position();
+  eng::Vec3 dir = point - launcher.position();
   if (dir.SqrLength() > 1e-4f) launcher.SetRotation(eng::Quat::LookRotation(dir.Normalized()));
 }
 

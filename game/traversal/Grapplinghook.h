@@ -56,11 +56,11 @@ class Grapplinghook : public eng::Component {
   void GivePerOrLetGo();
   void ReturnHook();
   void IsObjectnearby();
-  // Where the reticle aims the next shot, told every frame while the hook rests; none: the shot
-  // flies along the launcher as it points. An aimed flight heads for that point from wherever
-  // the launcher is, so the hero's body turning or stepping under it during the flight (the
-  // launcher turns with him) does not swing the hook off the reticle's line.
-  void AimAt(const eng::Vec3& point) { aimPoint_ = point; aimed_ = true; }
+  // Where the reticle aims the next shot, told every frame while the hook rests: the launcher is
+  // turned onto it. None: the shot flies along the launcher as it points. An aimed flight heads
+  // for that point from wherever the launcher is, so the hero's body turning or stepping under it
+  // during the flight (the launcher turns with him) does not swing the hook off the reticle's line.
+  void AimAt(const eng::Vec3& point);
   void ClearAim() { aimed_ = false; }
 
   float currentDistance() const { return CurrentDistance; }
@@ -79,6 +79,7 @@ class Grapplinghook : public eng::Component {
   void Arrive(const eng::Vec3& hookPoint, const eng::Vec3& pullStep);
   void ComeHomeToLauncher();
   void HeadForAimPoint();
+  void TurnLauncherTo(const eng::Vec3& point);
   eng::Rigidbody& Body() const;
 
   eng::Ref<eng::AudioSource> audioSource;

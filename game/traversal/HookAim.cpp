@@ -82,9 +82,8 @@ void HookAim::Update() {
     PlaceReticle(false, {}, {});
     return;
   }
-  eng::Transform& launcher = grapple->HookHolder->transform();
   eng::Vec3 eye = cam->transform().position(), aim = cam->transform().forward();
-  eng::Vec3 from = launcher.position();
+  eng::Vec3 from = grapple->HookHolder->transform().position();
   hasTarget_ = FindTarget(eye, aim, from, grapple->maxDistance);
   // A blind shot goes where the view's centre meets something, or as far as the hook flies.
   eng::Vec3 point = targetPoint_;
@@ -98,11 +97,7 @@ void HookAim::Update() {
   inRange_ = hasTarget_ && Distance(point, grapple->transform().position()) < grapple->maxDistance - kCatchMargin;
 
   // While the hook flies the hook itself keeps heading for the point it was aimed at.
-  if (!Grapplinghook::Fired) {
-    eng::Vec3 dir = point - from;
-    if (dir.SqrLength() > 1e-4f) launcher.SetRotation(eng::Quat::LookRotation(dir.Normalized()));
-    grapple->AimAt(point);
-  }
+  if (!Grapplinghook::Fired) grapple->AimAt(point);
   PlaceReticle(true, point, hasTarget_ ? (inRange_ ? inRangeColor : outOfRangeColor) : noTargetColor);
 }
 
